@@ -1,0 +1,48 @@
+# Helpers shared by the test, benchmark and fuzz folders.
+
+# winhost_add_test(<name> SOURCES <files...> [LIBS <targets...>])
+# One GoogleTest executable; every TEST in it becomes a CTest case.
+function(winhost_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    WINHOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    WINHOST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "WINHOST_DESKTOP=headless")
+endfunction()
+
+# winhost_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>] [SMOKE_ARGS <args...>])
+# A Google Benchmark executable. CI runs each one once at a small size through the
+# "bench_smoke" label; the full sizes are run by hand.
+function(winhost_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SMOKE_ARGS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if(WINHOST_BUILD_TESTS)
+    add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0 ${ARG_SMOKE_ARGS})
+    set_tests_properties(${name}_smoke PROPERTIES LABELS bench_smoke ENVIRONMENT "WINHOST_BENCH_SMALL=1;WINHOST_DESKTOP=headless")
+  endif()
+endfunction()
+
+# winhost_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])
+# With WINHOST_BUILD_FUZZ (clang) this is a libFuzzer binary. Otherwise it links a small
+# driver that replays every file of the corpus once, which the sanitizer build runs as a test.
+function(winhost_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(WINHOST_BUILD_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(WINHOST_BUILD_TESTS AND NOT WINHOST_BUILD_FUZZ AND ARG_CORPUS)
+    add_test(NAME ${name}_replay COMMAND ${name} ${ARG_CORPUS})
+    set_tests_properties(${name}_replay PROPERTIES LABELS fuzz_replay ENVIRONMENT "WINHOST_DESKTOP=headless")
+  endif()
+endfunction()

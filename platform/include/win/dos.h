@@ -1,0 +1,3 @@
+// placeholder: filled in by the dos area of winhost
+#pragma once
+#include <win/windef.h>

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the project needs on a Debian 12 machine, then configures and builds one
+# build folder. Usage: scripts/setup.sh <build-dir> [cmake options...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(dirname "$here")
+build=${1:?usage: setup.sh <build-dir> [cmake options...]}
+shift
+
+packages=$(grep -v '^#' "$here/packages.txt" | tr '\n' ' ')
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq $missing
+fi
+
+cmake -S "$top" -B "$build" -G Ninja "$@"
+cmake --build "$build" -j "$(nproc)"
