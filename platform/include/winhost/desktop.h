@@ -1,0 +1,34 @@
+// The desktop that shows the machine: headless (driven by a script) or a real window.
+// The message loop calls Wait when the thread has nothing to do; the desktop turns what
+// happens outside (scripted events, real keys and mouse) into input for the queues.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace winhost {
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Waits until `deadlineMs` on the machine's clock or until input arrives, whichever is
+    // first; returns true when input (or a quit) arrived. A deadline of UINT64_MAX waits
+    // for input only. Headless with a script: jumps virtual time to the next event.
+    virtual bool Wait(uint64_t deadlineMs) = 0;
+    // Delivers input that has come due without waiting (called on every clock step).
+    virtual void Poll() = 0;
+    // The screen changed; a window desktop shows the framebuffer again.
+    virtual void Present() = 0;
+    virtual bool IsHeadless() const = 0;
+};
+
+// The process's desktop, chosen from WINHOST_DESKTOP on first use.
+Desktop& CurrentDesktop();
+void SetDesktop(std::unique_ptr<Desktop> desktop);
+
+// Makes the real window desktop (gdi area); null when no display can be opened.
+std::unique_ptr<Desktop> MakeWindowDesktop();
+// Makes the headless desktop (user area).
+std::unique_ptr<Desktop> MakeHeadlessDesktop();
+
+}  // namespace winhost

@@ -1,0 +1,14 @@
+// Input from outside the program (a script or a real window) entering the machine. The
+// user area turns each call into the messages Windows would make, in the queue of the
+// focused (keys) or pointed-at (mouse) window, and records it for the queue-status query.
+#pragma once
+
+namespace winhost {
+
+void InjectKey(unsigned virtualKey, bool down);   // the shift/ctrl/alt state follows VK_SHIFT etc.
+void InjectChar(unsigned char character);         // a WM_CHAR without key messages
+void InjectMouseMove(int x, int y);               // screen coordinates, clamped to the screen
+void InjectButton(int button, bool down, int x, int y);  // 0 left, 1 right, 2 middle
+void InjectCloseAll();                            // the user closes every window (script "quit")
+
+}  // namespace winhost

@@ -1,0 +1,28 @@
+// The machine's screen: a framebuffer of 8-bit indices into a 256-entry hardware palette
+// (a palette device) or of 32-bit colours. Owned by the gdi area.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace winhost {
+
+struct ScreenView {
+    int width = 0;
+    int height = 0;
+    bool palette = false;           // pixels are indices into `hardwarePalette`
+    const uint8_t* indices = nullptr;   // palette device: width * height bytes, top row first
+    const uint32_t* colours = nullptr;  // true colour: 0x00RRGGBB, width * height, top row first
+    const uint32_t* hardwarePalette = nullptr;  // 256 entries 0x00RRGGBB
+};
+
+ScreenView Screen();
+
+// The screen as 0x00RRGGBB pixels, top row first (palette devices through the hardware palette).
+std::vector<uint32_t> ScreenRgb();
+
+// Writes the whole screen to a PNG file; false when it cannot be written.
+bool WriteScreenPng(const std::filesystem::path& file);
+
+}  // namespace winhost
