@@ -1,0 +1,38 @@
+// What tests use to build a machine and steer it. Programs never include this.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace winhost::testing {
+
+// A fresh machine for one test: a new temporary prefix holding `machineIni` as its
+// machine.ini (the default text gives drive C at <prefix>/drive_c and a 640x480 true-colour
+// screen), WINHOST_PREFIX pointed at it and the machine reset. The destructor resets the
+// machine again and removes the prefix.
+class TestMachine {
+public:
+    explicit TestMachine(std::string_view machineIni = DefaultIni());
+    ~TestMachine();
+    TestMachine(const TestMachine&) = delete;
+    TestMachine& operator=(const TestMachine&) = delete;
+
+    const std::filesystem::path& prefix() const { return prefix_; }
+    // The host folder of drive C (created).
+    std::filesystem::path driveC() const { return prefix_ / "drive_c"; }
+    // Writes a host file below the prefix, creating its folders.
+    void WriteFile(const std::filesystem::path& relative, std::string_view bytes) const;
+    std::string ReadFile(const std::filesystem::path& relative) const;
+
+    static std::string_view DefaultIni();
+
+private:
+    std::filesystem::path prefix_;
+};
+
+// Makes the n-th allocation from now on (1 = the next one) of LocalAlloc, GlobalAlloc or
+// GlobalDosAlloc fail; 0 turns failing off.
+void FailAllocation(int n);
+
+}  // namespace winhost::testing
