@@ -10,3 +10,5 @@
 #include <win/dialog.h>
 #include <win/mmsystem.h>
 #include <win/commdlg.h>
+#include <win/help.h>
+#include <win/winexec.h>
