@@ -12,3 +12,4 @@
 #include <win/commdlg.h>
 #include <win/help.h>
 #include <win/winexec.h>
+#include <win/process.h>

@@ -1,0 +1,11 @@
+// Ending the process at once, as a program's fatal error path does.
+#pragma once
+
+#include <win/windef.h>
+
+extern "C" {
+// Ends the process with the given exit code after the transcript's "exit" line.
+[[noreturn]] void WINAPI ExitProcess(UINT exitCode);
+// The Windows 3.1 form: ends the program with the given code.
+[[noreturn]] void WINAPI FatalExit(int code);
+}
