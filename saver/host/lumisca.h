@@ -1,0 +1,33 @@
+// The saver's entry routine and the pieces of its run modes.
+#pragma once
+
+#include <win/windows.h>
+
+// The entry routine: stores the instance, loads the section name, installs the help-key
+// hook, and runs the saver (/s) or the configuration dialog (anything else).
+int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+// Registers the window class and opens the full-screen window; FALSE when a previous
+// instance runs or the class or window cannot be made.
+BOOL OpenSaverWindow(HINSTANCE instance, HINSTANCE previous);
+
+// Runs dialog 2003, owned by the active window when `ownedByActive`; 1, or 0 when the
+// dialog procedure's instance cannot be made.
+int ShowConfigDialog(HINSTANCE instance, BOOL ownedByActive);
+
+// Default handling of the saver window: hides the cursor and runs the close path on input.
+LRESULT SaverBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The message-filter hook that turns F1 in a dialog into helpMessage for the dialog.
+LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam);
+
+// The window procedure of the saver window and the configuration dialog procedure.
+extern "C" LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message,
+                                                       WPARAM wParam, LPARAM lParam);
+// The configuration code's dialog-class registration: registers none and succeeds.
+BOOL RegisterDialogClasses(HINSTANCE instance);
+
+// The close decision of the password code: TRUE when the saver may close.
+BOOL AskPasswordToClose(HWND window);

@@ -1,0 +1,42 @@
+// Paces the slideshow: one picture on screen and the next decoded ahead, in four slots; the
+// last-shown history in control.ini; the full-screen notices. Publishes the screen metrics
+// that the display and the idle pattern read. Reached through theScheduler.
+#pragma once
+
+#include <cstdint>
+
+#include <win/windows.h>
+
+class Slide;
+
+constexpr int kSlotCount = 4;
+constexpr int kMessageBufferSize = 300;
+
+class SlideScheduler {
+public:
+    explicit SlideScheduler(HWND window);
+    ~SlideScheduler();
+    SlideScheduler(const SlideScheduler&) = delete;
+    SlideScheduler& operator=(const SlideScheduler&) = delete;
+
+    // One scheduling step; the window's creation runs it once with a null window.
+    void Tick(HWND window);
+    // Destroys the slot's slide, if any, clears the slot and counts it off.
+    void FreeSlot(int16_t index);
+    // A full-screen notice: the string with this number, yellow on black, for 5 seconds.
+    void ShowMessage(UINT stringId);
+
+    // Fields in declaration order.
+    int16_t screenWidth;
+    int16_t screenHeight;
+    int16_t textHeight;
+    int16_t paletteSize;  // 0 without a hardware palette
+    int16_t heldCount;
+    int16_t showingCount;
+    Slide* slots[kSlotCount];
+    int16_t messageShown;
+    uint32_t* messageUntil;  // heap block: when the notice may be erased
+    HWND window;
+};
+
+extern SlideScheduler* theScheduler;
