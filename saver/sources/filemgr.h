@@ -1,0 +1,65 @@
+// filemgr: directory searches that chain into a depth-first walk of a directory tree, the
+// count-or-find of picture files in one directory, and the list of picture directories.
+#pragma once
+
+#include <cstdint>
+
+#include <win/windows.h>
+
+#include "host/owned_string.h"
+
+// One directory search, possibly based on another: a chain of them is the path from the
+// walk's root to the directory being looked at, each link remembering where it stands.
+class DirSearch {
+public:
+    explicit DirSearch(const char* szDir);
+    explicit DirSearch(DirSearch* pBasedOn);
+    ~DirSearch() = default;
+    DirSearch(const DirSearch&) = delete;
+    DirSearch& operator=(const DirSearch&) = delete;
+
+    // 0 when an entry was found.
+    int16_t FindFirst(const char* pattern, uint16_t attributes);
+    int16_t FindNext(uint16_t attributes);
+    void GetPath(OwnedString& out) const;
+
+    DirSearch* BasedOn() const { return basedOn; }
+    const _find_t& FindData() const { return findData; }
+
+private:
+    _find_t findData{};
+    DirSearch* basedOn = nullptr;
+    OwnedString dirPath;
+};
+
+// The next directory of a depth-first walk: the root first, then every directory once, a
+// directory before its subdirectories. Returns the new deepest search, or null at the end.
+DirSearch* NextDirectory(DirSearch* walker, OwnedString& path);
+
+// Counts the files of `directory` matching `patterns` (";", "," or " " between them), or
+// finds the one at `index` (0-based) and stops: the result is then index + 1. -1 when
+// input arrived during the count.
+int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patterns,
+                           OwnedString& outPath);
+
+struct PictureDirectory {
+    PictureDirectory* next = nullptr;
+    int16_t count = 0;
+    OwnedString path;
+};
+
+class PictureDirectoryList {
+public:
+    PictureDirectoryList() = default;
+    ~PictureDirectoryList();
+    PictureDirectoryList(const PictureDirectoryList&) = delete;
+    PictureDirectoryList& operator=(const PictureDirectoryList&) = delete;
+
+    void AddDirectory(const char* path, int16_t count);
+    int32_t Total();
+    PictureDirectory* Head() const { return head; }
+
+private:
+    PictureDirectory* head = nullptr;
+    int32_t total = 0;
+};
