@@ -22,7 +22,21 @@ ScreenView Screen();
 // The screen as 0x00RRGGBB pixels, top row first (palette devices through the hardware palette).
 std::vector<uint32_t> ScreenRgb();
 
+// Converts `pixelCount` palette indices to 0x00RRGGBB through a 256-entry palette (what a
+// window shows for a palette device; benchmarked).
+void IndicesToRgb(const uint8_t* indices, const uint32_t* palette, uint32_t* out,
+                  size_t pixelCount);
+
 // Writes the whole screen to a PNG file; false when it cannot be written.
 bool WriteScreenPng(const std::filesystem::path& file);
+
+// Counts every change of the framebuffer or of the hardware palette, so that a window
+// showing the screen knows when to show it again.
+uint64_t ScreenGeneration();
+
+// Whether the program shows a mouse cursor (the user area calls this from SetCursor and
+// ShowCursor); the window desktop hides the real pointer when it does not.
+void SetScreenCursorShown(bool shown);
+bool ScreenCursorShown();
 
 }  // namespace winhost
