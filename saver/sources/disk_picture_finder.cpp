@@ -1,0 +1,267 @@
+#include "sources/disk_picture_finder.h"
+
+#include <cstring>
+
+#include <win/windows.h>
+
+#include "host/millisecond_clock.h"
+#include "host/saver_globals.h"
+#include "slideshow/settings.h"
+#include "sources/cdrom_drives.h"
+#include "sources/disk_catalog.h"
+
+int32_t lastPick = -1;
+int32_t previousPick = -1;
+int32_t sequenceCounter = -1;
+
+namespace {
+
+constexpr char kControlIni[] = "control.ini";
+constexpr char kDefaultExtensions[] = "*.bmp;*.gif;*.dib;*.pcx;*.pcd";
+constexpr int kValueSize = 300;
+constexpr int kLabelSize = 260;
+constexpr int kKeyNamesSize = 30000;
+constexpr int kSliceMs = 700;
+
+// The ten category folders of the maker's photo discs, in the order of cat1..cat10.
+constexpr const char* kCategoryFolders[10] = {"\\ANIMALS", "\\FANTASY", "\\LANDMARK", "\\MISC",
+                                              "\\NATURE",  "\\SPACE",   "\\SPEED",    "\\SPORT",
+                                              "\\TRAVEL",  "\\WATER"};
+
+bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool InList(PictureDirectoryList& list, const char* path) {
+    for (PictureDirectory* entry = list.Head(); entry; entry = entry->next)
+        if (entry->path.HasText() && std::strcmp(entry->path.Text(), path) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+DiskPictureFinder::DiskPictureFinder() {
+    state = FinderIdle;
+    char value[kValueSize];
+    GetPrivateProfileString(saverSection, "Extensions", kDefaultExtensions, value, kValueSize - 1,
+                            kControlIni);
+    extensions = value;
+
+    GetPrivateProfileString(saverSection, "CdromDrive", "?", value, kValueSize - 1, kControlIni);
+    if (value[0] == '\0' || value[0] == '?') {
+        if (CdromDriveCount() <= 0) {
+            state = FinderNoCdExtensions;
+            return;
+        }
+        char letters[32] = "";
+        ListCdromDriveLetters(letters);
+        cdDriveLetters = letters;
+    }
+    // Any other CdromDrive value switches the CD-ROM drives off; the letter is not used.
+    cdDrivesLeft = LetterCount();
+    ProbeNextSource();
+}
+
+DiskPictureFinder::~DiskPictureFinder() {
+    // A walk still in progress: delete its chain from the deepest search up.
+    while (walker) {
+        DirSearch* parent = walker->BasedOn();
+        delete walker;
+        walker = parent;
+    }
+}
+
+int16_t DiskPictureFinder::LetterCount() const {
+    return static_cast<int16_t>(cdDriveLetters.HasText() ? lstrlen(cdDriveLetters.Text()) : 0);
+}
+
+void DiskPictureFinder::ProbeNextSource() {
+    theSettings->photoDiscInDrive = 0;
+    theSettings->multimediaDiscInDrive = 0;
+    theSettings->modified = 1;
+
+    sourceCursor = static_cast<uint16_t>(sourceCursor + 1);
+    if (sourceCursor == static_cast<uint16_t>(LetterCount())) sourceCursor = kDefaultDiskCursor;
+
+    if (sourceCursor == kDefaultDiskCursor) {
+        ProbeDefaultDisk();
+    } else if (sourceCursor == kDefaultDiskCursor + 1) {
+        sourceCursor = 0xFFFF;
+        state = FinderExhausted;
+    } else {
+        ProbeCdromDrive(cdDriveLetters.Text()[sourceCursor]);
+    }
+}
+
+void DiskPictureFinder::ProbeCdromDrive(char letter) {
+    char label[kLabelSize];
+    if (ReadVolumeLabel(letter, label, kLabelSize - 1) < 0) {
+        state = FinderNoSuitableCd;
+        return;
+    }
+    catalogSection = label;
+    theSettings->SetDiscTitle(label);
+
+    bool categoryDisc = false;
+    if (StartsWith(label, "TAVEX_")) {
+        theSettings->photoDiscInDrive = 1;
+    } else {
+        char folder[64];
+        wsprintf(folder, "%c:\\PHOTOS", letter);
+        if (_chdir(folder) == 0) {
+            categoryDisc = true;
+            for (const char* category : kCategoryFolders) {
+                char path[64];
+                wsprintf(path, "%c:\\PHOTOS%s", letter, category);
+                if (_chdir(path) != 0) {
+                    WritePrivateProfileString("test", path, "not found   it", catalogFileName);
+                    categoryDisc = false;
+                }
+            }
+        }
+    }
+    if (StartsWith(label, "TAVEX_MM")) {
+        theSettings->photoDiscInDrive = 0;
+        theSettings->multimediaDiscInDrive = 1;
+    }
+    if (categoryDisc) {
+        WritePrivateProfileString(catalogSection.Text(), "Scanned", "complete", catalogFileName);
+        for (int i = 0; i < 10; ++i) {
+            char key[32];
+            wsprintf(key, "\\PHOTOS%s", kCategoryFolders[i]);
+            WritePrivateProfileString(catalogSection.Text(), key,
+                                      theSettings->Category(i + 1) ? "20" : "0", catalogFileName);
+        }
+    }
+    if (StartsWith(label, "GLIMMORA_CD")) theSettings->photoDiscInDrive = 1;
+
+    char root[4] = {letter, ':', '\\', '\0'};
+    rootPath = root;
+    theSettings->SetCdDriveLetter(letter);
+    LoadCatalog(catalogSection.Text());
+}
+
+void DiskPictureFinder::ProbeDefaultDisk() {
+    const char* fallback = theSettings->FallbackPath;
+    char root[kValueSize];
+    if (!fallback || fallback[0] == '\0' || fallback[0] == '?' || fallback[0] == ' ') {
+        wsprintf(root, "%c:\\", static_cast<char>(GetTempDrive(0)));
+    } else {
+        lstrcpyn(root, fallback, kValueSize);
+    }
+    rootPath = root;
+
+    char label[kLabelSize];
+    if (ReadVolumeLabel(root[0], label, kLabelSize - 1) >= 0)
+        catalogSection = label;
+    else
+        catalogSection = root;
+    LoadCatalog(catalogSection.Text());
+}
+
+void DiskPictureFinder::LoadCatalog(const char* section) {
+    if (!section) return;
+    char scanned[16];
+    GetPrivateProfileString(section, "Scanned", "?", scanned, sizeof scanned, catalogFileName);
+    switch (scanned[0]) {
+        case '?': state = FinderUnscanned; break;
+        case 'C': case 'c': case 'F': case 'f': case 'T': case 't': case 'Y': case 'y':
+            state = FinderReady;
+            break;
+        default: state = FinderScanning; break;
+    }
+
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kKeyNamesSize);
+    char* names = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (names) {
+        GetPrivateProfileString(section, nullptr, "", names, kKeyNamesSize, catalogFileName);
+        const char* root = rootPath.HasText() ? rootPath.Text() : "";
+        for (const char* name = names; *name; name += lstrlen(name) + 1) {
+            if (name[0] != '\\') continue;
+            UINT value = GetPrivateProfileInt(section, name, 0, catalogFileName);
+            // A count is a 16-bit number of pictures; larger values are taken as the most
+            // one directory can be counted to.
+            int count = static_cast<int>(value > 32767 ? 32767 : value);
+            if (count <= 0) continue;
+            char path[kValueSize];
+            wsprintf(path, "%c%c", root[0], root[0] ? root[1] : '\0');
+            lstrcpyn(path + lstrlen(path), name, kValueSize - lstrlen(path));
+            directories.AddDirectory(path, static_cast<int16_t>(count));
+        }
+        GlobalUnlock(block);
+    }
+    if (block) GlobalFree(block);
+
+    if (state == FinderReady && directories.Total() == 0) state = FinderNoPictures;
+}
+
+void DiskPictureFinder::StartScan() {
+    WritePrivateProfileString(catalogSection.Text(), "Scanned", "partial", catalogFileName);
+    state = FinderScanning;
+    ScanSlice();
+}
+
+int16_t DiskPictureFinder::ScanSlice() {
+    uint32_t deadline = MillisecondClock() + kSliceMs;
+    OwnedString path;
+    if (!walker) {
+        path = rootPath;
+        walker = NextDirectory(nullptr, path);
+    } else {
+        walker->GetPath(path);
+    }
+    while (walker && !ClockHasPassed(MillisecondClock(), deadline)) {
+        if (path.HasText() && !InList(directories, path.Text())) {
+            OwnedString unused;
+            int16_t count = CountOrFindPicture(walker, -1, extensions.Text(), unused);
+            if (count == -1) return 1;  // input arrived: resume on this directory next time
+            if (count > 0) {
+                char value[8];
+                wsprintf(value, "%d", count);
+                WritePrivateProfileString(catalogSection.Text(), path.Text() + 2, value,
+                                          catalogFileName);
+                directories.AddDirectory(path.Text(), count);
+            }
+        }
+        walker = NextDirectory(walker, path);
+    }
+    if (!walker) {
+        WritePrivateProfileString(catalogSection.Text(), "Scanned", "complete", catalogFileName);
+        state = FinderReady;
+    }
+    return 1;
+}
+
+bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
+    if (state != FinderScanning && state != FinderReady) return false;
+    int32_t total = directories.Total();
+    int32_t pick;
+    if (theSettings->Random) {
+        // The product is taken in 64 bits: with more than 65,538 pictures a 32-bit product
+        // would overflow and the draw would land nowhere.
+        do {
+            pick = static_cast<int32_t>(static_cast<int64_t>(total) * rand() / 32768);
+        } while (total >= 3 && (pick == lastPick || pick == previousPick));
+    } else {
+        if (total <= 0) return false;
+        sequenceCounter = (sequenceCounter + 1) % total;
+        pick = sequenceCounter;
+    }
+    previousPick = lastPick;
+    lastPick = pick;
+
+    for (PictureDirectory* entry = directories.Head(); entry; entry = entry->next) {
+        if (pick - entry->count >= 0) {
+            pick -= entry->count;
+            continue;
+        }
+        if (!entry->path.HasText()) return false;
+        DirSearch root(entry->path.Text());
+        OwnedString found;
+        int16_t number = static_cast<int16_t>(pick);
+        if (CountOrFindPicture(&root, number, extensions.Text(), found) != number + 1) return false;
+        fileName = found;
+        return true;
+    }
+    return false;
+}

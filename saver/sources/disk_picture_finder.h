@@ -1,0 +1,46 @@
+// The picture finder: tries the CD-ROM drives in turn, recognises the maker's discs by their
+// labels, falls back to the default disk, and keeps the picture directories of the disk in
+// use, from its catalog or from a walk done a slice at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "host/owned_string.h"
+#include "sources/filemgr.h"
+#include "sources/picture_finder.h"
+
+// Finder-wide values, kept for the life of the process.
+extern int32_t lastPick;
+extern int32_t previousPick;
+extern int32_t sequenceCounter;
+
+constexpr uint16_t kDefaultDiskCursor = 0x8000;
+
+class DiskPictureFinder final : public PictureFinder {
+public:
+    DiskPictureFinder();
+    ~DiskPictureFinder() override;
+    DiskPictureFinder(const DiskPictureFinder&) = delete;
+    DiskPictureFinder& operator=(const DiskPictureFinder&) = delete;
+
+    void ProbeNextSource() override;
+    void StartScan() override;
+    int16_t ScanSlice() override;
+    bool NextPicture(OwnedString& fileName) override;
+    uint32_t DirectoryTotal() override { return static_cast<uint32_t>(directories.Total()); }
+
+    // Fields besides `state`, in declaration order.
+    uint16_t sourceCursor = 0xFFFF;  // -1 before the first probe
+    OwnedString extensions;
+    OwnedString catalogSection;
+    OwnedString cdDriveLetters;
+    OwnedString rootPath;
+    PictureDirectoryList directories;
+    DirSearch* walker = nullptr;
+
+private:
+    void ProbeCdromDrive(char letter);
+    void ProbeDefaultDisk();
+    void LoadCatalog(const char* section);
+    int16_t LetterCount() const;
+};
