@@ -11,4 +11,13 @@ void InjectMouseMove(int x, int y);               // screen coordinates, clamped
 void InjectButton(int button, bool down, int x, int y);  // 0 left, 1 right, 2 middle
 void InjectCloseAll();                            // the user closes every window (script "quit")
 
+// Types a text as the keyboard would: for each character its key presses (with Shift
+// where needed) so that TranslateMessage makes its WM_CHAR; characters no key makes
+// arrive as a bare WM_CHAR.
+void InjectText(const char* text);
+
+// What the window desktop shows of the pointer: false when the program set no cursor
+// (SetCursor(NULL)) or hid it with ShowCursor.
+bool CursorVisible();
+
 }  // namespace winhost
