@@ -1,5 +1,73 @@
-# winhost_add_resources(<target> <file.rc> <file.def>) attaches a program's resource script
-# and module definition to a target. (Filled in by the resources area.)
+# winhost_add_resources(<target> <file.rc> <file.def>)
+#
+# Attaches a program's or library's resource script and module definition to a target:
+# windres (with the C preprocessor, and winhost's headers on the include path so that the
+# script can #include <win/styles.h>) compiles the .rc into the standard binary .res format,
+# and winhost_defgen turns the .def and the .res into a source file that registers the
+# module image before main runs. Give "" for the .rc of a module without resources.
+#
+# Works from this source tree and from an installed package (find_package(winhost)): the
+# tool and the include folder come from the winhost targets either way.
+
+find_program(WINHOST_WINDRES NAMES x86_64-w64-mingw32-windres windres
+  DOC "Resource compiler for winhost resource scripts")
+find_program(WINHOST_RC_PREPROCESSOR NAMES cpp
+  DOC "C preprocessor windres runs over winhost resource scripts")
+
 function(winhost_add_resources target rc def)
-  message(FATAL_ERROR "winhost_add_resources is not built yet")
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "winhost_add_resources: ${target} is not a target")
+  endif()
+  if(NOT TARGET winhost::defgen)
+    message(FATAL_ERROR "winhost_add_resources: the winhost::defgen tool is not known; "
+      "find_package(winhost) first")
+  endif()
+  get_filename_component(def_file "${def}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/winhost_resources/${target}")
+  file(MAKE_DIRECTORY "${out_dir}")
+  set(generated "${out_dir}/${target}_module.cpp")
+  set(defgen_args --def "${def_file}" --name "${target}" --out "${generated}")
+  set(defgen_depends "${def_file}" winhost::defgen)
+
+  if(NOT rc STREQUAL "")
+    if(NOT WINHOST_WINDRES OR NOT WINHOST_RC_PREPROCESSOR)
+      message(FATAL_ERROR "winhost_add_resources: windres and cpp are needed "
+        "(Debian packages binutils-mingw-w64-x86-64 and cpp)")
+    endif()
+    get_filename_component(rc_file "${rc}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(rc_dir "${rc_file}" DIRECTORY)
+    get_filename_component(rc_name "${rc_file}" NAME_WE)
+    set(res "${out_dir}/${rc_name}.res")
+    # Icons, cursors and bitmaps the script names are read by windres itself, not by the
+    # preprocessor, so the depfile cannot list them: depend on those beside the script.
+    file(GLOB rc_data CONFIGURE_DEPENDS "${rc_dir}/*.ico" "${rc_dir}/*.cur" "${rc_dir}/*.bmp")
+    set(includes "$<TARGET_PROPERTY:winhost::winhost,INTERFACE_INCLUDE_DIRECTORIES>")
+    add_custom_command(
+      OUTPUT "${res}"
+      COMMAND "${WINHOST_WINDRES}"
+        "--preprocessor=${WINHOST_RC_PREPROCESSOR}"
+        "--preprocessor-arg=-MD" "--preprocessor-arg=-MF${res}.d" "--preprocessor-arg=-MT${res}"
+        -DRC_INVOKED -c 1252
+        "-I${rc_dir}" "-I$<JOIN:${includes},;-I>"
+        -O res -i "${rc_file}" -o "${res}"
+      WORKING_DIRECTORY "${rc_dir}"
+      DEPENDS "${rc_file}" ${rc_data}
+      DEPFILE "${res}.d"
+      COMMAND_EXPAND_LISTS
+      COMMENT "Compiling resources ${rc_name}.rc"
+      VERBATIM)
+    list(APPEND defgen_args --res "${res}")
+    list(APPEND defgen_depends "${res}")
+  endif()
+
+  add_custom_command(
+    OUTPUT "${generated}"
+    COMMAND winhost::defgen ${defgen_args}
+    DEPENDS ${defgen_depends}
+    COMMENT "Reading module definition ${def}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${generated}")
+  # The generated source registers the image with winhost. Appending to the property
+  # rather than calling target_link_libraries leaves the target's own signature free.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES winhost::winhost)
 endfunction()
