@@ -1,0 +1,155 @@
+// CopyFile and DeleteFile. A copy never damages what it copies: the new file is written
+// beside the target under a temporary name, flushed to disk and renamed over the target,
+// so the target is at every moment either the old file or the whole new one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include <win/kernel.h>
+#include <winhost/machine.h>
+#include <winhost/paths.h>
+
+#include "host_errors.h"
+#include "open_files.h"
+
+using namespace winhost;
+
+namespace {
+
+BOOL Fail(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+// Another process's POSIX lock anywhere on the file (our own locks never conflict).
+bool LockedByAnotherProcess(const std::filesystem::path& host) {
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock query = {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    query.l_start = 0;
+    query.l_len = 0;
+    bool locked = ::fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// The free space machine.ini gives the drive of a Windows path, when it gives one.
+std::optional<uint64_t> SimulatedFreeSpace(LPCSTR windowsPath) {
+    auto full = FullWindowsPath(windowsPath);
+    if (!full || full->size() < 2) return std::nullopt;
+    for (const DriveConfig& drive : Config().drives)
+        if (drive.letter == (*full)[0]) return drive.freeBytes;
+    return std::nullopt;
+}
+
+bool CopyBytes(int from, int to, DWORD* error) {
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            *error = ERROR_READ_FAULT;
+            return false;
+        }
+        if (got == 0) return true;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                *error = WindowsErrorFromErrno(errno);
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
+    DWORD error = NO_ERROR;
+    auto source = HostPath(existingFileName, &error);
+    if (!source) return Fail(error);
+    auto target = HostPath(newFileName, &error);
+    if (!target) return Fail(error);
+
+    int from = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return Fail(WindowsErrorFromErrno(errno));
+    struct stat sourceInfo;
+    if (fstat(from, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+        ::close(from);
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    FileIdentity sourceId{sourceInfo.st_dev, sourceInfo.st_ino};
+    auto refuse = [&](DWORD code) {
+        ::close(from);
+        return Fail(code);
+    };
+    if (OpenDeniesRead(sourceId)) return refuse(ERROR_SHARING_VIOLATION);
+
+    struct stat targetInfo;
+    bool targetExists = stat(target->c_str(), &targetInfo) == 0;
+    if (targetExists) {
+        // The same file under another name (case, 8.3 alias, "..", a link) is still itself.
+        if (FileIdentity{targetInfo.st_dev, targetInfo.st_ino} == sourceId)
+            return refuse(ERROR_SHARING_VIOLATION);
+        if (failIfExists) return refuse(ERROR_FILE_EXISTS);
+        if (!S_ISREG(targetInfo.st_mode)) return refuse(ERROR_ACCESS_DENIED);
+        if (OpenDeniesWrite(FileIdentity{targetInfo.st_dev, targetInfo.st_ino}))
+            return refuse(ERROR_SHARING_VIOLATION);
+        if (LockedByAnotherProcess(*target)) return refuse(ERROR_LOCK_VIOLATION);
+        // A read-only target (no owner write bit: the DOS read-only attribute) is refused.
+        if (!(targetInfo.st_mode & S_IWUSR) || ::access(target->c_str(), W_OK) != 0)
+            return refuse(ERROR_ACCESS_DENIED);
+    }
+    if (auto freeBytes = SimulatedFreeSpace(newFileName);
+        freeBytes && static_cast<uint64_t>(sourceInfo.st_size) > *freeBytes)
+        return refuse(ERROR_DISK_FULL);
+
+    std::string temporary =
+        (target->parent_path() / ("." + target->filename().string() + ".copyXXXXXX")).string();
+    int to = ::mkstemp(temporary.data());
+    if (to < 0) return refuse(WindowsErrorFromErrno(errno));
+    bool copied = CopyBytes(from, to, &error);
+    if (copied) {
+        ::fchmod(to, sourceInfo.st_mode & 0777);
+        struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+        ::futimens(to, times);
+        if (::fsync(to) != 0) copied = false, error = WindowsErrorFromErrno(errno);
+    }
+    ::close(to);
+    ::close(from);
+    if (copied && ::rename(temporary.c_str(), target->c_str()) != 0)
+        copied = false, error = WindowsErrorFromErrno(errno);
+    if (!copied) {
+        ::unlink(temporary.c_str());
+        return Fail(error);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR fileName) {
+    DWORD error = NO_ERROR;
+    auto host = HostPath(fileName, &error);
+    if (!host) return Fail(error);
+    struct stat info;
+    if (lstat(host->c_str(), &info) != 0) return Fail(WindowsErrorFromErrno(errno));
+    if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    // A read-only file is refused, though the host would unlink it.
+    if (S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
+    // A file held open by this process cannot be deleted, as under DOS and Windows.
+    if (auto identity = IdentityOf(*host); identity && IsOpen(*identity))
+        return Fail(ERROR_SHARING_VIOLATION);
+    if (::unlink(host->c_str()) != 0) return Fail(WindowsErrorFromErrno(errno));
+    return TRUE;
+}
+
+}  // extern "C"
