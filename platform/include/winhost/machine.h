@@ -1,11 +1,14 @@
 // The machine the programs run on: what machine.ini (or the real computer) says it is.
 // One machine exists per process; tests make a fresh one with ResetMachine().
+// The file format is described at the top of platform/shell/machine_ini.cpp and in
+// docs/machine-ini.md.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace winhost {
@@ -15,8 +18,9 @@ enum class DriveKind { Fixed, Cdrom, Removable, Network };
 struct DriveConfig {
     char letter = 'C';                       // upper case
     DriveKind kind = DriveKind::Fixed;
-    std::filesystem::path hostPath;          // folder the drive maps to (empty: no disc)
-    std::filesystem::path image;             // an ISO 9660 image, for CD-ROM drives
+    std::filesystem::path hostPath;          // folder the drive maps to (empty: none)
+    std::filesystem::path image;             // an ISO 9660 image whose files the drive holds
+    std::filesystem::path device;            // an optical device read for the label only
     std::optional<std::string> label;        // as machine.ini gives it
     std::optional<uint64_t> freeBytes;       // simulated free space
 };
@@ -31,13 +35,13 @@ struct ScreenConfig {
 struct MachineConfig {
     std::filesystem::path prefix;            // WINHOST_PREFIX or the default
     std::filesystem::path machineIni;        // empty when the machine was read off the computer
-    std::vector<DriveConfig> drives;
+    std::vector<DriveConfig> drives;         // in letter order
     char windowsDrive = 'C';
     std::string windowsDirectory = "C:\\WINDOWS";
     bool cdromExtensions = false;
     uint16_t cdromVersion = 0x0215;          // major in the high byte, minor in the low byte
     std::vector<int> cdromDrives;            // drive numbers the extensions serve, 0 = A
-    char lastDrive = 'E';
+    char lastDrive = 'E';                    // DOS's LASTDRIVE: drives A to lastDrive exist
     char tempDrive = 'C';
     ScreenConfig screen;
     bool waveDevice = true;
@@ -65,5 +69,16 @@ MachineConfig LoadMachineConfig(const std::filesystem::path& prefix);
 
 // The prefix from WINHOST_PREFIX, or $XDG_DATA_HOME/winhost (~/.local/share/winhost).
 std::filesystem::path DefaultPrefix();
+
+// The machine.ini reader without its side effects: parses `text` (relative host paths are
+// taken below `prefix`). On a malformed text returns nullopt with *errorLine (1-based) and
+// *error set. Never touches the file system.
+std::optional<MachineConfig> ParseMachineIni(std::string_view text,
+                                             const std::filesystem::path& prefix, int* errorLine,
+                                             std::string* error);
+
+// The machine read off the real computer: drive C in the prefix, its optical drives from D:
+// on, the real screen when a display is available. Creates nothing.
+MachineConfig LiveMachineConfig(const std::filesystem::path& prefix);
 
 }  // namespace winhost

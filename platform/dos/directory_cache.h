@@ -1,0 +1,41 @@
+// Listings of host folders with the 8.3 name of every entry, sorted by that name: the order
+// in which directory searches present a folder (sorted, so that it is the same on every
+// call for the same contents whatever order the host file system returns). Listings are
+// kept and used again while the folder's change time and modification time stay the same,
+// so that walking and counting the same folders again reads each one once.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace winhost::dos {
+
+struct DirEntry {
+    std::string hostName;
+    std::string shortName;  // 8.3, upper case
+    bool isDirectory = false;
+    bool isLink = false;    // the host entry is a symbolic link
+    bool hidden = false;    // host names beginning with "."
+};
+
+struct Listing {
+    std::vector<DirEntry> entries;  // sorted by shortName
+    // Upper-case host name and short name -> index into entries.
+    std::unordered_map<std::string, size_t> byName;
+
+    // The entry a DOS name component stands for (the upper-case host name or the 8.3 name).
+    const DirEntry* Find(std::string_view component) const;
+};
+
+// The listing of a host folder; nullptr when it is not a readable folder.
+std::shared_ptr<const Listing> ListFolder(const std::filesystem::path& folder);
+
+// Forgets every listing (machine reset).
+void ForgetListings();
+
+}  // namespace winhost::dos

@@ -1,0 +1,162 @@
+// The machine read off the real computer, for a prefix without machine.ini: drive C is the
+// prefix's drive_c, the computer's optical drives are D:, E:, ... (each served by the CD-ROM
+// extensions, its files from where it is mounted, its label read off the disc), and the
+// screen is the real desktop's size when a display is there.
+#include <winhost/machine.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace winhost {
+namespace {
+
+// Device names ("sr0") of the optical drives, from the kernel's CD-ROM table, else /dev/sr*.
+std::vector<std::string> OpticalDevices() {
+    std::vector<std::string> names;
+    std::ifstream info("/proc/sys/dev/cdrom/info");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("drive name:", 0) != 0) continue;
+        std::istringstream words(line.substr(11));
+        std::string name;
+        while (words >> name) names.push_back(name);
+    }
+    if (names.empty()) {
+        for (int i = 0; i < 16; ++i) {
+            std::string name = "sr" + std::to_string(i);
+            std::error_code ec;
+            if (std::filesystem::exists("/dev/" + name, ec)) names.push_back(name);
+        }
+    }
+    // The table lists the newest drive first; present them in device order.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    return names;
+}
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+
+// /proc/mounts writes blanks and a few other characters as octal escapes ("\040").
+std::string UnescapeMountField(const std::string& field) {
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && IsOctal(field[i + 1]) &&
+            IsOctal(field[i + 2]) && IsOctal(field[i + 3])) {
+            int value = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
+            out.push_back(static_cast<char>(value));
+            i += 3;
+        } else {
+            out.push_back(field[i]);
+        }
+    }
+    return out;
+}
+
+// Mount point of each device, by the device's real path.
+std::map<std::string, std::filesystem::path> MountPoints() {
+    std::map<std::string, std::filesystem::path> points;
+    std::ifstream mounts("/proc/mounts");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream words(line);
+        std::string device, point;
+        if (!(words >> device >> point) || device.empty() || device[0] != '/') continue;
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::canonical(UnescapeMountField(device), ec);
+        if (ec) continue;
+        points.emplace(real.string(), UnescapeMountField(point));
+    }
+    return points;
+}
+
+// The desktop's size, asked of the window system's library when it is installed and a
+// display is there. Only its ABI is used: SDL_Init, SDL_GetDesktopDisplayMode, SDL_Quit.
+bool DesktopSize(int* width, int* height) {
+    const char* desktop = std::getenv("WINHOST_DESKTOP");
+    if (desktop && std::strcmp(desktop, "headless") == 0) return false;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    struct DisplayMode {
+        uint32_t format;
+        int w, h, refresh_rate;
+        void* driverdata;
+    };
+    using InitSubSystem = int (*)(uint32_t);
+    using QuitSubSystem = void (*)(uint32_t);
+    using GetDesktopDisplayMode = int (*)(int, DisplayMode*);
+    auto init = reinterpret_cast<InitSubSystem>(dlsym(library, "SDL_InitSubSystem"));
+    auto quit = reinterpret_cast<QuitSubSystem>(dlsym(library, "SDL_QuitSubSystem"));
+    auto mode = reinterpret_cast<GetDesktopDisplayMode>(dlsym(library, "SDL_GetDesktopDisplayMode"));
+    bool found = false;
+    const uint32_t kInitVideo = 0x20;
+    if (init && quit && mode && init(kInitVideo) == 0) {
+        DisplayMode m{};
+        if (mode(0, &m) == 0 && m.w > 0 && m.h > 0) {
+            *width = m.w;
+            *height = m.h;
+            found = true;
+        }
+        quit(kInitVideo);
+    }
+    dlclose(library);
+    return found;
+}
+
+}  // namespace
+
+MachineConfig LiveMachineConfig(const std::filesystem::path& prefix) {
+    MachineConfig config;
+    config.prefix = prefix;
+    config.liveComputer = true;
+
+    DriveConfig c;
+    c.letter = 'C';
+    c.hostPath = prefix / "drive_c";
+    config.drives.push_back(c);
+
+    auto mounts = MountPoints();
+    char letter = 'D';
+    for (const std::string& name : OpticalDevices()) {
+        if (letter > 'Z') break;
+        DriveConfig d;
+        d.letter = letter++;
+        d.kind = DriveKind::Cdrom;
+        d.device = "/dev/" + name;
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::canonical(d.device, ec);
+        if (!ec) {
+            auto it = mounts.find(real.string());
+            if (it != mounts.end()) d.hostPath = it->second;
+        }
+        // Not mounted: a drive without a disc, until the disc is mounted. An empty host
+        // path is no disc to the drive map.
+        config.cdromDrives.push_back(d.letter - 'A');
+        config.drives.push_back(d);
+    }
+    config.cdromExtensions = !config.cdromDrives.empty();
+    config.lastDrive = std::max('E', static_cast<char>(letter - 1));
+
+    int width = 0, height = 0;
+    if (DesktopSize(&width, &height)) {
+        config.screen.width = width;
+        config.screen.height = height;
+    }
+    config.screen.bitsPerPixel = 32;
+    config.screen.paletteDevice = false;
+    return config;
+}
+
+}  // namespace winhost

@@ -1,0 +1,73 @@
+// TestMachine: a fresh machine in a temporary prefix for one test.
+#include <winhost/machine.h>
+#include <winhost/testing.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace winhost::testing {
+namespace {
+
+std::filesystem::path MakeTemporaryPrefix() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "winhost-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("TestMachine: cannot make a prefix");
+    // The canonical form, so that host paths compared in tests match what the drive map
+    // resolves (the temporary folder may sit behind a link).
+    return std::filesystem::canonical(pattern);
+}
+
+}  // namespace
+
+std::string_view TestMachine::DefaultIni() {
+    return "[machine]\n"
+           "windows = C:\\WINDOWS\n"
+           "\n"
+           "[screen]\n"
+           "width = 640\n"
+           "height = 480\n"
+           "bits = 32\n"
+           "\n"
+           "[drive C]\n"
+           "path = drive_c\n"
+           "kind = fixed\n";
+}
+
+TestMachine::TestMachine(std::string_view machineIni) : prefix_(MakeTemporaryPrefix()) {
+    std::filesystem::create_directories(prefix_ / "drive_c");
+    WriteFile("machine.ini", machineIni);
+    setenv("WINHOST_PREFIX", prefix_.c_str(), 1);
+    ResetMachine();
+    Config();  // read machine.ini now, so that a malformed one fails in the constructor
+}
+
+TestMachine::~TestMachine() {
+    ResetMachine();
+    unsetenv("WINHOST_PREFIX");
+    std::error_code ec;
+    std::filesystem::remove_all(prefix_, ec);
+}
+
+void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_view bytes) const {
+    std::filesystem::path file = prefix_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("TestMachine: cannot write " + file.string());
+}
+
+std::string TestMachine::ReadFile(const std::filesystem::path& relative) const {
+    std::ifstream in(prefix_ / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace winhost::testing
