@@ -8,8 +8,6 @@
 
 #include <win/windows.h>
 
-#include "imaging/platform_expected.h"
-
 // Slide states; the values are fixed because the scheduler compares against them. Every
 // loader returns one of SlideFailed, SlideReady and SlideNoMemory.
 constexpr int16_t SlideFailed = 0;

@@ -1,0 +1,160 @@
+// LoadBmp: a Windows bitmap file already holds the decoded-picture form nearly as it stands.
+// The loader reads the header and colour table into `info` and the pixel data, as they are
+// (run-length coded ones included), into `bits`. Every header value is checked against the
+// file before it sizes or places anything, so that neither this loader nor the drawing of
+// the picture later reads or writes outside a block.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "imaging/decoded_picture.h"
+#include "slideshow/slide.h"
+
+namespace {
+
+constexpr LONG kLargestBitmapFile = 2000000;
+constexpr DWORD kFileHeaderSize = 14;
+constexpr DWORD kCoreHeaderSize = 12;
+constexpr DWORD kInfoHeaderSize = 40;
+constexpr DWORD kLargestHeaderSize = 124;
+
+uint32_t Little32(const BYTE* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t Little16(const BYTE* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Headers that begin with the 40-byte form: the plain one, the two with colour masks, the
+// 64-byte form of the other system's second version, and the 108- and 124-byte forms with
+// colour spaces. Only their first 40 bytes are kept.
+bool KnownHeaderSize(DWORD size) {
+    return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
+}
+
+// The kinds the display draws: 1, 4, 8 and 24 bits uncompressed, RLE8 with 8 bits, RLE4 with
+// 4 bits. 16- and 32-bit bitmaps, bit fields and embedded pictures are not among them.
+bool DrawableLayout(WORD bitCount, DWORD compression) {
+    switch (compression) {
+        case BI_RGB:
+            return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+        case BI_RLE8:
+            return bitCount == 8;
+        case BI_RLE4:
+            return bitCount == 4;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+int16_t Slide::LoadBmp(HFILE file) {
+    // 1. The file's size; larger files than the loader takes are a memory matter.
+    LONG fileSize = _llseek(file, 0, FILE_END);
+    if (fileSize > kLargestBitmapFile) return SlideNoMemory;
+    if (fileSize < 0) return SlideFailed;
+
+    // 2. The file header (only bfOffBits counts) and the header's size field after it.
+    BYTE head[kFileHeaderSize + kLargestHeaderSize] = {};
+    _llseek(file, 0, FILE_BEGIN);
+    if (_lread(file, head, kFileHeaderSize + 4) != kFileHeaderSize + 4) return SlideFailed;
+    uint32_t offBits = Little32(head + 10);
+    uint32_t headerSize = Little32(head + kFileHeaderSize);
+
+    // The older 12-byte core header is not supported.
+    if (headerSize == kCoreHeaderSize) return SlideNoMemory;
+
+    // The pixel data must follow the headers and lie inside the file.
+    if (!KnownHeaderSize(headerSize)) return SlideFailed;
+    if (offBits < kFileHeaderSize + headerSize || offBits > static_cast<uint32_t>(fileSize)) {
+        return SlideFailed;
+    }
+    if (_lread(file, head + kFileHeaderSize + 4, headerSize - 4) != headerSize - 4) {
+        return SlideFailed;
+    }
+
+    BITMAPINFOHEADER header;
+    const BYTE* h = head + kFileHeaderSize;
+    header.biSize = kInfoHeaderSize;
+    header.biWidth = static_cast<LONG>(Little32(h + 4));
+    header.biHeight = static_cast<LONG>(Little32(h + 8));
+    header.biPlanes = 1;
+    header.biBitCount = Little16(h + 14);
+    header.biCompression = Little32(h + 16);
+    header.biSizeImage = Little32(h + 20);
+    header.biXPelsPerMeter = static_cast<LONG>(Little32(h + 24));
+    header.biYPelsPerMeter = static_cast<LONG>(Little32(h + 28));
+    header.biClrUsed = Little32(h + 32);
+    header.biClrImportant = Little32(h + 36);
+
+    if (!DrawableLayout(header.biBitCount, header.biCompression)) return SlideFailed;
+    if (header.biWidth <= 0 || header.biHeight == 0) return SlideFailed;
+    // Top-down rows are turned over below; run-length data has no top-down form.
+    bool topDown = header.biHeight < 0;
+    int64_t height = topDown ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
+    if (topDown && header.biCompression != BI_RGB) return SlideFailed;
+
+    uint32_t dataSize = static_cast<uint32_t>(fileSize) - offBits;
+    uint64_t stride = RowStride(static_cast<uint64_t>(header.biWidth), header.biBitCount);
+    uint64_t pixelBytes = stride * static_cast<uint64_t>(height);
+    // Uncompressed rows are drawn straight from the block: it must hold all of them. Rows the
+    // file lacks show colour 0; a header that claims more than a file within the size limit
+    // can hold is refused.
+    uint64_t blockSize = static_cast<uint64_t>(dataSize) + kBitmapSlack;
+    if (header.biCompression == BI_RGB) {
+        if (pixelBytes > static_cast<uint64_t>(kLargestBitmapFile) + kBitmapSlack) {
+            return SlideFailed;
+        }
+        blockSize = std::max(blockSize, pixelBytes);
+        header.biSizeImage = static_cast<DWORD>(pixelBytes);
+    } else if (header.biSizeImage == 0 || header.biSizeImage > dataSize) {
+        // The drawing call reads run-length data no further than biSizeImage.
+        header.biSizeImage = dataSize;
+    }
+
+    // The colour table follows the header in the file; entries the file does not hold stay
+    // black, and a count beyond what the bit count can index is cut to it.
+    ApplyColourCountRule(header);
+    DWORD tableLimit = header.biBitCount <= 8 ? (1u << header.biBitCount) : 256;
+    header.biClrUsed = std::min<DWORD>(header.biClrUsed, tableLimit);
+    uint32_t tableStart = kFileHeaderSize + headerSize;
+    uint32_t tableBytesInFile = std::min<uint32_t>(offBits - tableStart, header.biClrUsed * 4);
+    if (header.biBitCount == 24) header.biClrUsed = tableBytesInFile / 4;
+
+    // 3. The pixel block: movable, zero-filled so that rows a short file lacks are colour 0.
+    bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(blockSize));
+    if (bits == nullptr) return SlideNoMemory;
+
+    // 4. Lock it while it is written.
+    if (LockBits() == nullptr) return SlideNoMemory;
+
+    // 5. `info`: the 40-byte header, then the colour table moved up to follow it.
+    UINT infoSize = static_cast<UINT>(kInfoHeaderSize + 4 * header.biClrUsed);
+    info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, infoSize));
+    if (info == nullptr) return SlideNoMemory;
+    info->bmiHeader = header;
+    if (tableBytesInFile > 0) {
+        _llseek(file, static_cast<LONG>(tableStart), FILE_BEGIN);
+        _lread(file, info->bmiColors, tableBytesInFile);
+    }
+
+    // 8. The pixel data, in one read.
+    _llseek(file, static_cast<LONG>(offBits), FILE_BEGIN);
+    _lread(file, lockedBits, dataSize);
+
+    if (topDown) {
+        std::vector<BYTE> row(static_cast<size_t>(stride));
+        BYTE* top = lockedBits;
+        BYTE* bottom = lockedBits + (height - 1) * stride;
+        for (; top < bottom; top += stride, bottom -= stride) {
+            std::memcpy(row.data(), top, stride);
+            std::memcpy(top, bottom, stride);
+            std::memcpy(bottom, row.data(), stride);
+        }
+        info->bmiHeader.biHeight = static_cast<LONG>(height);
+    }
+
+    // 9.
+    UnlockBits();
+    return SlideReady;
+}

@@ -1,0 +1,34 @@
+// The decoded-picture form every loader leaves in a slide: a 40-byte BITMAPINFOHEADER and its
+// RGBQUAD colour table in `info`, the bottom-up pixel rows, each padded to a whole number of
+// 32-bit words, in the movable block `bits`.
+#pragma once
+
+#include <cstdint>
+
+#include <win/windows.h>
+
+// Spare bytes each loader adds after the pixel data of its block.
+constexpr DWORD kBitmapSlack = 1024;
+constexpr DWORD kGifSlack = 1;
+constexpr DWORD kPcxSlack = 30;
+constexpr DWORD kPhotoCdSlack = 1024;
+
+// Bytes of one pixel row: its bit length rounded up to a multiple of 32 bits. Worked in 64
+// bits so that no header value can wrap it.
+inline uint64_t RowStride(uint64_t width, uint64_t bitCount) {
+    return (width * bitCount + 31) / 32 * 4;
+}
+
+// A picture that would leave biClrUsed at 0 gets 2 to the power of its bit count, worked in
+// 16 bits: 2, 16 and 256 for 1, 4 and 8 bits, and still 0 for 24 bits (no colour table).
+inline void ApplyColourCountRule(BITMAPINFOHEADER& header) {
+    if (header.biClrUsed == 0) {
+        header.biClrUsed = header.biBitCount < 16 ? static_cast<uint16_t>(1u << header.biBitCount) : 0;
+    }
+}
+
+// New keyboard, mouse-move or mouse-button input since the last question: the low word of
+// the queue status, as the long steps store it in inputPending.
+inline uint16_t NewInput() {
+    return LOWORD(GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON));
+}

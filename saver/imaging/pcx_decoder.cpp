@@ -1,0 +1,302 @@
+// The PCX decoder and the slide's PCX loader. The picture data are runs of bytes that fill
+// scanlines of `bytes per line` bytes for each plane in turn; each finished scanline is one
+// bitmap row, written from the top row of the picture down (the bottom of the block), and
+// after each the input queue is asked whether the user wants the saver to stop.
+//
+// Layouts the bitmap form has are copied byte for byte (1 bit, 4 bits and 8 bits in one
+// plane); the others are brought to the nearest form it has: planes of 1 bit (2, 3 or 4 of
+// them) and 2-bit pixels become 4 bits, three planes of 8 bits (red, green, blue; a fourth,
+// alpha, plane is dropped) become 24 bits.
+#include "imaging/pcx_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/decoded_picture.h"
+#include "slideshow/slide.h"
+
+namespace {
+
+constexpr size_t kPcxHeaderSize = 128;
+constexpr size_t kPcxStreamBuffer = 4096;
+constexpr BYTE kPcxMaker = 10;
+constexpr long kPaletteBlockSize = 769;
+constexpr BYTE kPaletteBlockMark = 12;
+
+enum class PcxLayout {
+    kByteCopy,      // 1, 4 or 8 bits in one plane: the bitmap's own form
+    kBitPlanes,     // 2, 3 or 4 planes of 1 bit: a 4-bit index, plane 0 its lowest bit
+    kTwoBitPixels,  // 2 bits per pixel in one plane: each pixel widened to 4 bits
+    kColourPlanes,  // 3 or 4 planes of 8 bits: red, green, blue (and alpha) to 24 bits
+};
+
+// The default colours (red, green, blue) for files that give none.
+constexpr BYTE kDefaultColours[16][3] = {
+    {0, 0, 0},       {255, 0, 0},     {0, 255, 0},    {255, 255, 0},
+    {0, 0, 255},     {255, 0, 255},   {0, 255, 255},  {255, 255, 255},
+    {255, 85, 85},   {85, 85, 85},    {0, 170, 0},    {0, 0, 170},
+    {255, 255, 85},  {255, 85, 255},  {85, 255, 255}, {255, 255, 255},
+};
+// Two-colour pictures without colours of their own show white for 0 and black for 1.
+constexpr BYTE kDefaultMonochrome[2][3] = {{255, 255, 255}, {0, 0, 0}};
+
+int16_t Little16(const BYTE* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+
+bool ChooseLayout(int bitsPerPixel, int planes, PcxLayout* layout, WORD* bitCount) {
+    if (planes == 1 && (bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8)) {
+        *layout = PcxLayout::kByteCopy;
+        *bitCount = static_cast<WORD>(bitsPerPixel);
+    } else if (bitsPerPixel == 1 && planes >= 2 && planes <= 4) {
+        *layout = PcxLayout::kBitPlanes;
+        *bitCount = 4;
+    } else if (bitsPerPixel == 2 && planes == 1) {
+        *layout = PcxLayout::kTwoBitPixels;
+        *bitCount = 4;
+    } else if (bitsPerPixel == 8 && (planes == 3 || planes == 4)) {
+        *layout = PcxLayout::kColourPlanes;
+        *bitCount = 24;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// spread[b]: the 8 pixels of byte b as four output bytes of two 4-bit pixels, each pixel
+// holding its bit at the bottom of its nibble (0x10 for the left pixel, 0x01 for the right).
+struct PlaneSpread {
+    uint32_t spread[256];
+    constexpr PlaneSpread() : spread{} {
+        for (int b = 0; b < 256; ++b) {
+            uint32_t word = 0;
+            for (int pair = 0; pair < 4; ++pair) {
+                uint32_t out = 0;
+                if (b & (0x80 >> (2 * pair))) out |= 0x10;
+                if (b & (0x40 >> (2 * pair))) out |= 0x01;
+                word |= out << (8 * pair);  // output bytes in memory order
+            }
+            spread[b] = word;
+        }
+    }
+};
+constexpr PlaneSpread kPlaneSpread;
+
+// Writes n copies of `value` at scanline positions j, j+1, ... of one bitmap row.
+struct RowFiller {
+    PcxLayout layout;
+    uint32_t stride;
+    uint32_t bytesPerLine;
+    int32_t width;
+
+    void Put(BYTE* row, uint32_t j, uint32_t n, BYTE value) const {
+        switch (layout) {
+            case PcxLayout::kByteCopy:
+                // Scanlines longer than the row are clipped at it.
+                if (j < stride) std::memset(row + j, value, std::min(n, stride - j));
+                break;
+            case PcxLayout::kBitPlanes:
+                for (uint32_t i = 0; i < n; ++i) {
+                    uint32_t plane = (j + i) / bytesPerLine;
+                    uint32_t column = (j + i) % bytesPerLine;
+                    if (column < stride / 4) {
+                        uint32_t word;
+                        std::memcpy(&word, row + 4 * column, 4);
+                        word |= kPlaneSpread.spread[value] << plane;
+                        std::memcpy(row + 4 * column, &word, 4);
+                    }
+                }
+                break;
+            case PcxLayout::kTwoBitPixels: {
+                BYTE left = static_cast<BYTE>((value >> 6 & 3) << 4 | (value >> 4 & 3));
+                BYTE right = static_cast<BYTE>((value >> 2 & 3) << 4 | (value & 3));
+                for (uint32_t c = j; c < j + n && c < stride / 2; ++c) {
+                    row[2 * c] = left;
+                    row[2 * c + 1] = right;
+                }
+                break;
+            }
+            case PcxLayout::kColourPlanes:
+                for (uint32_t i = 0; i < n; ++i) {
+                    uint32_t plane = (j + i) / bytesPerLine;
+                    uint32_t column = (j + i) % bytesPerLine;
+                    // Bitmap rows hold blue, green, red; the alpha plane has no place.
+                    if (plane < 3 && column < static_cast<uint32_t>(width)) {
+                        row[3 * column + (2 - plane)] = value;
+                    }
+                }
+                break;
+        }
+    }
+};
+
+HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
+    // 2. The header.
+    BYTE header[kPcxHeaderSize];
+    _fseek(stream, 0, SEEK_SET);
+    if (_fread(header, 1, kPcxHeaderSize, stream) != kPcxHeaderSize) return nullptr;
+    if (header[0] != kPcxMaker) return nullptr;
+    int version = header[1];
+    int bitsPerPixel = header[3];
+    int planes = header[65];
+    uint32_t bytesPerLine = static_cast<uint16_t>(Little16(header + 66));
+    int32_t width = int32_t{Little16(header + 8)} - Little16(header + 4) + 1;
+    int32_t height = int32_t{Little16(header + 10)} - Little16(header + 6) + 1;
+    if (width <= 0 || height <= 0) return nullptr;
+
+    PcxLayout layout;
+    WORD bitCount;
+    if (!ChooseLayout(bitsPerPixel, planes, &layout, &bitCount)) return nullptr;
+
+    // 3. The colours and where they come from.
+    int colours = bitCount == 24 ? 0 : (bitsPerPixel * planes == 1 ? 2 : 16);
+    const BYTE* paletteSource = header + 16;
+    BYTE paletteBlock[kPaletteBlockSize];
+    if (version == 5 && bitCount == 8 && _fseek(stream, -kPaletteBlockSize, SEEK_END) == 0 &&
+        _fread(paletteBlock, 1, kPaletteBlockSize, stream) == kPaletteBlockSize &&
+        paletteBlock[0] == kPaletteBlockMark) {
+        colours = 256;
+        paletteSource = paletteBlock + 1;
+    }
+
+    uint32_t stride = ((uint32_t{bitCount} * static_cast<uint32_t>(width) + 7) / 8 + 3) & ~3u;
+    uint64_t sizeImage = uint64_t{stride} * static_cast<uint64_t>(height);
+
+    // 4. `info`, stored in the slide at once.
+    BITMAPINFO* picture = static_cast<BITMAPINFO*>(
+        LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, static_cast<UINT>(40 + 4 * colours)));
+    *info = picture;
+    if (picture == nullptr) return nullptr;
+    BITMAPINFOHEADER& h = picture->bmiHeader;
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = bitCount;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(sizeImage);
+    h.biXPelsPerMeter = 0;
+    h.biYPelsPerMeter = 0;
+    h.biClrUsed = static_cast<DWORD>(colours);
+    h.biClrImportant = static_cast<DWORD>(colours);
+    for (int i = 0; i < colours; ++i) {
+        picture->bmiColors[i].rgbRed = paletteSource[3 * i];
+        picture->bmiColors[i].rgbGreen = paletteSource[3 * i + 1];
+        picture->bmiColors[i].rgbBlue = paletteSource[3 * i + 2];
+        picture->bmiColors[i].rgbReserved = 0;
+    }
+
+    // 5. The palette check: versions 0, 1 and 3 never give colours; the others give none
+    // when every entry is black.
+    bool givesPalette = false;
+    if (version == 2 || version >= 4) {
+        for (int i = 0; i < 3 * colours && !givesPalette; ++i) {
+            givesPalette = paletteSource[i] != 0;
+        }
+    }
+    if (!givesPalette && colours > 0) {
+        for (int i = 0; i < colours; ++i) {
+            const BYTE* rgb = colours == 2 ? kDefaultMonochrome[i]
+                              : colours <= 16 ? kDefaultColours[i]
+                                              : nullptr;
+            RGBQUAD& entry = picture->bmiColors[i];
+            entry.rgbRed = rgb != nullptr ? rgb[0] : 0;
+            entry.rgbGreen = rgb != nullptr ? rgb[1] : 0;
+            entry.rgbBlue = rgb != nullptr ? rgb[2] : 0;
+        }
+        if (colours == 256) {
+            h.biClrUsed = 0;
+            h.biClrImportant = 0;
+        }
+    }
+
+    // 6. The pixel block: movable, zero-filled, 30 spare bytes.
+    if (sizeImage + kPcxSlack > 0xFFFFFFFFu) return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                static_cast<DWORD>(sizeImage + kPcxSlack));
+    if (block == nullptr) return nullptr;
+    BYTE* pixels = static_cast<BYTE*>(GlobalLock(block));
+    if (pixels == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    _fseek(stream, static_cast<long>(kPcxHeaderSize), SEEK_SET);
+
+    // 7. The runs, scanline by scanline, from the picture's top row (the block's last).
+    const uint32_t scanline = bytesPerLine * static_cast<uint32_t>(planes);
+    const uint64_t total = uint64_t{scanline} * static_cast<uint64_t>(height);
+    const RowFiller filler{layout, stride, bytesPerLine, width};
+    uint64_t taken = 0;
+    uint32_t j = 0;
+    int32_t k = 0;
+    BYTE* row = pixels + static_cast<size_t>(height - 1) * stride;
+    bool done = false;
+    while (!done && taken < total) {
+        PcxRun run;
+        if (!ReadPcxRun(stream, &run)) break;
+        uint32_t count = run.count;
+        while (count > 0) {
+            uint32_t n = std::min(count, scanline - j);
+            if (n == 1 && layout == PcxLayout::kByteCopy) {
+                if (j < stride) row[j] = run.value;
+            } else {
+                filler.Put(row, j, n, run.value);
+            }
+            j += n;
+            count -= n;
+            taken += n;
+            if (j == scanline) {
+                j = 0;
+                ++k;
+                if (k >= height) {
+                    done = true;
+                    break;
+                }
+                row = pixels + static_cast<size_t>(height - 1 - k) * stride;
+                if (NewInput() != 0) {
+                    done = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    // 8.
+    GlobalUnlock(block);
+    return block;
+}
+
+}  // namespace
+
+bool ReadPcxRun(CRTFILE* stream, PcxRun* run) {
+    int b = _getc(stream);
+    if (b == EOF) return false;
+    if ((b & 0xC0) == 0xC0) {
+        int value = _getc(stream);
+        if (value == EOF) return false;
+        run->count = static_cast<uint16_t>(b & 0x3F);
+        run->value = static_cast<BYTE>(value);
+    } else {
+        run->count = 1;
+        run->value = static_cast<BYTE>(b);
+    }
+    return true;
+}
+
+HGLOBAL DecodePcx(HFILE file, BITMAPINFO** info) {
+    // 1. A buffered stream of 4096 bytes on a duplicate of the handle.
+    HFILE duplicate = _dup(file);
+    if (duplicate == HFILE_ERROR) return nullptr;
+    CRTFILE* stream = _fdopen(duplicate, "rb");
+    if (stream == nullptr) {
+        _close(duplicate);
+        return nullptr;
+    }
+    _setvbuf(stream, nullptr, _IOFBF, kPcxStreamBuffer);
+    HGLOBAL block = ReadPcx(stream, info);
+    _fclose(stream);
+    return block;
+}
+
+int16_t Slide::LoadPcx(HFILE file) {
+    bits = DecodePcx(file, &info);
+    return bits != nullptr ? SlideReady : SlideFailed;
+}
