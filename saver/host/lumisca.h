@@ -18,6 +18,9 @@ int ShowConfigDialog(HINSTANCE instance, BOOL ownedByActive);
 // Default handling of the saver window: hides the cursor and runs the close path on input.
 LRESULT SaverBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// What installing the message-filter hook returned; handed back on every pass-on.
+extern HHOOK nextHelpHook;
+
 // The message-filter hook that turns F1 in a dialog into helpMessage for the dialog.
 LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam);
 

@@ -1,0 +1,125 @@
+// The saver window's own work: the long-lived objects, the 300 ms tick that advances the
+// picture finder and then the slide scheduler, and the tear-down in its fixed order.
+#include <new>
+
+#include <win/windows.h>
+
+#include "host/fatal_assertion.h"
+#include "host/lumisca.h"
+#include "host/picture_source.h"
+#include "slideshow/converging_points.h"
+#include "host/saver_globals.h"
+#include "host/sound_track.h"
+#include "resources/lumisca_ids.h"
+#include "slideshow/settings.h"
+#include "slideshow/slide_scheduler.h"
+#include "sources/picture_finder.h"
+
+PictureFinder* theFinder = nullptr;
+
+namespace {
+
+constexpr UINT kTickTimer = 1;
+constexpr UINT kTickPeriod = 300;
+
+LRESULT SaverCreate(HWND window) {
+    // 1. Probing empty CD-ROM drives must never raise a system dialog.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // 2.
+    theSettings = new (std::nothrow) Settings;
+    // 3.
+    LoadPasswordTexts();
+    // 4. Its constructor probes the first picture source.
+    theFinder = CreatePictureFinder();
+    // 5.
+    StartSoundTrack();
+    // 6. Nothing is on screen yet: this first step can only start loading a picture.
+    theScheduler = new (std::nothrow) SlideScheduler(window);
+    if (theScheduler != nullptr) theScheduler->Tick(nullptr);
+    // 7.
+    SetTimer(window, kTickTimer, kTickPeriod, nullptr);
+    return 0;
+}
+
+void DispatchTick(HWND window) {
+    if (theFinder != nullptr) {
+        switch (theFinder->state) {
+            case FinderIdle:
+                break;
+            case FinderUnscanned:
+                theFinder->StartScan();
+                break;
+            case FinderScanning:
+                theFinder->ScanSlice();
+                break;
+            case FinderReady:
+                if (theFinder->DirectoryTotal() == 0) theFinder->state = FinderNoPictures;
+                break;
+            case FinderNoPictures:
+                if (--cdDrivesLeft == 0 && theScheduler != nullptr) {
+                    theScheduler->ShowMessage(IDS_NO_PICTURES);
+                }
+                theFinder->ProbeNextSource();
+                break;
+            case FinderExhausted:
+                ConvergingPoints(window);
+                break;
+            case FinderNoCdExtensions:
+                if (theScheduler != nullptr) theScheduler->ShowMessage(IDS_NO_CD_EXTENSIONS);
+                theFinder->ProbeNextSource();
+                break;
+            case FinderNoSuitableCd:
+                if (--cdDrivesLeft == 0 && theScheduler != nullptr) {
+                    theScheduler->ShowMessage(IDS_NO_SUITABLE_CD);
+                }
+                theFinder->ProbeNextSource();
+                break;
+            default:
+                FatalAssertion("0", "lumisca", 1516);
+        }
+    }
+    if (theScheduler != nullptr) theScheduler->Tick(window);
+}
+
+LRESULT SaverTick(HWND window) {
+    DispatchTick(window);
+    inputPending = 0;
+    return 0;
+}
+
+LRESULT SaverDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // 1. Undo what the display does for full-palette pictures.
+    HDC dc = GetDC(window);
+    SetSystemPaletteUse(dc, SYSPAL_STATIC);
+    ReleaseDC(window, dc);
+    // 2.
+    delete theFinder;
+    theFinder = nullptr;
+    // 3. Records the picture on screen as "LastShownFile".
+    delete theScheduler;
+    theScheduler = nullptr;
+    // 4. Writes the settings when they were modified.
+    delete theSettings;
+    theSettings = nullptr;
+    // 5.-6.
+    KillTimer(window, kTickTimer);
+    sndPlaySound(nullptr, 0);
+    // 7.
+    return SaverBaseProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+extern "C" LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            return SaverCreate(window);
+        case WM_DESTROY:
+            return SaverDestroy(window, message, wParam, lParam);
+        case WM_TIMER:
+            return SaverTick(window);
+        default:
+            return SaverBaseProc(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,449 @@
+// Show and Remove: on a palette display the picture is drawn while its palette is black and
+// the colours are then brought up by palette animation; without a palette it is drawn
+// directly. It is placed centred, through the fit-to-screen table, or wiped in.
+#include "slideshow/display.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/saver_globals.h"
+#include "slideshow/colour_reduction.h"
+#include "slideshow/settings.h"
+#include "slideshow/slide.h"
+#include "slideshow/slide_scheduler.h"
+
+namespace {
+
+constexpr WORD kPaletteVersion = 0x300;
+constexpr UINT kInputKinds = QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON;
+
+const RGBQUAD* ColourTable(const BITMAPINFO* info) {
+    return reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) +
+                                            sizeof(BITMAPINFOHEADER));
+}
+
+PALETTEENTRY* Entries(LOGPALETTE* palette) { return palette->palPalEntry; }
+
+// Colour-table entries that the info block really holds, and that the picture can use.
+int16_t UsableTableEntries(const BITMAPINFO* info, uint32_t colourCount) {
+    UINT blockSize = LocalSize(const_cast<BITMAPINFO*>(info));
+    uint32_t held =
+        blockSize > sizeof(BITMAPINFOHEADER) ? (blockSize - sizeof(BITMAPINFOHEADER)) / 4 : 0;
+    uint32_t usable = std::min(colourCount, held);
+    WORD bitCount = info->bmiHeader.biBitCount;
+    if (bitCount >= 1 && bitCount <= 8) usable = std::min<uint32_t>(usable, 1u << bitCount);
+    return static_cast<int16_t>(std::min<uint32_t>(usable, 256));
+}
+
+bool InputWaiting(HWND window) {
+    if (LOWORD(GetQueueStatus(kInputKinds)) == 0) return false;
+    MSG message;
+    return PeekMessage(&message, window, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
+           PeekMessage(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE);
+}
+
+// The picture as it is drawn: its own header, colour use and pixels, or the 8-bit copy that
+// a true-colour picture gets on a palette display.
+struct DrawSource {
+    const BITMAPINFO* header = nullptr;
+    UINT colourUse = DIB_RGB_COLORS;
+    const void* bits = nullptr;
+};
+
+// Everything Show draws once the picture's pixels, header and colour use are known: the
+// picture (fit, wipe or plain) and the text line.
+void DrawPicture(Slide& slide, HDC dc, const DrawSource& source) {
+    Settings* settings = theSettings;
+    const BITMAPINFOHEADER& header = slide.info->bmiHeader;
+    const int32_t width = header.biWidth, height = header.biHeight;
+
+    // 7.
+    if (source.bits != nullptr) {
+        bool fit = settings->FitToScreen && settings->photoCdPicture &&
+                   !(theScheduler->screenWidth == 640 && width == 768);
+        if (fit) {
+            FitPlacement place = FitToScreenPlacement(theScheduler->screenWidth, width, height,
+                                                      slide.rect.left, slide.rect.top);
+            int fitWidth = static_cast<int>(place.scale * static_cast<float>(width) - 1.0f);
+            int fitHeight = static_cast<int>(place.scale * static_cast<float>(height) - 1.0f);
+            StretchDIBits(dc, place.x, place.y, fitWidth, fitHeight, 0, 0, width, height,
+                          source.bits, source.header, source.colourUse, SRCCOPY);
+        } else if (settings->Transitions) {
+            Wipe(dc, slide.rect.left, slide.rect.top, static_cast<int16_t>(width),
+                 static_cast<int16_t>(height), static_cast<int16_t>(width),
+                 static_cast<int16_t>(height), source.bits, source.header, source.colourUse,
+                 &slide);
+        } else {
+            StretchDIBits(dc, slide.rect.left, slide.rect.top, width, height, 0, 0, width, height,
+                          source.bits, source.header, source.colourUse, SRCCOPY);
+        }
+    }
+}
+
+void DrawTextLine(Slide& slide, HDC dc) {
+    Settings* settings = theSettings;
+    if (!(settings->ShowFileName || settings->ShowDescription) || slide.fileName == nullptr) {
+        return;
+    }
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+
+    const char* said = slide.fileName;
+    if (settings->ShowDescription && (settings->photoCdPicture || settings->multimediaDiscInDrive)) {
+        const char* base = slide.fileName;
+        for (const char* c = slide.fileName; *c != '\0'; ++c)
+            if (*c == '\\') base = c + 1;
+        said = settings->LookUpDescription(base, slide.fileName[0]);
+    }
+    int length = lstrlen(said) + 2;
+    char* line = static_cast<char*>(LocalAlloc(LMEM_FIXED, length + 1));
+    if (line == nullptr) return;
+    lstrcpy(line, "  ");
+    lstrcat(line, said);
+
+    int16_t textHeight = theScheduler->textHeight;
+    int x = 0, y = 0;
+    if (slide.rect.left >= 0 && slide.rect.top >= textHeight &&
+        !(settings->FitToScreen && settings->photoCdPicture)) {
+        x = slide.rect.left;
+        y = slide.rect.top - textHeight;
+    }
+    ExtTextOut(dc, x, y, 0, nullptr, line, static_cast<UINT>(lstrlen(line)), nullptr);
+    LocalFree(line);
+}
+
+void CentreRect(Slide& slide) {
+    const BITMAPINFOHEADER& header = slide.info->bmiHeader;
+    int16_t width = static_cast<int16_t>(header.biWidth);
+    int16_t height = static_cast<int16_t>(header.biHeight);
+    slide.rect.left = static_cast<int16_t>((theScheduler->screenWidth - width) / 2);
+    slide.rect.top = static_cast<int16_t>((theScheduler->screenHeight - height) / 2);
+    slide.rect.right = static_cast<int16_t>(slide.rect.left + width);
+    slide.rect.bottom = static_cast<int16_t>(slide.rect.top + height);
+}
+
+void WholeScreen(Slide& slide) {
+    slide.rect.left = 0;
+    slide.rect.top = 0;
+    slide.rect.right = theScheduler->screenWidth;
+    slide.rect.bottom = theScheduler->screenHeight;
+}
+
+void InvalidateSlideRect(HWND window, const Slide& slide) {
+    RECT area = {slide.rect.left, slide.rect.top, slide.rect.right, slide.rect.bottom};
+    InvalidateRect(window, &area, TRUE);
+}
+
+// A header whose colour count the info block cannot back is drawn from a copy that claims
+// only the entries it holds.
+struct SafeHeader {
+    const BITMAPINFO* header = nullptr;
+    HLOCAL copy = nullptr;
+    ~SafeHeader() {
+        if (copy != nullptr) LocalFree(copy);
+    }
+};
+
+bool PrepareSafeHeader(const Slide& slide, SafeHeader& safe) {
+    const BITMAPINFOHEADER& header = slide.info->bmiHeader;
+    uint32_t declared = header.biClrUsed;
+    int16_t usable = UsableTableEntries(slide.info, declared);
+    if (declared <= static_cast<uint32_t>(usable)) {
+        safe.header = slide.info;
+        return true;
+    }
+    size_t bytes = sizeof(BITMAPINFOHEADER) + 4u * static_cast<size_t>(std::max<int16_t>(usable, 1));
+    safe.copy = LocalAlloc(LMEM_FIXED, static_cast<UINT>(bytes));
+    if (safe.copy == nullptr) return false;
+    std::memcpy(safe.copy, slide.info, sizeof(BITMAPINFOHEADER) + 4u * static_cast<size_t>(usable));
+    BITMAPINFO* copy = static_cast<BITMAPINFO*>(safe.copy);
+    copy->bmiHeader.biClrUsed = static_cast<DWORD>(usable);
+    safe.header = copy;
+    return true;
+}
+
+}  // namespace
+
+FitPlacement FitToScreenPlacement(int16_t screenWidth, int32_t width, int32_t height,
+                                  int16_t left, int16_t top) {
+    bool landscape = height < width;
+    if (landscape) {
+        switch (screenWidth) {
+            case 640: return {1.0f, -64, 0};
+            case 800: return {1.27f, -88, 0};
+            case 1024: return {1.6f, -102, 0};
+            case 1280: return {2.0f, -128, 0};
+            default: return {1.0f, 0, 0};
+        }
+    }
+    switch (screenWidth) {
+        case 640:
+            if (width == 512) return {0.61f, 161, 0};
+            return {1.0f, left, top};
+        case 800: return {1.0f, 144, top};
+        case 1024: return {1.0f, 256, top};
+        case 1280: return {1.34f, 296, 0};
+        default: return {1.0f, left, top};
+    }
+}
+
+int16_t WipePartnerStart(int16_t length) {
+    int16_t q = static_cast<int16_t>(length / kWipeStrip);
+    int16_t r = static_cast<int16_t>(length % kWipeStrip);
+    if (r != 0) return static_cast<int16_t>((q % 2 != 0) ? kWipeStrip * q : kWipeStrip * (q - 1));
+    return static_cast<int16_t>((q % 2 != 0) ? length - 2 * kWipeStrip : length - kWipeStrip);
+}
+
+int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t sourceWidth,
+         int16_t sourceHeight, const void* bits, const BITMAPINFO* header, UINT colourUse,
+         Slide* /*slide*/) {
+    // 1.
+    bool vertical;
+    if (theSettings->nextWipe == 1) {
+        theSettings->nextWipe = 2;
+        vertical = true;
+    } else if (theSettings->nextWipe == 2) {
+        theSettings->nextWipe = 1;
+        vertical = false;
+    } else {
+        return 0;
+    }
+
+    // 2.-3.
+    const int16_t length = vertical ? width : height;
+    int16_t a = 0;
+    int16_t b = WipePartnerStart(length);
+    DWORD deadline = GetTickCount() + kWipeStepMs;
+    int result = 0;
+
+    // Copies the strip (or band) that starts at `start`, taken from its own columns (rows);
+    // a start outside the picture has nothing to copy. False when the draw failed.
+    auto copyStrip = [&](int16_t start) {
+        if (start < 0 || start >= length) return true;
+        int16_t size = static_cast<int16_t>(std::min<int>(kWipeStrip, length - start));
+        if (vertical) {
+            result = StretchDIBits(dc, x + start, y, size, height, start, 0, size, sourceHeight,
+                                   bits, header, colourUse, SRCCOPY);
+        } else {
+            // Rows are counted from the bottom of the picture.
+            result = StretchDIBits(dc, x, y + start, width, size, 0, sourceHeight - start - size,
+                                   sourceWidth, size, bits, header, colourUse, SRCCOPY);
+        }
+        return result != 0;
+    };
+
+    // 4.
+    while (b > 0 || a < length) {
+        if (!copyStrip(a) || !copyStrip(b)) break;
+        UINT status = LOWORD(GetQueueStatus(kInputKinds));
+        if (status != 0) {
+            inputPending = static_cast<uint16_t>(status);
+            return 0;
+        }
+        a = static_cast<int16_t>(a + kWipePitch);
+        b = static_cast<int16_t>(b - kWipePitch);
+        while (static_cast<int32_t>(GetTickCount() - deadline) < 0) {
+        }
+        deadline += kWipeStepMs;
+    }
+    // 5.
+    return result;
+}
+
+int16_t Slide::Show(HWND window) {
+    if (theScheduler->paletteSize <= 0) return ShowPlain(window);
+    if (info == nullptr) return 0;
+    Settings* settings = theSettings;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+
+    // 1.
+    HDC dc = GetDC(window);
+
+    // A true-colour picture gets colours chosen from itself and is drawn as 8-bit indices.
+    uint32_t colourCount = ColourCount();
+    HGLOBAL reducedBits = nullptr;
+    RGBQUAD reducedTable[kMaximumReducedColours];
+    int16_t reducedCount = 0;
+    const RGBQUAD* table = ColourTable(info);
+    int16_t n;
+    if (colourCount == 0 && header.biBitCount >= 16) {
+        uint32_t size = IndexedRowStride(header.biWidth) * static_cast<uint32_t>(std::max<LONG>(header.biHeight, 0));
+        reducedBits = size > 0 ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
+        BYTE* out = reducedBits ? static_cast<BYTE*>(GlobalLock(reducedBits)) : nullptr;
+        BYTE* in = out ? LockBits() : nullptr;
+        if (in != nullptr) {
+            reducedCount = static_cast<int16_t>(ReduceColours(
+                header, in, static_cast<uint32_t>(GlobalSize(bits)), kPaletteLimit, reducedTable, out));
+        }
+        if (in != nullptr) UnlockBits();
+        if (out != nullptr) GlobalUnlock(reducedBits);
+        if (reducedCount == 0 && reducedBits != nullptr) {
+            GlobalFree(reducedBits);
+            reducedBits = nullptr;
+        }
+        table = reducedTable;
+        n = reducedCount;
+    } else {
+        int16_t usable = UsableTableEntries(info, colourCount);
+        n = static_cast<int16_t>(colourCount);  // as a signed 16-bit number
+        if (n > kPaletteLimit) n = kPaletteLimit;
+        if (n > usable) n = usable;
+        if (n < 0) n = 0;
+        colourCount = static_cast<uint32_t>(usable);
+    }
+
+    // 2.
+    size_t paletteBytes = sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(std::max<int16_t>(n, 1));
+    logPalette = static_cast<LOGPALETTE*>(LocalAlloc(LMEM_FIXED, static_cast<UINT>(paletteBytes)));
+    if (logPalette != nullptr) {
+        logPalette->palVersion = kPaletteVersion;
+        logPalette->palNumEntries = static_cast<WORD>(n);
+        for (int16_t i = 0; i < n; ++i) {
+            Entries(logPalette)[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue,
+                                      PC_RESERVED};
+        }
+        palette = CreatePalette(logPalette);
+    }
+    SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
+    HPALETTE previousPalette = nullptr;
+    if (palette != nullptr) {
+        previousPalette = SelectPalette(dc, palette, FALSE);
+        UnrealizeObject(palette);
+        RealizePalette(dc);
+    }
+
+    // 3. The index header: entries past the palette hold their nearest palette colour.
+    int16_t indexedEntries = reducedBits != nullptr ? reducedCount : static_cast<int16_t>(colourCount);
+    HLOCAL indexBlock = LocalAlloc(
+        LMEM_FIXED, static_cast<UINT>(sizeof(BITMAPINFOHEADER) + 4u * static_cast<size_t>(std::max<int16_t>(indexedEntries, 1))));
+    if (indexBlock != nullptr) {
+        BITMAPINFO* indexHeader = static_cast<BITMAPINFO*>(indexBlock);
+        std::memcpy(indexHeader, info, sizeof(BITMAPINFOHEADER));
+        if (reducedBits != nullptr) {
+            indexHeader->bmiHeader.biBitCount = 8;
+            indexHeader->bmiHeader.biCompression = BI_RGB;
+            indexHeader->bmiHeader.biSizeImage =
+                IndexedRowStride(header.biWidth) * static_cast<uint32_t>(header.biHeight);
+        }
+        indexHeader->bmiHeader.biClrUsed = static_cast<DWORD>(indexedEntries);
+        WORD* indices = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(indexHeader) +
+                                                sizeof(BITMAPINFOHEADER));
+        for (int16_t i = 0; i < indexedEntries; ++i) {
+            if (i < n || palette == nullptr) {
+                indices[i] = static_cast<WORD>(i < n ? i : 0);
+            } else {
+                indices[i] = static_cast<WORD>(GetNearestPaletteIndex(
+                    palette, RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue)));
+            }
+        }
+    }
+
+    // 4. The picture will appear black.
+    if (logPalette != nullptr && palette != nullptr) {
+        for (int16_t i = 0; i < n; ++i) {
+            Entries(logPalette)[i].peRed = 0;
+            Entries(logPalette)[i].peGreen = 0;
+            Entries(logPalette)[i].peBlue = 0;
+        }
+        AnimatePalette(palette, 0, static_cast<UINT>(n), Entries(logPalette));
+    }
+
+    // 5.
+    CentreRect(*this);
+
+    // 6.-8.
+    if (indexBlock != nullptr) {
+        DrawSource source;
+        source.header = static_cast<BITMAPINFO*>(indexBlock);
+        source.colourUse = DIB_PAL_COLORS;
+        BYTE* picture = LockBits();
+        BYTE* reduced = reducedBits ? static_cast<BYTE*>(GlobalLock(reducedBits)) : nullptr;
+        source.bits = reducedBits ? static_cast<const void*>(reduced) : picture;
+        DrawPicture(*this, dc, source);
+        if (reduced != nullptr) GlobalUnlock(reducedBits);
+        LocalFree(indexBlock);
+        UnlockBits();
+    }
+    if (reducedBits != nullptr) GlobalFree(reducedBits);
+
+    // 9.
+    DrawTextLine(*this, dc);
+
+    // 10. Two steps: first the components above 226, then the full colours.
+    if (logPalette != nullptr && palette != nullptr) {
+        for (int16_t level = kFadeStep; level >= 0; level = static_cast<int16_t>(level - kFadeStep)) {
+            for (int16_t i = 0; i < n; ++i) {
+                PALETTEENTRY& entry = Entries(logPalette)[i];
+                if (table[i].rgbRed > level) entry.peRed = static_cast<BYTE>(table[i].rgbRed - level);
+                if (table[i].rgbGreen > level) entry.peGreen = static_cast<BYTE>(table[i].rgbGreen - level);
+                if (table[i].rgbBlue > level) entry.peBlue = static_cast<BYTE>(table[i].rgbBlue - level);
+            }
+            AnimatePalette(palette, 0, static_cast<UINT>(n), Entries(logPalette));
+            // Small palettes are stretched out in time.
+            if (n < 100) {
+                for (int repeat = 0; repeat < 12; ++repeat) {
+                    AnimatePalette(palette, 0, static_cast<UINT>(n), Entries(logPalette));
+                }
+            }
+            if (InputWaiting(window)) break;
+        }
+    }
+
+    // 11.
+    if (palette != nullptr) SelectPalette(dc, previousPalette, FALSE);
+    ReleaseDC(window, dc);
+    (void)settings;
+    return 0;
+}
+
+int16_t Slide::ShowPlain(HWND window) {
+    if (info == nullptr) return 0;
+    HDC dc = GetDC(window);
+    CentreRect(*this);
+    SafeHeader safe;
+    if (PrepareSafeHeader(*this, safe)) {
+        DrawSource source;
+        source.header = safe.header;
+        source.colourUse = DIB_RGB_COLORS;
+        source.bits = LockBits();
+        DrawPicture(*this, dc, source);
+        UnlockBits();
+    }
+    DrawTextLine(*this, dc);
+    ReleaseDC(window, dc);
+    return 0;
+}
+
+int16_t Slide::Remove(HWND window) {
+    if (theScheduler->paletteSize <= 0) return RemovePlain(window);
+
+    // The colours go black at once; the repaint then erases the picture.
+    HDC dc = GetDC(window);
+    if (palette != nullptr && logPalette != nullptr) {
+        HPALETTE previousPalette = SelectPalette(dc, palette, FALSE);
+        WORD count = std::min<WORD>(logPalette->palNumEntries, kPaletteLimit);
+        for (WORD i = 0; i < count; ++i) {
+            Entries(logPalette)[i].peRed = 0;
+            Entries(logPalette)[i].peGreen = 0;
+            Entries(logPalette)[i].peBlue = 0;
+        }
+        AnimatePalette(palette, 0, count, Entries(logPalette));
+        SelectPalette(dc, previousPalette, FALSE);
+    }
+    ReleaseDC(window, dc);
+
+    WholeScreen(*this);
+    InvalidateSlideRect(window, *this);
+
+    if (palette != nullptr) DeleteObject(palette);
+    palette = nullptr;
+    if (logPalette != nullptr) LocalFree(logPalette);
+    logPalette = nullptr;
+    return 0;
+}
+
+int16_t Slide::RemovePlain(HWND window) {
+    WholeScreen(*this);
+    InvalidateSlideRect(window, *this);
+    return 0;
+}

@@ -1,0 +1,203 @@
+// The slide scheduler: on each tick, first the slides already held (show the waiting one,
+// take off the one whose time is up, retire the one taken off), then at most one new file,
+// then the notice's end.
+#include "slideshow/slide_scheduler.h"
+
+#include <new>
+
+#include "host/millisecond_clock.h"
+#include "host/owned_string.h"
+#include "host/saver_globals.h"
+#include "slideshow/settings.h"
+#include "slideshow/slide.h"
+#include "sources/picture_finder.h"
+
+SlideScheduler* theScheduler = nullptr;
+
+namespace {
+
+const char kControlIni[] = "control.ini";
+constexpr int kHistoryBufferSize = 260;
+constexpr uint32_t kTickBudgetMs = 1000;
+constexpr uint32_t kNoticeMs = 5000;
+constexpr int16_t kHeldLimit = 2;
+
+// A heap block holding one clock reading; null when the heap has none to give.
+uint32_t* NewTimeBlock(uint32_t when) {
+    uint32_t* block = static_cast<uint32_t*>(LocalAlloc(LMEM_FIXED, sizeof(uint32_t)));
+    if (block != nullptr) *block = when;
+    return block;
+}
+
+void FreeTimeBlock(uint32_t*& block) {
+    if (block != nullptr) LocalFree(block);
+    block = nullptr;
+}
+
+// A time that could not be stored counts as passed, so nothing waits on it for ever.
+bool TimeHasPassed(const uint32_t* block) {
+    return block == nullptr || ClockHasPassed(MillisecondClock(), *block);
+}
+
+}  // namespace
+
+SlideScheduler::SlideScheduler(HWND window_) {
+    // 1.
+    heldCount = 0;
+    showingCount = 0;
+    messageShown = 0;
+    messageUntil = nullptr;
+    window = window_;
+
+    // 2.
+    screenWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN));
+    screenHeight = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN));
+
+    // 3.
+    HDC dc = GetDC(window);
+    paletteSize = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)
+                      ? static_cast<int16_t>(GetDeviceCaps(dc, SIZEPALETTE))
+                      : 0;
+    SIZE extent = {0, 0};
+    GetTextExtentPoint(dc, "Ago", 3, &extent);
+    textHeight = static_cast<int16_t>(extent.cy);
+    ReleaseDC(window, dc);
+
+    // 4.
+    for (Slide*& slot : slots) slot = nullptr;
+
+    // 5. The one generator the finder's random picks and the idle pattern draw from.
+    srand(GetTickCount());
+}
+
+SlideScheduler::~SlideScheduler() {
+    for (int16_t index = 0; index < kSlotCount; ++index) {
+        Slide* slide = slots[index];
+        if (slide == nullptr) continue;
+        // The slide on screen, or one taken off but not yet retired.
+        if (slide->state != SlideReady && slide->fileName != nullptr) {
+            WritePrivateProfileString(saverSection, "LastShownFile", slide->fileName,
+                                      kControlIni);
+        }
+        FreeSlot(index);
+    }
+    FreeTimeBlock(messageUntil);
+}
+
+void SlideScheduler::FreeSlot(int16_t index) {
+    delete slots[index];
+    slots[index] = nullptr;
+    --heldCount;
+}
+
+void SlideScheduler::Tick(HWND tickWindow) {
+    Settings* settings = theSettings;
+    const uint32_t started = MillisecondClock();
+
+    // Phase 1: the slides already held.
+    bool mayAct = true;
+    for (int16_t index = 0; index < kSlotCount && mayAct && !inputPending; ++index) {
+        Slide* slide = slots[index];
+        if (slide == nullptr) continue;
+        switch (slide->state) {
+            case SlideReady: {
+                // Only one picture is on screen at a time.
+                if (showingCount > 0) break;
+                ++showingCount;
+                slide->state = SlideShowing;
+                slide->Show(tickWindow);
+                // Its time on screen counts from the end of Show.
+                FreeTimeBlock(slide->showUntil);
+                int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
+                slide->showUntil = NewTimeBlock(MillisecondClock() +
+                                                static_cast<uint32_t>(seconds * int32_t{1000}));
+                mayAct = false;
+                break;
+            }
+            case SlideShowing:
+                if (TimeHasPassed(slide->showUntil)) {
+                    slide->state = SlideRemoved;
+                    slide->Remove(tickWindow);
+                    --showingCount;
+                    mayAct = false;
+                }
+                break;
+            case SlideRemoved: {
+                char previous[kHistoryBufferSize];
+                GetPrivateProfileString(saverSection, "2ndLastShownFile", "?", previous,
+                                        kHistoryBufferSize, kControlIni);
+                WritePrivateProfileString(saverSection, "3rdLastShownFile", previous,
+                                          kControlIni);
+                if (slide->fileName != nullptr) {
+                    WritePrivateProfileString(saverSection, "2ndLastShownFile", slide->fileName,
+                                              kControlIni);
+                }
+                FreeSlot(index);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    // Phase 2: at most one new file per tick, and only within the tick's budget.
+    if (mayAct && !ClockHasPassed(MillisecondClock(), started + kTickBudgetMs) && !inputPending) {
+        for (int16_t index = 0; index < kSlotCount && heldCount < kHeldLimit; ++index) {
+            if (slots[index] != nullptr) continue;
+            OwnedString name;
+            if (theFinder != nullptr && theFinder->NextPicture(name) && name.HasText()) {
+                Slide* slide = new (std::nothrow) Slide(name.Text());
+                slots[index] = slide;
+                int16_t smallest = settings != nullptr ? settings->SmallestBitmap : 0;
+                bool keep = slide != nullptr && slide->state == SlideReady &&
+                            slide->info != nullptr &&
+                            static_cast<int16_t>(slide->info->bmiHeader.biWidth) >=
+                                smallest - 1;
+                if (keep) {
+                    ++heldCount;
+                } else {
+                    delete slide;
+                    slots[index] = nullptr;
+                }
+            }
+            break;
+        }
+    }
+
+    // Phase 3: the notice leaves once its time is up, but never from under a picture.
+    if (showingCount == 0 && messageShown && TimeHasPassed(messageUntil)) {
+        messageShown = 0;
+        FreeTimeBlock(messageUntil);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+}
+
+void SlideScheduler::ShowMessage(UINT stringId) {
+    // 1.
+    HFONT font = CreateFont(36, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            VARIABLE_PITCH, "Times New Roman");
+    // 2.
+    HDC dc = GetDC(window);
+    SetTextColor(dc, RGB(255, 255, 0));
+    SetBkColor(dc, RGB(0, 0, 0));
+    HGDIOBJ previousFont = SelectObject(dc, font);
+    // 3.
+    char* text = static_cast<char*>(LocalAlloc(LPTR, kMessageBufferSize));
+    if (text != nullptr) LoadString(saverInstance, stringId, text, kMessageBufferSize);
+    // 4.
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    // 5.
+    if (text != nullptr) DrawText(dc, text, -1, &client, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    // 6. The font is put back before the context goes, so that it can be deleted.
+    if (text != nullptr) LocalFree(text);
+    SelectObject(dc, previousFont);
+    ReleaseDC(window, dc);
+    DeleteObject(font);
+    // 7.
+    messageShown = 1;
+    FreeTimeBlock(messageUntil);
+    messageUntil = NewTimeBlock(MillisecondClock() + kNoticeMs);
+}
