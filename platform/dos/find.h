@@ -1,0 +1,11 @@
+// Directory search over caller-owned find records (see find.cpp for the record's state).
+#pragma once
+
+#include <win/dos.h>
+
+namespace winhost::dos {
+
+unsigned FindFirst(const char* spec, unsigned attributes, _find_t* record);
+unsigned FindNext(_find_t* record);
+
+}  // namespace winhost::dos

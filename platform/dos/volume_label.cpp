@@ -1,0 +1,86 @@
+#include "dos/volume_label.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "dos/drive_map.h"
+#include "dos/iso9660.h"
+
+namespace winhost::dos {
+namespace {
+
+std::optional<std::string> LabelOfDisc(const std::filesystem::path& imageOrDevice) {
+    // O_NONBLOCK: an optical drive without a disc answers at once instead of waiting.
+    int fd = open(imageOrDevice.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    auto label = IsoVolumeIdentifier([fd](uint64_t offset, void* out, size_t length) {
+        auto* bytes = static_cast<char*>(out);
+        while (length > 0) {
+            ssize_t n = pread(fd, bytes, length, static_cast<off_t>(offset));
+            if (n <= 0) return false;
+            bytes += n;
+            length -= static_cast<size_t>(n);
+            offset += static_cast<uint64_t>(n);
+        }
+        return true;
+    });
+    close(fd);
+    return label;
+}
+
+std::optional<std::string> LabelOfFile(const std::filesystem::path& root) {
+    int fd = open((root / kLabelFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    char buffer[64];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    close(fd);
+    if (n <= 0) return std::nullopt;
+    std::string text(buffer, static_cast<size_t>(n));
+    text = text.substr(0, text.find_first_of("\r\n"));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return std::nullopt;
+    return text.substr(start);
+}
+
+bool LabelChar(unsigned char c) {
+    if (c < 0x20 || c == 0x7F) return false;
+    switch (c) {
+        case '*': case '?': case '/': case '\\': case '|': case '.': case ',': case ';':
+        case ':': case '+': case '=': case '<': case '>': case '[': case ']': case '"':
+            return false;
+        default:
+            return c < 0x80;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> RawVolumeLabel(int drive) {
+    const DriveConfig* config = FindDrive(drive);
+    if (!config) return std::nullopt;
+    auto root = DriveRoot(drive);
+    if (!root) return std::nullopt;  // no disc, no label
+    if (config->label) {
+        if (config->label->empty()) return std::nullopt;
+        return *config->label;
+    }
+    if (!config->image.empty())
+        if (auto label = LabelOfDisc(config->image)) return label;
+    if (!config->device.empty())
+        if (auto label = LabelOfDisc(config->device)) return label;
+    return LabelOfFile(*root);
+}
+
+std::string DosLabelForm(std::string_view label) {
+    std::string out;
+    for (char c : label.substr(0, 11)) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        out.push_back(LabelChar(static_cast<unsigned char>(c)) ? c : '_');
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (out.size() > 8) out = out.substr(0, 8) + "." + out.substr(8);
+    return out;
+}
+
+}  // namespace winhost::dos
