@@ -66,7 +66,7 @@ int16_t ListCatalogs(CatalogNameSink add, void* context) {
     };
     for (;;) {
         UINT got = _lread(file, buffer, sizeof buffer);
-        if (got == 0 || got == HFILE_ERROR) break;
+        if (got == 0 || got == static_cast<UINT>(HFILE_ERROR)) break;
         for (UINT i = 0; i < got; ++i) {
             char c = buffer[i];
             if (c == '\n') {

@@ -1,0 +1,208 @@
+#include "sources/disk_picture_finder.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/saver_globals.h"
+#include "slideshow/settings.h"
+#include "sources_fixture.h"
+
+namespace {
+
+class PictureFinderTest : public SourcesTest {
+protected:
+    void TearDown() override {
+        delete theSettings;
+        theSettings = nullptr;
+        SourcesTest::TearDown();
+    }
+    void Options(const std::string& lines) {
+        machine_->WriteFile("drive_c/windows/control.ini", "[" + std::string(saverSection) + "]\n" + lines);
+    }
+    std::unique_ptr<DiskPictureFinder> Finder() {
+        delete theSettings;
+        theSettings = new Settings();
+        lastPick = previousPick = sequenceCounter = -1;
+        return std::make_unique<DiskPictureFinder>();
+    }
+    static void ScanToTheEnd(DiskPictureFinder& finder) {
+        if (finder.state == FinderUnscanned) finder.StartScan();
+        for (int i = 0; i < 100 && finder.state == FinderScanning; ++i) finder.ScanSlice();
+    }
+};
+
+std::string CdromMachine(const std::string& label) {
+    return "[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\n"
+           "[cdrom]\npresent = yes\nversion = 2.21\n"
+           "[drive D]\npath = disc\nkind = cdrom\nlabel = " + label + "\n";
+}
+
+TEST_F(PictureFinderTest, WalksTheDefaultDiskAndCataloguesItInWalkOrder) {
+    File("A.BMP");
+    File("PICS/TRIP/B.GIF");
+    File("PICS/TRIP/C.PCX");
+    File("PICS/EMPTY/NOTE.TXT");
+    auto finder = Finder();
+    EXPECT_EQ(finder->state, FinderNoCdExtensions);  // this machine has no CD-ROM extensions
+    finder->ProbeNextSource();
+    EXPECT_EQ(finder->state, FinderUnscanned);
+    ScanToTheEnd(*finder);
+    ASSERT_EQ(finder->state, FinderReady);
+    EXPECT_EQ(finder->DirectoryTotal(), 3u);
+    std::string catalog = Catalog();
+    size_t section = catalog.find("[C:\\]"), scanned = catalog.find("Scanned=complete"),
+           root = catalog.find("\\=1"), trip = catalog.find("\\PICS\\TRIP=2");
+    ASSERT_NE(section, std::string::npos) << catalog;
+    ASSERT_NE(trip, std::string::npos) << catalog;
+    EXPECT_LT(section, scanned);
+    EXPECT_LT(scanned, root);
+    EXPECT_LT(root, trip);
+    EXPECT_EQ(catalog.find("EMPTY"), std::string::npos);
+
+    // The next run reads the catalog and does not walk again.
+    File("PICS/LATER/D.BMP");
+    auto again = Finder();
+    again->ProbeNextSource();
+    EXPECT_EQ(again->state, FinderReady);
+    EXPECT_EQ(again->DirectoryTotal(), 3u);
+}
+
+TEST_F(PictureFinderTest, PartialCatalogWalksAgainAndSkipsListedFolders) {
+    File("PICS/TRIP/B.GIF");
+    File("PICS/NEW/E.BMP");
+    WriteCatalog("[C:\\]\nScanned=partial\n\\PICS\\TRIP=7\n");
+    auto finder = Finder();
+    finder->ProbeNextSource();
+    EXPECT_EQ(finder->state, FinderScanning);
+    EXPECT_EQ(finder->DirectoryTotal(), 7u);
+    ScanToTheEnd(*finder);
+    EXPECT_EQ(finder->DirectoryTotal(), 8u);
+    EXPECT_EQ(Catalog(), "[C:\\]\nScanned=complete\n\\PICS\\TRIP=7\n\\PICS\\NEW=1\n");
+}
+
+TEST_F(PictureFinderTest, CompleteEmptyCatalogMeansNoPictures) {
+    WriteCatalog("[C:\\]\nScanned=TRUE\n\\X=0\n\\Y=abc\n");
+    auto finder = Finder();
+    finder->ProbeNextSource();
+    EXPECT_EQ(finder->state, FinderNoPictures);
+    finder->ProbeNextSource();
+    EXPECT_EQ(finder->state, FinderExhausted);
+}
+
+TEST_F(PictureFinderTest, CategoryDiscCountsTwentyPerChosenFolder) {
+    Machine(CdromMachine("PICTURES"));
+    for (const char* f : {"ANIMALS", "FANTASY", "LANDMARK", "MISC", "NATURE", "SPACE", "SPEED", "SPORT",
+                          "TRAVEL", "WATER"})
+        std::filesystem::create_directories(machine_->prefix() / "disc" / "PHOTOS" / f);
+    Options("cat2=FALSE\n");
+    auto finder = Finder();
+    EXPECT_EQ(finder->state, FinderReady);
+    EXPECT_EQ(finder->DirectoryTotal(), 180u);
+    EXPECT_EQ(theSettings->photoDiscInDrive, 0);
+    std::string catalog = Catalog();
+    EXPECT_NE(catalog.find("\\PHOTOS\\FANTASY=0"), std::string::npos) << catalog;
+    EXPECT_NE(catalog.find("\\PHOTOS\\WATER=20"), std::string::npos) << catalog;
+    EXPECT_EQ(catalog.find("[test]"), std::string::npos);
+}
+
+TEST_F(PictureFinderTest, MissingCategoryFolderIsRecordedUnderTest) {
+    Machine(CdromMachine("PICTURES"));
+    for (const char* f : {"ANIMALS", "FANTASY", "LANDMARK", "MISC", "NATURE", "SPACE", "SPORT", "TRAVEL", "WATER"})
+        std::filesystem::create_directories(machine_->prefix() / "disc" / "PHOTOS" / f);
+    auto finder = Finder();
+    EXPECT_EQ(finder->state, FinderUnscanned);  // an ordinary disc now, never walked
+    std::string catalog = Catalog();
+    EXPECT_NE(catalog.find("[test]"), std::string::npos) << catalog;
+    EXPECT_NE(catalog.find("D:\\PHOTOS\\SPEED=not found   it"), std::string::npos) << catalog;
+    EXPECT_EQ(catalog.find("[PICTURES]"), std::string::npos);
+}
+
+TEST_F(PictureFinderTest, MakersDiscLabelsSetTheDiscFlags) {
+    struct Case {
+        const char* label;
+        int16_t photo, multimedia;
+    } cases[] = {{"TAVEX_PHOTO1", 1, 0}, {"TAVEX_MM01", 0, 1}, {"GLIMMORA_CD2", 1, 0}, {"OTHER", 0, 0}};
+    for (const Case& c : cases) {
+        Machine(CdromMachine(c.label));
+        std::filesystem::create_directories(machine_->prefix() / "disc");
+        auto finder = Finder();
+        EXPECT_EQ(theSettings->photoDiscInDrive, c.photo) << c.label;
+        EXPECT_EQ(theSettings->multimediaDiscInDrive, c.multimedia) << c.label;
+        EXPECT_EQ(theSettings->GetCdDriveLetter(), 'D') << c.label;
+        EXPECT_STREQ(finder->catalogSection.Text(), c.label);
+        finder.reset();
+    }
+}
+
+TEST_F(PictureFinderTest, CdromDriveSettingSwitchesTheDrivesOff) {
+    Machine(CdromMachine("TAVEX_PHOTO1"));
+    Options("CdromDrive=E\n");
+    auto finder = Finder();
+    EXPECT_EQ(cdDrivesLeft, 0);
+    EXPECT_FALSE(finder->cdDriveLetters.HasText() && finder->cdDriveLetters.Text()[0]);
+    EXPECT_STREQ(finder->rootPath.Text(), "C:\\");  // went straight to the default disk
+}
+
+TEST_F(PictureFinderTest, EmptyCdromDriveIsSkipped) {
+    Machine("[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\n"
+            "[cdrom]\npresent = yes\nversion = 2.21\n"
+            "[drive D]\npath = nodisc\nkind = cdrom\n[drive E]\npath = nodisc\nkind = cdrom\n");
+    auto finder = Finder();
+    EXPECT_EQ(cdDrivesLeft, 2);
+    EXPECT_EQ(finder->state, FinderNoSuitableCd);
+    finder->ProbeNextSource();
+    EXPECT_EQ(finder->state, FinderNoSuitableCd);
+    finder->ProbeNextSource();
+    EXPECT_STREQ(finder->rootPath.Text(), "C:\\");
+}
+
+TEST_F(PictureFinderTest, InOrderDrawStartsWithTheNewestDirectory) {
+    for (const char* f : {"A/1.BMP", "A/2.BMP", "A/3.BMP", "B/1.BMP", "B/2.BMP"}) File(f);
+    Options("Random=FALSE\n");
+    auto finder = Finder();
+    finder->state = FinderReady;
+    finder->directories.AddDirectory("C:\\A", 3);
+    finder->directories.AddDirectory("C:\\B", 2);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 7; ++i) {
+        OwnedString name;
+        ASSERT_TRUE(finder->NextPicture(name));
+        drawn.push_back(name.Text());
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"C:\\B\\1.BMP", "C:\\B\\2.BMP", "C:\\A\\1.BMP", "C:\\A\\2.BMP",
+                                               "C:\\A\\3.BMP", "C:\\B\\1.BMP", "C:\\B\\2.BMP"}));
+}
+
+TEST_F(PictureFinderTest, RandomDrawNeverRepeatsTheLastTwo) {
+    for (const char* f : {"A/1.BMP", "A/2.BMP", "A/3.BMP"}) File(f);
+    Options("Random=TRUE\n");
+    auto finder = Finder();
+    finder->state = FinderReady;
+    finder->directories.AddDirectory("C:\\A", 3);
+    srand(1);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 60; ++i) {
+        OwnedString name;
+        ASSERT_TRUE(finder->NextPicture(name));
+        drawn.push_back(name.Text());
+    }
+    for (size_t i = 2; i < drawn.size(); ++i) {
+        EXPECT_NE(drawn[i], drawn[i - 1]);
+        EXPECT_NE(drawn[i], drawn[i - 2]);
+    }
+}
+
+TEST_F(PictureFinderTest, VanishedPictureGivesNoFile) {
+    File("A/1.BMP");
+    Options("Random=FALSE\n");
+    auto finder = Finder();
+    finder->state = FinderReady;
+    finder->directories.AddDirectory("C:\\A", 2);  // the catalog counted one more
+    OwnedString name("kept");
+    ASSERT_TRUE(finder->NextPicture(name));
+    EXPECT_FALSE(finder->NextPicture(name));
+    EXPECT_STREQ(name.Text(), "C:\\A\\1.BMP");
+}
+
+}  // namespace
