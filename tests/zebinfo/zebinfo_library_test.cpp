@@ -1,0 +1,131 @@
+// ZEBINFO linked straight into a host: LibMain has run by the time the host calls, the
+// module table gives the exports by name and ordinal, and the questions about a running
+// client are answered from the programs and windows on the machine.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <win/windows.h>
+#include <winhost/machine.h>
+#include <winhost/started_programs.h>
+#include <winhost/testing.h>
+#include <winhost/testing_user.h>
+#include <winhost/transcript.h>
+
+#include "zebinfo.h"
+
+namespace {
+
+TEST(ZebInfoLibrary, ExportsByNameAndOrdinal) {
+    winhost::testing::TestMachine machine;
+    HMODULE library = GetModuleHandle("ZEBINFO");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(LoadLibrary("ZEBINFO.DLL"), library);
+    struct Export {
+        const char* name;
+        int ordinal;
+        FARPROC address;
+    };
+    const Export exports[] = {
+        {"WEP", 1, (FARPROC)&WEP},
+        {"ZEBISRUNNING", 2, (FARPROC)&ZEBISRUNNING},
+        {"LIBMAIN", 3, (FARPROC)&LIBMAIN},
+        {"ZEBISINSTALLED", 4, (FARPROC)&ZEBISINSTALLED},
+        {"ZEBDBEXTRACT", 5, (FARPROC)&ZEBDBEXTRACT},
+        {"ZEBINSTALL", 6, (FARPROC)&ZEBINSTALL},
+        {"ZEBISINSTALLEDANDREGISTERED", 7, (FARPROC)&ZEBISINSTALLEDANDREGISTERED},
+        {"___EXPORTEDSTUB", 8, (FARPROC)&___EXPORTEDSTUB},
+        {"ZEBISREGISTERED", 9, (FARPROC)&ZEBISREGISTERED},
+        {"ZEBGOTO", 10, (FARPROC)&ZEBGOTO},
+        {"ZEBISONLINE", 11, (FARPROC)&ZEBISONLINE},
+        {"ZEBLAUNCH", 12, (FARPROC)&ZEBLAUNCH},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(GetProcAddress(library, e.name), e.address);
+        EXPECT_EQ(GetProcAddress(library, MAKEINTRESOURCE(e.ordinal)), e.address);
+    }
+    FreeLibrary(library);
+}
+
+TEST(ZebInfoLibrary, StringsLoadWithTheLibrarysInstance) {
+    winhost::testing::TestMachine machine;
+    HMODULE library = GetModuleHandle("ZEBINFO");
+    char text[256] = "";
+    ASSERT_GT(LoadString(library, 1013, text, sizeof text), 0);
+    EXPECT_STREQ(text, "The installed version of Zebnet Online does not have URL support.");
+
+    // The install question comes from the library's own table: LibMain gave it hAppInst.
+    winhost::Script script;
+    winhost::ScriptAnswer no;
+    no.kind = winhost::ScriptAnswer::Kind::MessageBox;
+    no.target = "Zebnet Online";
+    no.button = "no";
+    script.answers.push_back(no);
+    winhost::testing::UseScript(script);
+    EXPECT_EQ(ZEBGOTO(0, NULL, NULL, "C:\\SETUP.EXE", NULL, NULL), 8);
+    EXPECT_NE(winhost::TranscriptText().find("Would you like to install a copy now?"),
+              std::string::npos)
+        << winhost::TranscriptText();
+}
+
+// The client's window: its third menu's first item reads "Sign Off" while it is signed on.
+HMENU ClientMenu(const char* firstSessionItem, int menus = 3) {
+    HMENU bar = CreateMenu();
+    for (int i = 0; i < menus; ++i) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenu(popup, MF_STRING, 100 * (i + 1), i == 2 ? firstSessionItem : "Item");
+        AppendMenu(popup, MF_STRING, 100 * (i + 1) + 1, "Other");
+        AppendMenu(bar, MF_POPUP, (UINT_PTR)popup, i == 2 ? "&Session" : "Menu");
+    }
+    return bar;
+}
+
+TEST(ZEBIsOnline, ReadsTheSessionMenuOfTheClientWindow) {
+    struct Case {
+        const char* what;
+        bool running;
+        const char* title;
+        const char* item;
+        int menus;
+        int expected;
+    };
+    const Case cases[] = {
+        {"signed on", true, "Zebnet  Online", "Sign Off", 3, 0},
+        {"signed off", true, "Zebnet  Online", "Sign On", 3, 1},
+        {"other case", true, "Zebnet  Online", "sign off", 3, 1},
+        {"title with one blank", true, "Zebnet Online", "Sign Off", 3, 1},
+        {"only two menus", true, "Zebnet  Online", "Sign Off", 2, 1},
+        {"window but the program is not loaded", false, "Zebnet  Online", "Sign Off", 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        winhost::testing::TestMachine machine;
+        EXPECT_EQ(ZEBISRUNNING(), 1);
+        const char* program = c.running ? "ZIVU.EXE" : "OTHER.EXE";
+        winhost::testing::DeclareRunningProgram(program);
+        winhost::testing::DeclareForeignWindow(program, "ZivuMain", c.title,
+                                               ClientMenu(c.item, c.menus));
+        EXPECT_EQ(ZEBISRUNNING(), c.running ? 0 : 1);
+        EXPECT_EQ(ZEBISONLINE(), c.expected);
+        winhost::testing::EndRunningProgram(program);
+        EXPECT_EQ(ZEBISRUNNING(), 1);
+        EXPECT_EQ(ZEBISONLINE(), 1);
+    }
+}
+
+TEST(ZEBIsRunning, FindsTheClientThatZEBLaunchStarted) {
+    winhost::testing::TestMachine machine;
+    std::filesystem::create_directories(machine.driveC() / "ZEB");
+    std::filesystem::copy_file(WINHOST_BINARY_DIR "/tests/zebinfo/zeb_fake_client",
+                               machine.driveC() / "ZEB" / "ZIVU.EXE");
+    machine.WriteFile("drive_c/ZEB/ZIVU.EXE.sleep", "700");
+    machine.WriteFile("drive_c/WINDOWS/WIN.INI", "[ZIVU]\nAppPath=C:\\ZEB\n");
+    EXPECT_EQ(ZEBISRUNNING(), 1);
+    ASSERT_EQ(ZEBLAUNCH(NULL, 1, NULL, NULL, NULL, NULL), 0);
+    EXPECT_EQ(ZEBISRUNNING(), 0);
+    EXPECT_TRUE(winhost::WaitForStartedPrograms(5000));
+    EXPECT_EQ(ZEBISRUNNING(), 1);
+}
+
+}  // namespace
