@@ -38,11 +38,19 @@ HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
     if (shareMode == OF_SHARE_COMPAT) shareMode = OF_SHARE_DENY_NONE;
 
     // A file another open of ours refuses must not even be truncated: look before opening.
-    if (auto existing = IdentityOf(*host)) {
+    struct stat before;
+    if (::stat(host->c_str(), &before) == 0) {
+        FileIdentity existing{before.st_dev, before.st_ino};
         bool wantsWrite = access != Access::Read;
         bool wantsRead = access != Access::Write;
-        if ((wantsWrite && OpenDeniesWrite(*existing)) ||
-            (wantsRead && OpenDeniesRead(*existing))) {
+        // The DOS read-only attribute is the missing owner write bit; it holds for every
+        // user, the host's administrator too.
+        if (wantsWrite && S_ISREG(before.st_mode) && !(before.st_mode & S_IWUSR)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return HFILE_ERROR;
+        }
+        if ((wantsWrite && OpenDeniesWrite(existing)) ||
+            (wantsRead && OpenDeniesRead(existing))) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return HFILE_ERROR;
         }

@@ -107,8 +107,8 @@ std::string MaskPassword(std::string_view commandLine) {
 }
 
 UINT Record(std::string_view commandLine, UINT show, UINT result) {
-    TranscriptLine("winexec " + Quote(MaskPassword(commandLine)) + " show=" +
-                   std::to_string(show) + " result=" + std::to_string(result));
+    TranscriptLine("winexec " + Quote(MaskPassword(commandLine)) + " show=" + std::to_string(show) +
+                   " result=" + std::to_string(result));
     return result;
 }
 
@@ -120,7 +120,11 @@ ProgramKind KindOf(const std::filesystem::path& file) {
     unsigned char head[4] = {};
     ssize_t got = read(fd, head, sizeof head);
     close(fd);
-    if (got >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) return ProgramKind::Native;
+    if (got >= 4 && std::memcmp(head,
+                                "\x7f"
+                                "ELF",
+                                4) == 0)
+        return ProgramKind::Native;
     if (got >= 2 && head[0] == '#' && head[1] == '!') return ProgramKind::Native;
     if (got >= 2 && head[0] == 'M' && head[1] == 'Z') return ProgramKind::Windows;
     return ProgramKind::NotAProgram;
@@ -161,11 +165,15 @@ std::vector<std::string> ChildEnvironment() {
 
 UINT SpawnError(int error) {
     switch (error) {
-        case ENOMEM: return 8;
-        case ENOENT: return 2;
+        case ENOMEM:
+            return 8;
+        case ENOENT:
+            return 2;
         case EACCES:
-        case EPERM: return 5;
-        default: return 11;
+        case EPERM:
+            return 5;
+        default:
+            return 11;
     }
 }
 
@@ -185,7 +193,9 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
 
 }  // namespace
 
-bool IsStartedProgramRunning(const char* name) { return StartedProgramInstance(name) != 0; }
+bool IsStartedProgramRunning(const char* name) {
+    return StartedProgramInstance(name) != 0;
+}
 
 UINT StartedProgramInstance(const char* name) {
     for (auto& program : Table().programs) {
@@ -219,9 +229,8 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
     size_t start = commandLine.find_first_not_of(' ');
     if (start == std::string_view::npos) return Record(commandLine, uCmdShow, 2);
     size_t end = commandLine.find(' ', start);
-    std::string program(commandLine.substr(start, end == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : end - start));
+    std::string program(commandLine.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end - start));
     std::vector<std::string> arguments =
         SplitAtBlanks(end == std::string_view::npos ? "" : commandLine.substr(end));
 
@@ -253,7 +262,8 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
             argv.push_back(file->string());
             break;
         }
-        case ProgramKind::NotAProgram: return Record(commandLine, uCmdShow, 11);
+        case ProgramKind::NotAProgram:
+            return Record(commandLine, uCmdShow, 11);
     }
     argv.insert(argv.end(), arguments.begin(), arguments.end());
 

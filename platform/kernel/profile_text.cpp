@@ -1,0 +1,312 @@
+// How a profile file's text is read, and how a write changes it.
+//
+// Reading rules (every byte sequence reads in exactly one way; nothing is ever rejected):
+//
+//   what                          rule
+//   ----------------------------  -----------------------------------------------------------
+//   line end                      LF; a CR just before the LF belongs to the line end (CRLF).
+//                                 A lone CR is an ordinary byte. The last line may lack an end.
+//   blanks                        space, tab and CR; trimmed from both ends of names and values
+//   blank line                    nothing but blanks
+//   comment                       first non-blank byte is ';'; never a key
+//   section header                first non-blank byte is '[' and the line holds a ']': the name
+//                                 is the text between the '[' and the LAST ']' (as the catalog
+//                                 list reads it), trimmed; text after that ']' is ignored
+//   '[' without ']'               an unknown line
+//   key line                      any other line with an '=': the name is the text before the
+//                                 first '=', trimmed; the value is all the text after it,
+//                                 trimmed (no quotes removed, no inline comments)
+//   empty key name ("=x")         an unknown line
+//   line without '='              an unknown line
+//   unknown line                  never a key; kept byte for byte by every write
+//   lines before the first header belong to no section and are never read as keys
+//   NUL byte                      ends the name or value it falls in (the rest of that name or
+//                                 value is not seen), as a C string would; the line still ends
+//                                 at its LF
+//   bytes 80h-FFh, invalid text   ordinary bytes; names compare by code page 1252 case folding
+//   duplicate sections            one section made of all its parts, in file order
+//   duplicate keys                the first one in file order is read; a listing names it once
+//   very long lines               no limit; the caller's buffer cuts what it receives
+//
+// Writing rules:
+//
+//   write                         effect on the text
+//   ----------------------------  -----------------------------------------------------------
+//   existing key                  the first line of that key keeps everything up to its value;
+//                                 the value (and trailing blanks) is replaced, line end kept;
+//                                 writing the value it already has changes nothing
+//   new key, section exists       "key=value" inserted after the last key line of the
+//                                 section's last part (after its header when it has no keys)
+//   new key and section           a blank line (when the text does not end with one), then
+//                                 "[section]" and "key=value", at the end of the text
+//   delete key (no value)         every line of that key in the section is removed
+//   delete section (no key)       every part of the section is removed: its header and every
+//                                 line up to the next header
+//   line end of new lines         the text's first line end (CRLF or LF); CRLF for a text
+//                                 without one. A last line without an end keeps lacking one.
+//   names refused                 a section name with a CR, LF or ']'; a key name with a CR,
+//                                 LF or '=', that is empty, or whose first byte is '[' or ';';
+//                                 a value with a CR or LF
+#include "profile_text.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "ansi_case.h"
+
+namespace winhost {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(AnsiToLower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+}  // namespace
+
+ProfileText::ProfileText(std::string text) : text_(std::move(text)) { Parse(); }
+
+std::string_view ProfileText::Trim(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool ProfileText::SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && AnsiToLower(static_cast<unsigned char>(a[i])) !=
+                                AnsiToLower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void ProfileText::Parse() {
+    lines_.clear();
+    sections_.clear();
+    const char* data = text_.data();
+    const uint32_t size = static_cast<uint32_t>(text_.size());
+    uint32_t start = 0;
+    while (start < size) {
+        const void* lf = std::memchr(data + start, '\n', size - start);
+        uint32_t next = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - data) + 1 : size;
+        uint32_t contentEnd = lf ? next - 1 : size;
+        if (lf && contentEnd > start && data[contentEnd - 1] == '\r') --contentEnd;
+        Line line{start, contentEnd, next, 0, 0, 0, 0, Kind::Other};
+
+        uint32_t first = start;
+        while (first < contentEnd && IsBlank(data[first])) ++first;
+        // Cuts a span at its first NUL, then trims it.
+        auto span = [&](uint32_t from, uint32_t to, uint32_t* outFrom, uint32_t* outTo) {
+            const void* nul = std::memchr(data + from, '\0', to - from);
+            if (nul) to = static_cast<uint32_t>(static_cast<const char*>(nul) - data);
+            while (from < to && IsBlank(data[from])) ++from;
+            while (to > from && IsBlank(data[to - 1])) --to;
+            *outFrom = from;
+            *outTo = to;
+        };
+        if (first == contentEnd) {
+            line.kind = Kind::Blank;
+        } else if (data[first] == ';') {
+            line.kind = Kind::Comment;
+        } else if (data[first] == '[') {
+            uint32_t close = contentEnd;
+            while (close > first + 1 && data[close - 1] != ']') --close;
+            if (close > first + 1) {
+                line.kind = Kind::Section;
+                span(first + 1, close - 1, &line.nameStart, &line.nameEnd);
+                sections_.push_back(static_cast<uint32_t>(lines_.size()));
+            }
+        } else {
+            const void* equals = std::memchr(data + first, '=', contentEnd - first);
+            if (equals) {
+                uint32_t at = static_cast<uint32_t>(static_cast<const char*>(equals) - data);
+                span(first, at, &line.nameStart, &line.nameEnd);
+                span(at + 1, contentEnd, &line.valueStart, &line.valueEnd);
+                if (line.nameEnd > line.nameStart) {
+                    line.kind = Kind::Key;
+                } else {
+                    line.valueStart = line.valueEnd = 0;
+                }
+            }
+        }
+        lines_.push_back(line);
+        start = next;
+    }
+}
+
+std::string_view ProfileText::Name(const Line& line) const {
+    return std::string_view(text_).substr(line.nameStart, line.nameEnd - line.nameStart);
+}
+
+std::string_view ProfileText::Value(const Line& line) const {
+    return std::string_view(text_).substr(line.valueStart, line.valueEnd - line.valueStart);
+}
+
+std::vector<uint32_t> ProfileText::Occurrences(std::string_view section) const {
+    section = Trim(section);
+    std::vector<uint32_t> found;
+    for (uint32_t header : sections_)
+        if (SameName(Name(lines_[header]), section)) found.push_back(header);
+    return found;
+}
+
+uint32_t ProfileText::SectionEnd(uint32_t header) const {
+    for (uint32_t i = header + 1; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section) return i;
+    return static_cast<uint32_t>(lines_.size());
+}
+
+bool ProfileText::Find(std::string_view section, std::string_view key,
+                       std::string_view* value) const {
+    key = Trim(key);
+    for (uint32_t header : Occurrences(section)) {
+        uint32_t end = SectionEnd(header);
+        for (uint32_t i = header + 1; i < end; ++i) {
+            const Line& line = lines_[i];
+            if (line.kind == Kind::Key && SameName(Name(line), key)) {
+                *value = Value(line);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ProfileText::ListKeys(std::string_view section,
+                           const std::function<bool(std::string_view)>& name) const {
+    std::unordered_set<std::string> seen;
+    for (uint32_t header : Occurrences(section)) {
+        uint32_t end = SectionEnd(header);
+        for (uint32_t i = header + 1; i < end; ++i) {
+            const Line& line = lines_[i];
+            if (line.kind != Kind::Key) continue;
+            std::string_view key = Name(line);
+            if (key.empty() || !seen.insert(Folded(key)).second) continue;
+            if (!name(key)) return;
+        }
+    }
+}
+
+void ProfileText::ListSections(const std::function<bool(std::string_view)>& name) const {
+    std::unordered_set<std::string> seen;
+    for (uint32_t header : sections_) {
+        std::string_view section = Name(lines_[header]);
+        if (section.empty() || !seen.insert(Folded(section)).second) continue;
+        if (!name(section)) return;
+    }
+}
+
+std::string_view ProfileText::LineEnding() const {
+    size_t lf = text_.find('\n');
+    if (lf == std::string::npos) return "\r\n";
+    return lf > 0 && text_[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+void ProfileText::Replace(uint32_t from, uint32_t to, std::string_view with) {
+    text_.replace(from, to - from, with);
+}
+
+bool ProfileText::SetValue(std::string_view section, std::string_view key,
+                           std::string_view value) {
+    section = Trim(section);
+    key = Trim(key);
+    std::vector<uint32_t> parts = Occurrences(section);
+    for (uint32_t header : parts) {
+        uint32_t end = SectionEnd(header);
+        for (uint32_t i = header + 1; i < end; ++i) {
+            const Line& line = lines_[i];
+            if (line.kind != Kind::Key || !SameName(Name(line), key)) continue;
+            // The old value runs from its first byte to the line end (trailing blanks too).
+            uint32_t from = line.valueStart;
+            if (line.valueEnd == line.valueStart) {
+                // An empty value: it begins after the '=' and the blanks that follow it.
+                from = static_cast<uint32_t>(text_.find('=', line.nameEnd)) + 1;
+                while (from < line.contentEnd && IsBlank(text_[from])) ++from;
+            }
+            std::string_view old = std::string_view(text_).substr(from, line.contentEnd - from);
+            if (old == value) return false;
+            Replace(from, line.contentEnd, value);
+            Parse();
+            return true;
+        }
+    }
+    std::string_view eol = LineEnding();
+    std::string entry;
+    entry.reserve(key.size() + value.size() + 3);
+    entry.append(key).append("=").append(value);
+    if (!parts.empty()) {
+        uint32_t header = parts.back();
+        uint32_t after = header;
+        for (uint32_t i = header + 1; i < SectionEnd(header); ++i)
+            if (lines_[i].kind == Kind::Key) after = i;
+        const Line& line = lines_[after];
+        if (line.next == line.contentEnd) {
+            // The last line of the text has no line end: give it one, and leave the new
+            // last line without one, as the text was.
+            Replace(line.next, line.next, std::string(eol) + entry);
+        } else {
+            Replace(line.next, line.next, entry + std::string(eol));
+        }
+        Parse();
+        return true;
+    }
+    std::string tail;
+    if (!text_.empty()) {
+        if (text_.back() != '\n') tail.append(eol);
+        if (lines_.back().kind != Kind::Blank) tail.append(eol);
+    }
+    tail.append("[").append(section).append("]").append(eol);
+    tail.append(entry).append(eol);
+    text_.append(tail);
+    Parse();
+    return true;
+}
+
+bool ProfileText::DeleteKey(std::string_view section, std::string_view key) {
+    key = Trim(key);
+    std::vector<std::pair<uint32_t, uint32_t>> doomed;
+    for (uint32_t header : Occurrences(section)) {
+        uint32_t end = SectionEnd(header);
+        for (uint32_t i = header + 1; i < end; ++i)
+            if (lines_[i].kind == Kind::Key && SameName(Name(lines_[i]), key))
+                doomed.emplace_back(lines_[i].start, lines_[i].next);
+    }
+    if (doomed.empty()) return false;
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) Replace(it->first, it->second, "");
+    Parse();
+    return true;
+}
+
+bool ProfileText::DeleteSection(std::string_view section) {
+    std::vector<uint32_t> parts = Occurrences(section);
+    if (parts.empty()) return false;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        uint32_t end = SectionEnd(*it);
+        uint32_t to = end < lines_.size() ? lines_[end].start : static_cast<uint32_t>(text_.size());
+        Replace(lines_[*it].start, to, "");
+    }
+    Parse();
+    return true;
+}
+
+bool ProfileText::CanHoldSection(std::string_view section) {
+    return section.find_first_of("\r\n]") == std::string_view::npos;
+}
+
+bool ProfileText::CanHoldKey(std::string_view key) {
+    key = Trim(key);
+    if (key.empty() || key.front() == '[' || key.front() == ';') return false;
+    return key.find_first_of("\r\n=") == std::string_view::npos;
+}
+
+bool ProfileText::CanHoldValue(std::string_view value) {
+    return value.find_first_of("\r\n") == std::string_view::npos;
+}
+
+}  // namespace winhost

@@ -1,0 +1,46 @@
+// The run time's random numbers and the clocks.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+#include <win/windows.h>
+#include <winhost/clock.h>
+#include <winhost/testing.h>
+
+namespace {
+
+TEST(Rand, SixteenBitRunTimeSequence) {
+    // The sequence a 16-bit Windows program saw: srand(1) is where it starts.
+    srand(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (int value : expected) EXPECT_EQ(rand(), value);
+    srand(12345);
+    uint32_t state = 12345;
+    for (int i = 0; i < 1000; ++i) {
+        state = state * 214013u + 2531011u;
+        int value = rand();
+        ASSERT_EQ(value, static_cast<int>((state >> 16) & 0x7FFF));
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 32767);
+    }
+}
+
+TEST(Clocks, EveryReadMovesVirtualTimeAndWraps) {
+    winhost::testing::TestMachine machine;
+    winhost::ClockSetVirtual(true);
+    DWORD a = GetTickCount();
+    DWORD b = GetTickCount();
+    EXPECT_GT(b, a);
+    DWORD c = _clock();
+    EXPECT_GT(c, b);
+    EXPECT_GT(GetCurrentTime(), c);
+    // Past 2^32 milliseconds both clocks wrap to small numbers, unsigned.
+    winhost::ClockAdvanceTo((uint64_t{1} << 32) - 2);
+    DWORD before = GetTickCount();
+    EXPECT_EQ(before, 0xFFFFFFFFu);
+    DWORD after = _clock();
+    EXPECT_EQ(after, 0u);
+    EXPECT_EQ(static_cast<DWORD>(after - before), 1u);
+    winhost::ClockSetVirtual(false);
+}
+
+}  // namespace
