@@ -164,7 +164,7 @@ private:
         if (section_ == Section::None) return Fail(n, "key \"" + key + "\" outside a section");
         std::string scope = sectionName_ + "/" + key;
         if (!seenKeys_.insert(scope).second)
-            return Fail(n, "key \"" + key + "\" given twice in [" + sectionName_ + "]");
+            return Fail(n, "key \"" + key + "\" given twice in [" + sectionTitle_ + "]");
         switch (section_) {
             case Section::Machine: return MachineKey(key, value, n);
             case Section::Screen: return ScreenKey(key, value, n);
@@ -182,6 +182,7 @@ private:
         if (!seenSections_.insert(lower).second)
             return Fail(n, "section [" + name + "] given twice");
         sectionName_ = lower;
+        sectionTitle_ = name;
         if (lower == "machine") {
             section_ = Section::Machine;
         } else if (lower == "screen") {
@@ -383,6 +384,7 @@ private:
     MachineConfig config_;
     Section section_ = Section::None;
     std::string sectionName_;
+    std::string sectionTitle_;
     std::set<std::string> seenSections_;
     std::set<std::string> seenKeys_;
     size_t current_ = 0;
