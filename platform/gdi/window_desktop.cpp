@@ -1,0 +1,270 @@
+// The window desktop: an SDL2 window of the machine's screen size shows the framebuffer
+// (through the hardware palette on a palette device, converted again whenever the palette
+// changes), and real keys, mouse moves and buttons become the machine's input. The window
+// goes full screen while a program window covers the whole screen, as a saver's does.
+#include <win/user.h>
+#include <winhost/clock.h>
+#include <winhost/desktop.h>
+#include <winhost/input.h>
+#include <winhost/screen.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// The user area's calls, referenced weakly so that the desktop also runs without windows.
+extern "C" {
+__attribute__((weak)) HWND WINAPI WindowFromPoint(POINT point);
+__attribute__((weak)) BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
+}
+namespace winhost {
+__attribute__((weak)) void InjectKey(unsigned virtualKey, bool down);
+__attribute__((weak)) void InjectChar(unsigned char character);
+__attribute__((weak)) void InjectMouseMove(int x, int y);
+__attribute__((weak)) void InjectButton(int button, bool down, int x, int y);
+__attribute__((weak)) void InjectCloseAll();
+}
+
+namespace winhost {
+namespace {
+
+constexpr uint64_t kFrameMs = 15;  // at most one frame in this time while the program draws
+
+unsigned VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return unsigned('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return unsigned('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + unsigned(key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 0x61 + unsigned(key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_KP_0: return 0x60;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_PRINTSCREEN: return 0x2C;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_PAUSE: return 0x13;
+    case SDLK_CAPSLOCK: return 0x14;
+    case SDLK_KP_MULTIPLY: return 0x6A;
+    case SDLK_KP_PLUS: return 0x6B;
+    case SDLK_KP_MINUS: return 0x6D;
+    case SDLK_KP_PERIOD: return 0x6E;
+    case SDLK_KP_DIVIDE: return 0x6F;
+    case SDLK_NUMLOCKCLEAR: return 0x90;
+    case SDLK_SCROLLLOCK: return 0x91;
+    case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_EQUALS: return 0xBB;
+    case SDLK_COMMA: return 0xBC;
+    case SDLK_MINUS: return 0xBD;
+    case SDLK_PERIOD: return 0xBE;
+    case SDLK_SLASH: return 0xBF;
+    case SDLK_BACKQUOTE: return 0xC0;
+    case SDLK_LEFTBRACKET: return 0xDB;
+    case SDLK_BACKSLASH: return 0xDC;
+    case SDLK_RIGHTBRACKET: return 0xDD;
+    case SDLK_QUOTE: return 0xDE;
+    default: return 0;
+    }
+}
+
+int ButtonNumber(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+class WindowDesktop : public Desktop {
+public:
+    ~WindowDesktop() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        videoStarted_ = true;
+        ScreenView screen = Screen();
+        width_ = screen.width;
+        height_ = screen.height;
+        window_ = SDL_CreateWindow("winhost", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   width_, height_, SDL_WINDOW_SHOWN);
+        if (!window_) return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     width_, height_);
+        if (!texture_) return false;
+        SDL_ShowCursor(SDL_DISABLE);
+        frame_.resize(size_t(width_) * height_);
+        Show(true);
+        return true;
+    }
+
+    bool Wait(uint64_t deadlineMs) override {
+        while (true) {
+            if (Pump()) return true;
+            Show(false);
+            uint64_t now = ClockNow();
+            if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
+            if (ClockIsVirtual()) {
+                // A scripted run in a window: time jumps, the window only shows it.
+                ClockAdvanceTo(deadlineMs == UINT64_MAX ? now + kFrameMs : std::min(deadlineMs, now + kFrameMs));
+                continue;
+            }
+            uint64_t wait = deadlineMs == UINT64_MAX ? kFrameMs : std::min<uint64_t>(deadlineMs - now, kFrameMs);
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(wait, 1))) && Handle(event)) return true;
+        }
+    }
+
+    void Poll() override {
+        Pump();
+        Show(false);
+    }
+
+    void Present() override { Show(false); }
+    bool IsHeadless() const override { return false; }
+
+private:
+    // Handles every waiting event; true when one of them was input for the machine.
+    bool Pump() {
+        bool input = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) input |= Handle(event);
+        return input;
+    }
+
+    bool Handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            if (InjectCloseAll) InjectCloseAll();
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                if (InjectCloseAll) InjectCloseAll();
+                return true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show(true);
+            return false;
+        case SDL_MOUSEMOTION:
+            if (InjectMouseMove) InjectMouseMove(event.motion.x, event.motion.y);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = ButtonNumber(event.button.button);
+            if (button < 0 || !InjectButton) return false;
+            InjectButton(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            unsigned key = VirtualKey(event.key.keysym.sym);
+            if (!key || !InjectKey) return false;
+            InjectKey(key, event.type == SDL_KEYDOWN);
+            return true;
+        }
+        case SDL_TEXTINPUT: {
+            // Characters without a key of their own (accented letters): ANSI from UTF-8.
+            const unsigned char* text = reinterpret_cast<const unsigned char*>(event.text.text);
+            bool sent = false;
+            for (size_t i = 0; text[i]; ++i) {
+                unsigned c = text[i];
+                if (c < 0x80) continue;  // keys already made these
+                if ((c & 0xE0) == 0xC0 && text[i + 1]) {
+                    unsigned code = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+                    ++i;
+                    if (code < 0x100 && InjectChar) {
+                        InjectChar(static_cast<unsigned char>(code));
+                        sent = true;
+                    }
+                }
+            }
+            return sent;
+        }
+        default: return false;
+        }
+    }
+
+    // Shows the framebuffer when it changed (at most once a frame unless forced).
+    void Show(bool force) {
+        uint64_t now = SDL_GetTicks64();
+        uint64_t generation = ScreenGeneration();
+        UpdateFullScreen();
+        bool cursor = ScreenCursorShown();
+        if (cursor != cursorShown_) {
+            SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+            cursorShown_ = cursor;
+        }
+        if (!force && (generation == shownGeneration_ || now - shownAt_ < kFrameMs)) return;
+        ScreenView screen = Screen();
+        if (screen.width != width_ || screen.height != height_) return;
+        if (screen.palette)
+            IndicesToRgb(screen.indices, screen.hardwarePalette, frame_.data(), frame_.size());
+        else
+            std::memcpy(frame_.data(), screen.colours, frame_.size() * sizeof(uint32_t));
+        SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        shownGeneration_ = generation;
+        shownAt_ = now;
+    }
+
+    void UpdateFullScreen() {
+        bool covered = false;
+        if (WindowFromPoint && GetWindowRect) {
+            HWND top = WindowFromPoint(POINT{width_ / 2, height_ / 2});
+            RECT rect{};
+            covered = top && GetWindowRect(top, &rect) && rect.left <= 0 && rect.top <= 0 &&
+                      rect.right >= width_ && rect.bottom >= height_;
+        }
+        if (covered == fullScreen_) return;
+        fullScreen_ = covered;
+        SDL_SetWindowFullscreen(window_, covered ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        shownGeneration_ = ~uint64_t(0);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> frame_;
+    uint64_t shownGeneration_ = ~uint64_t(0);
+    uint64_t shownAt_ = 0;
+    bool fullScreen_ = false;
+    bool cursorShown_ = false;
+    bool videoStarted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Desktop> MakeWindowDesktop() {
+    auto desktop = std::make_unique<WindowDesktop>();
+    if (!desktop->Open()) return nullptr;
+    return desktop;
+}
+
+}  // namespace winhost
