@@ -1,0 +1,129 @@
+// WinExec on the test machine: the program path through the drive map, the arguments split
+// at blanks and never seen by a shell, the start results, the transcript line with the
+// client's password hidden, and a started program known by its file name while it runs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+#include <winhost/started_programs.h>
+#include <winhost/testing.h>
+#include <winhost/transcript.h>
+
+namespace {
+
+const char* const kProgram = WINHOST_BINARY_DIR "/tests/zebinfo/zeb_fake_client";
+
+class WinExecTest : public ::testing::Test {
+  protected:
+    winhost::testing::TestMachine machine;
+
+    void Program(const std::string& relative) {
+        std::filesystem::path target = machine.driveC() / relative;
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(kProgram, target);
+    }
+    std::string Recorded(const std::string& relative) {
+        EXPECT_TRUE(winhost::WaitForStartedPrograms(5000));
+        std::ifstream in((machine.driveC() / relative).string() + ".args");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(WinExecTest, StartsTheProgramWithItsArgumentsSplitAtBlanks) {
+    Program("APPS/ZIVU.EXE");
+    // Shell characters are plain text in an argument; runs of blanks separate once.
+    UINT started = WinExec("c:\\apps\\zivu.exe  -njoe   $(touch x);|* \"q\"", SW_SHOW);
+    EXPECT_GE(started, 32u);
+    EXPECT_EQ(Recorded("APPS/ZIVU.EXE"), "-njoe\n$(touch\nx);|*\n\"q\"\n--\n");
+    EXPECT_FALSE(std::filesystem::exists(machine.driveC() / "x"));
+    EXPECT_NE(winhost::TranscriptText().find("winexec \"c:\\apps\\zivu.exe  -njoe   $(touch x);|* "
+                                             "\\\"q\\\"\" show=5 result=" +
+                                             std::to_string(started)),
+              std::string::npos)
+        << winhost::TranscriptText();
+}
+
+TEST_F(WinExecTest, AProgramNamedWithoutExtensionIsAnExe) {
+    Program("SETUP.EXE");
+    EXPECT_GE(WinExec("C:\\SETUP /a", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(Recorded("SETUP.EXE"), "/a\n--\n");
+}
+
+TEST_F(WinExecTest, FailedStarts) {
+    machine.WriteFile("drive_c/DOCS/README.EXE", "text, not a program");
+    machine.WriteFile("drive_c/DOCS/OLD.EXE", std::string("MZ\x90\0\3\0", 6));
+    Program("DOCS/NOEXEC.EXE");
+    std::filesystem::permissions(machine.driveC() / "DOCS/NOEXEC.EXE",
+                                 std::filesystem::perms::owner_read);
+    struct Case {
+        const char* commandLine;
+        UINT expected;
+    };
+    std::vector<Case> cases = {
+        {"C:\\DOCS\\MISSING.EXE", 2},
+        {"C:\\NOFOLDER\\ZIVU.EXE -s", 3},
+        {"Q:\\ZIVU.EXE", 3},
+        {"C:\\DOCS", 2},
+        {"C:\\DOCS\\README.EXE", 11},
+        {"C:\\DOCS\\NOEXEC.EXE", 5},
+        {"", 2},
+    };
+    // A Windows program needs Wine; without it the file is not a program here.
+    bool haveWine = access("/usr/bin/wine", X_OK) == 0 || access("/usr/local/bin/wine", X_OK) == 0;
+    if (!haveWine) cases.push_back({"C:\\DOCS\\OLD.EXE", 11});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        EXPECT_EQ(WinExec(c.commandLine, SW_SHOW), c.expected);
+        EXPECT_NE(winhost::TranscriptText().find(" result=" + std::to_string(c.expected) + "\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(WinExec(nullptr, SW_SHOW), 2u);
+}
+
+TEST_F(WinExecTest, TheTranscriptHidesThePassword) {
+    Program("ZEB/ZIVU.EXE");
+    ASSERT_GE(WinExec("C:\\ZEB\\ZIVU.EXE -njoe -psecret -skw", SW_SHOW), 32u);
+    ASSERT_GE(WinExec("C:\\ZEB\\ZIVU.EXE -njoe -pother", SW_SHOW), 32u);
+    ASSERT_GE(WinExec("C:\\ZEB\\ZIVU.EXE -njoe -p -s", SW_SHOW), 32u);
+    EXPECT_EQ(Recorded("ZEB/ZIVU.EXE"),
+              "-njoe\n-psecret\n-skw\n--\n-njoe\n-pother\n--\n-njoe\n-p\n-s\n--\n");
+    const std::string& transcript = winhost::TranscriptText();
+    EXPECT_NE(transcript.find("winexec \"C:\\ZEB\\ZIVU.EXE -njoe -p******** -skw\" show=5"),
+              std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("winexec \"C:\\ZEB\\ZIVU.EXE -njoe -p********\" show=5"),
+              std::string::npos);
+    EXPECT_NE(transcript.find("winexec \"C:\\ZEB\\ZIVU.EXE -njoe -p -s\" show=5"),
+              std::string::npos);
+    EXPECT_EQ(transcript.find("secret"), std::string::npos);
+    EXPECT_EQ(transcript.find("other"), std::string::npos);
+}
+
+TEST_F(WinExecTest, AStartedProgramIsKnownByItsFileNameWhileItRuns) {
+    Program("DISK1/SETUP.EXE");
+    machine.WriteFile("drive_c/DISK1/SETUP.EXE.sleep", "400");
+    EXPECT_FALSE(winhost::IsStartedProgramRunning("SETUP.EXE"));
+    UINT started = WinExec("C:\\DISK1\\SETUP.EXE", SW_SHOW);
+    ASSERT_GE(started, 32u);
+    for (const char* name : {"SETUP.EXE", "setup.exe", "SETUP", "C:\\ELSEWHERE\\SETUP.EXE"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(winhost::IsStartedProgramRunning(name));
+        EXPECT_EQ(winhost::StartedProgramInstance(name), started);
+    }
+    EXPECT_FALSE(winhost::IsStartedProgramRunning("SETUP.DLL"));
+    EXPECT_FALSE(winhost::IsStartedProgramRunning("ZIVU.EXE"));
+    EXPECT_TRUE(winhost::WaitForStartedPrograms(5000));
+    EXPECT_FALSE(winhost::IsStartedProgramRunning("SETUP.EXE"));
+    EXPECT_EQ(winhost::StartedProgramInstance("SETUP.EXE"), 0u);
+}
+
+}  // namespace
