@@ -259,3 +259,17 @@ BOOL WINAPI DestroyIcon(HICON icon) {
 }
 
 }  // extern "C"
+
+// Draws the icon's opaque pixels; the transparent ones leave what is below.
+extern "C" BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {
+    const winhost::IconImage* image = winhost::IconFromHandle(icon);
+    if (!image || !dc) return FALSE;
+    for (int row = 0; row < image->height; ++row)
+        for (int column = 0; column < image->width; ++column) {
+            uint32_t argb = image->pixels[static_cast<size_t>(row) * image->width + column];
+            if ((argb >> 24) < 128) continue;
+            SetPixel(dc, x + column, y + row,
+                     RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+        }
+    return TRUE;
+}

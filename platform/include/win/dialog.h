@@ -5,6 +5,7 @@
 
 #include <win/windef.h>
 #include <win/styles.h>
+#include <win/user.h>
 
 // ---- resources ----------------------------------------------------------------------
 
@@ -50,11 +51,14 @@ typedef struct tagVS_FIXEDFILEINFO {
 
 extern "C" {
 int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
+int WINAPI LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
+HICON WINAPI LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL WINAPI DestroyIcon(HICON icon);
 
 HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+HRSRC WINAPI FindResource(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
 LPVOID WINAPI LockResource(HGLOBAL resource);
 BOOL WINAPI FreeResource(HGLOBAL resource);
@@ -63,14 +67,11 @@ DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
 DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR file, LPDWORD handle);
 BOOL WINAPI GetFileVersionInfoA(LPCSTR file, DWORD handle, DWORD size, LPVOID data);
 BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);
+DWORD WINAPI GetFileVersionInfoSize(LPCSTR file, LPDWORD handle);
+BOOL WINAPI GetFileVersionInfo(LPCSTR file, DWORD handle, DWORD size, LPVOID data);
+BOOL WINAPI VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);
 }
 
-#define LoadString LoadStringA
-#define LoadIcon LoadIconA
-#define FindResource FindResourceA
-#define GetFileVersionInfoSize GetFileVersionInfoSizeA
-#define GetFileVersionInfo GetFileVersionInfoA
-#define VerQueryValue VerQueryValueA
 
 // ---- dialog messages ------------------------------------------------------------------
 // Messages the window area may declare too are guarded so that both headers can be included.
@@ -340,9 +341,8 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATE dialog
                                        HWND owner, DLGPROC dialogProc, LPARAM initParam);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL WINAPI IsDialogMessageA(HWND dialog, struct tagMSG* message);
+BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message);
 HWND WINAPI GetDlgItem(HWND dialog, int id);
-int WINAPI GetDlgCtrlID(HWND control);
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int bufferMax);
 BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
@@ -363,20 +363,28 @@ BOOL WINAPI SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL 
 BOOL WINAPI GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum);
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// The names without the A, as the 16-bit programs call them.
+INT_PTR WINAPI DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                              DLGPROC dialogProc, LPARAM initParam);
+INT_PTR WINAPI DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                         DLGPROC dialogProc);
+INT_PTR WINAPI DialogBoxA(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                          DLGPROC dialogProc);
+INT_PTR WINAPI DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate,
+                                      HWND owner, DLGPROC dialogProc, LPARAM initParam);
+HWND WINAPI CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                              DLGPROC dialogProc, LPARAM initParam);
+HWND WINAPI CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                         DLGPROC dialogProc);
+HWND WINAPI CreateDialogA(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                          DLGPROC dialogProc);
+LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI IsDialogMessage(HWND dialog, LPMSG message);
+UINT WINAPI GetDlgItemText(HWND dialog, int id, LPSTR buffer, int bufferMax);
+BOOL WINAPI SetDlgItemText(HWND dialog, int id, LPCSTR text);
+LRESULT WINAPI SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam,
+                                  LPARAM lParam);
 BOOL WINAPI MessageBeep(UINT type);
 }
-
-#define DialogBoxParam DialogBoxParamA
-#define DialogBoxIndirectParam DialogBoxIndirectParamA
-#define CreateDialogParam CreateDialogParamA
-#define CreateDialogIndirectParam CreateDialogIndirectParamA
-#define DialogBox(instance, name, owner, proc) DialogBoxParamA(instance, name, owner, proc, 0)
-#define DialogBoxA(instance, name, owner, proc) DialogBoxParamA(instance, name, owner, proc, 0)
-#define CreateDialog(instance, name, owner, proc) CreateDialogParamA(instance, name, owner, proc, 0)
-#define CreateDialogA(instance, name, owner, proc) CreateDialogParamA(instance, name, owner, proc, 0)
-#define DefDlgProc DefDlgProcA
-#define IsDialogMessage IsDialogMessageA
-#define GetDlgItemText GetDlgItemTextA
-#define SetDlgItemText SetDlgItemTextA
-#define SendDlgItemMessage SendDlgItemMessageA
-#define MessageBox MessageBoxA
