@@ -2,6 +2,8 @@
 // the arguments into the Windows command line and calls the program's WinMain.
 #pragma once
 
+#include <string>
+
 #include <win/windef.h>
 
 extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
@@ -11,7 +13,24 @@ namespace winhost {
 
 using WinMainProc = int(WINAPI*)(HINSTANCE, HINSTANCE, LPSTR, int);
 
-// Runs a whole program and returns its process exit status.
+// Runs a whole program and returns its process exit status:
+// - WINHOST_SCRIPT names a script; one that cannot be read or parsed ends the run before
+//   the program starts ("<file>:<line>: <what>" on standard error, status 96). On the
+//   headless desktop the script drives the program and the clock is virtual.
+// - The command line is argv[1..] joined by single blanks.
+// - The instance is the program's registered module (one named after argv[0] is registered
+//   when there is none); the previous instance is that same handle when another process of
+//   the module runs on the machine, else NULL.
+// - WinMain's result N ends the transcript with "exit code=N"; the status is N & 0xFF.
 int RunProgram(int argc, char** argv, WinMainProc winMain);
+
+// Takes this process's place among the running instances of a module (lock files in the
+// prefix's "instances" folder, held until the process ends); true when another process of
+// the module held one already.
+bool PreviousInstanceRunning(const std::string& moduleName);
+
+// The exit status of a run that can go no further: the program waits for input that
+// neither the script nor anything else will give.
+constexpr int kExitNothingLeft = 98;
 
 }  // namespace winhost

@@ -39,9 +39,9 @@ HWND DeclareForeignWindow(const std::string& program, const std::string& classNa
                           const std::string& title, HMENU menuBar);
 
 // The user activates another application: the active window of this one is deactivated
-// (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS), unless its WM_NCACTIVATE
-// refuses. Returns false when it was refused.
-bool ActivateOtherApplication();
+// (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS). The user's switch happens
+// whatever WM_NCACTIVATE answers; only a change the program asks for can be refused.
+void ActivateOtherApplication();
 
 // Makes the n-th MakeProcInstance from now (1 = the next) return NULL; 0 turns it off.
 void FailProcInstance(int n);

@@ -1,0 +1,123 @@
+// The headless desktop: no window; the script's timed input enters the machine when
+// virtual time reaches it, and a program that waits with nothing left to wait for ends.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <winhost/clock.h>
+#include <winhost/desktop.h>
+#include <winhost/input.h>
+#include <winhost/program.h>
+#include <winhost/screen.h>
+#include <winhost/transcript.h>
+
+#include <win/user.h>
+
+#include "shell/script_player.h"
+
+namespace winhost {
+
+namespace user {
+int PostCloseToOpenWindows();
+}
+
+namespace {
+
+// After the script's last event the program may go on (its timers still tick), but not
+// for ever: a run that no script line can end any more is stopped after this much more
+// virtual time.
+constexpr uint64_t kRunAfterScriptMs = 10 * 60 * 1000;
+
+bool quitDelivered = false;
+bool delivering = false;
+
+[[noreturn]] void NothingLeft(const char* why) {
+    std::fprintf(stderr, "winhost: the program waits for a message, but %s\n", why);
+    std::fflush(nullptr);
+    std::_Exit(kExitNothingLeft);
+}
+
+void PressKey(const ScriptEvent& e) {
+    if (e.shift) InjectKey(VK_SHIFT, true);
+    if (e.ctrl) InjectKey(VK_CONTROL, true);
+    if (e.alt) InjectKey(VK_MENU, true);
+    InjectKey(e.virtualKey, true);
+    InjectKey(e.virtualKey, false);
+    if (e.alt) InjectKey(VK_MENU, false);
+    if (e.ctrl) InjectKey(VK_CONTROL, false);
+    if (e.shift) InjectKey(VK_SHIFT, false);
+}
+
+void Snapshot(const std::string& name) {
+    const char* folder = std::getenv("WINHOST_SNAPSHOT");
+    std::filesystem::path file =
+        std::filesystem::path(folder && *folder ? folder : ".") / (name + ".png");
+    if (!WriteScreenPng(file)) TranscriptLine("snapshot " + Quote(name) + " failed");
+}
+
+void Deliver(const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::Kind::Mouse: InjectMouseMove(e.x, e.y); break;
+        case ScriptEvent::Kind::Key: PressKey(e); break;
+        case ScriptEvent::Kind::Type: InjectText(e.text.c_str()); break;
+        case ScriptEvent::Kind::Click:
+            InjectButton(e.button, true, e.x, e.y);
+            InjectButton(e.button, false, e.x, e.y);
+            break;
+        case ScriptEvent::Kind::Snapshot: Snapshot(e.text); break;
+        case ScriptEvent::Kind::Quit:
+            quitDelivered = true;
+            InjectCloseAll();
+            break;
+    }
+}
+
+class HeadlessDesktop : public Desktop {
+public:
+    bool Wait(uint64_t deadlineMs) override {
+        DeliverDueScriptEvents(ClockNow());
+        // Windows that could not be closed when the script said quit (a dialog had them
+        // disabled) are closed once they can be.
+        if (quitDelivered && user::PostCloseToOpenWindows() > 0) return true;
+        if (!ClockIsVirtual()) {
+            if (deadlineMs == UINT64_MAX)
+                NothingLeft("it has no timer and nothing can give it input (no script)");
+            ClockAdvanceTo(deadlineMs);
+            return false;
+        }
+        uint64_t next = std::min(NextScriptEventTime(), deadlineMs);
+        if (next == UINT64_MAX)
+            NothingLeft(HaveScript() ? "it has no timer and the script has nothing left"
+                                     : "it has no timer and no script gives it input");
+        if (NextScriptEventTime() == UINT64_MAX && HaveScript() &&
+            next > LastScriptEventTime() + kRunAfterScriptMs)
+            NothingLeft("the script ended long ago and only timers are left");
+        ClockAdvanceTo(next);
+        DeliverDueScriptEvents(ClockNow());
+        return true;
+    }
+
+    void Poll() override { DeliverDueScriptEvents(ClockNow()); }
+    void Present() override {}
+    bool IsHeadless() const override { return true; }
+};
+
+}  // namespace
+
+void DeliverDueScriptEvents(uint64_t now) {
+    if (delivering) return;
+    delivering = true;
+    while (const ScriptEvent* e = NextScriptEvent()) {
+        if (e->at > now) break;
+        ScriptEvent event = *e;
+        ScriptEventDone();
+        Deliver(event);
+    }
+    delivering = false;
+}
+
+void ForgetHeadlessRun() { quitDelivered = false; }
+
+std::unique_ptr<Desktop> MakeHeadlessDesktop() { return std::make_unique<HeadlessDesktop>(); }
+
+}  // namespace winhost
