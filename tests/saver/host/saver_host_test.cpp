@@ -1,0 +1,178 @@
+// The built saver on the headless desktop: its run modes, its window, what closes it, the
+// password prompt, and control.ini afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+
+#include "host/password_encoding.h"
+#include "saver_test_support.h"
+
+using saver_test::LinesWith;
+using saver_test::LineTime;
+using saver_test::Run;
+using saver_test::RunLumisca;
+using saver_test::WriteWindowsFile;
+using winhost::testing::TestMachine;
+
+namespace {
+
+// The picture search stays off the CD-ROM drives, so no notice is drawn.
+const char kQuietSection[] = "[Screen Saver.Tavex Lumisca]\nCdromDrive=E\n";
+
+std::string Encoded(std::string text) {
+    EncodePassword(text.data());
+    return text;
+}
+
+bool SaverStarted(const Run& run) {
+    return !LinesWith(run.transcript, "window create class=\"WindowsScreenSaverClass\"").empty();
+}
+
+// When the program ended, by the transcript's exit line.
+uint64_t ExitTime(const Run& run) {
+    auto lines = LinesWith(run.transcript, " exit code=");
+    return lines.empty() ? UINT64_MAX : LineTime(lines.back());
+}
+
+class SaverHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteWindowsFile("CONTROL.INI", kQuietSection); }
+    TestMachine machine;
+};
+
+TEST_F(SaverHostTest, SaverSwitchesStartTheSaver) {
+    for (const char* line : {"/s", "-S", "s", "/S", "-s"}) {
+        SCOPED_TRACE(line);
+        Run run = RunLumisca(machine, {line}, "at 1000 key SPACE\nat 20000 quit\n");
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(SaverStarted(run)) << run.transcript;
+        EXPECT_TRUE(LinesWith(run.transcript, "dialog open").empty());
+    }
+}
+
+TEST_F(SaverHostTest, AnythingElseOpensTheConfigurationDialog) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* what;
+    } cases[] = {
+        {{"/s "}, "a trailing blank"}, {{"/s", "x"}, "more text"}, {{}, "an empty command line"},
+        {{"/c"}, "/c"}, {{"-C"}, "-C"}, {{"c"}, "c"}, {{"/x"}, "an unknown switch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run run = RunLumisca(machine, c.args, "when dialog 2003\n  press 2\nend\n");
+        EXPECT_EQ(run.status, 1) << run.errors << run.transcript;
+        EXPECT_FALSE(SaverStarted(run));
+        EXPECT_EQ(LinesWith(run.transcript, "dialog open 2003").size(), 1u) << run.transcript;
+    }
+}
+
+TEST_F(SaverHostTest, TheWindowIsATopMostBlackPopupOverTheScreen) {
+    Run run = RunLumisca(machine, {"/s"}, "at 1000 snapshot covered\nat 2000 key SPACE\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    auto created = LinesWith(run.transcript, "window create class=\"WindowsScreenSaverClass\"");
+    ASSERT_EQ(created.size(), 1u) << run.transcript;
+    EXPECT_NE(created[0].find("style=0x90000000"), std::string::npos) << created[0];
+    EXPECT_NE(created[0].find("exstyle=0x00000008"), std::string::npos) << created[0];
+    EXPECT_NE(created[0].find("rect=0,0,640,480"), std::string::npos) << created[0];
+}
+
+TEST_F(SaverHostTest, MouseMovementsCloseOnlyBeyondThreePixels) {
+    struct Case {
+        int dx, dy;
+        bool closes;
+    } cases[] = {
+        {2, 1, false}, {3, 0, false}, {0, -3, false}, {-1, 2, false},
+        {2, 2, true}, {4, 0, true}, {-3, -1, true}, {0, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        // The first movement only records where the mouse is.
+        std::string script = "at 1000 mouse 100 100\nat 2000 mouse " + std::to_string(100 + c.dx) +
+                             " " + std::to_string(100 + c.dy) + "\nat 8000 quit\n";
+        Run run = RunLumisca(machine, {"/s"}, script);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(ExitTime(run) < 8000, c.closes) << run.transcript;
+    }
+}
+
+TEST_F(SaverHostTest, TheFirstMouseMessageOnlyRecordsTheOrigin) {
+    Run run = RunLumisca(machine, {"/s"}, "at 1000 mouse 10 10\nat 2000 mouse 11 11\nat 8000 quit\n");
+    EXPECT_GE(ExitTime(run), 8000u) << run.transcript;
+}
+
+TEST_F(SaverHostTest, KeysAndButtonsClose) {
+    for (const char* input : {"key SPACE", "key A", "key alt+F4", "key alt+TAB", "key ctrl+ESCAPE",
+                              "key shift+F1", "click left 5 5", "click right 600 400",
+                              "click middle 320 240"}) {
+        SCOPED_TRACE(input);
+        Run run = RunLumisca(machine, {"/s"}, std::string("at 1500 ") + input + "\nat 8000 quit\n");
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_LT(ExitTime(run), 8000u) << run.transcript;
+        EXPECT_GE(ExitTime(run), 1500u);
+    }
+}
+
+TEST_F(SaverHostTest, WithProtectionOnTheRightPasswordCloses) {
+    WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=1\n[ScreenSaver]\nPassword=" +
+                                        Encoded("Secret") + "\n");
+    const std::string script =
+        "at 1000 key SPACE\n"
+        "when dialog 2001\n  set 107 \"wrong\"\n  press 1\nend\n"
+        "when dialog 2002\n  press 1\nend\n"
+        "at 3000 mouse 10 10\n"
+        "at 3500 mouse 300 300\n"
+        "when dialog 2001\n  press 2\nend\n"
+        "at 5000 key RETURN\n"
+        "when dialog 2001\n  set 107 \"sEcReT\"\n  press 1\nend\n"
+        "at 20000 quit\n";
+    Run run = RunLumisca(machine, {"/s"}, script);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    auto prompts = LinesWith(run.transcript, "dialog open 2001");
+    ASSERT_EQ(prompts.size(), 3u) << run.transcript;
+    EXPECT_EQ(LinesWith(run.transcript, "dialog open 2002").size(), 1u);
+    EXPECT_LT(ExitTime(run), 20000u);
+    EXPECT_GE(ExitTime(run), 5000u);
+    // Neither the typed passwords nor their stored form reach the transcript or stderr.
+    for (const std::string& secret : {std::string("wrong"), std::string("sEcReT"), Encoded("Secret"), Encoded("wrong")}) {
+        EXPECT_EQ(run.transcript.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(run.errors.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(SaverHostTest, WithNoPasswordStoredAnEmptyEntryCloses) {
+    WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=1\n");
+    Run run = RunLumisca(machine, {"/s"},
+                         "at 1000 key SPACE\nwhen dialog 2001\n  press 1\nend\nat 9000 quit\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(LinesWith(run.transcript, "dialog open 2001").size(), 1u) << run.transcript;
+    EXPECT_LT(ExitTime(run), 9000u);
+}
+
+TEST_F(SaverHostTest, ProtectionWrittenAsAFlagIsNotSeenByTheCloseCheck) {
+    // The close check reads "PWProtected" as a number: TRUE is 0 to it.
+    WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=TRUE\n[ScreenSaver]\nPassword=X\n");
+    Run run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\nat 9000 quit\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(LinesWith(run.transcript, "dialog open").empty()) << run.transcript;
+    EXPECT_LT(ExitTime(run), 9000u);
+}
+
+TEST_F(SaverHostTest, ClosingWritesTheSettingsOnlyWhenChanged) {
+    const std::string before = std::string(kQuietSection) + "Random=no\nSlideTime=12abc\n";
+    WriteWindowsFile("CONTROL.INI", before);
+    Run run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // Probing the default disk marks the settings changed, so they are written back.
+    auto entries = saver_test::SectionEntries(saver_test::WindowsFileText("CONTROL.INI"),
+                                              saver_test::kSaverSection);
+    std::map<std::string, std::string> value(entries.begin(), entries.end());
+    EXPECT_EQ(value["Random"], "FALSE");
+    EXPECT_EQ(value["SlideTime"], "12");
+    EXPECT_EQ(value["cat10"], "TRUE");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The built saver on the headless desktop showing pictures written by Pillow: snapshots
+// are compared with Pillow's own reading of the files, and control.ini is read afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "saver_fixture.h"
+#include "saver_test_support.h"
+
+using saver_test::LinesWith;
+using saver_test::MachineIni;
+using saver_test::Run;
+using saver_test::RunLumisca;
+using saver_test::SectionEntries;
+using saver_test::WindowsFileText;
+using saver_test::WriteWindowsFile;
+using winhost::testing::TestMachine;
+
+namespace {
+
+const std::string kPictures = std::string(SAVER_TEST_SCRIPTS) + "/pictures.py";
+
+int Pictures(const std::string& arguments) {
+    std::string command = "/usr/bin/python3 " + kPictures + " " + arguments + " > /dev/null";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int YellowPixels(const std::filesystem::path& png) {
+    std::string command = "/usr/bin/python3 " + kPictures + " yellow " + png.string();
+    FILE* out = popen(command.c_str(), "r");
+    int count = -1;
+    if (out != nullptr) {
+        if (fscanf(out, "%d", &count) != 1) count = -1;
+        pclose(out);
+    }
+    return count;
+}
+
+class SlideshowRunTest : public ::testing::Test {
+protected:
+    void Use(const std::string& ini) {
+        machine = std::make_unique<TestMachine>(ini);
+        std::filesystem::create_directories(machine->driveC() / "PICS");
+        snapshots = machine->prefix() / "snapshots";
+        std::filesystem::create_directories(snapshots);
+    }
+    std::string Picture(const std::string& name, int width, int height, int colours, bool rgb = false) {
+        std::filesystem::path file = machine->driveC() / "PICS" / name;
+        EXPECT_EQ(Pictures("make " + file.string() + " " + std::to_string(width) + " " +
+                           std::to_string(height) + " " + std::to_string(colours) + (rgb ? " rgb" : "")),
+                  0);
+        return file.string();
+    }
+    void Options(const std::string& lines) {
+        WriteWindowsFile("CONTROL.INI", std::string("[Screen Saver.Tavex Lumisca]\nCdromDrive=E\nRandom=FALSE\n") + lines);
+    }
+    std::filesystem::path Snapshot(const std::string& name) { return snapshots / (name + ".png"); }
+    std::map<std::string, std::string> Section() {
+        auto entries = SectionEntries(WindowsFileText("CONTROL.INI"), saver_test::kSaverSection);
+        return {entries.begin(), entries.end()};
+    }
+
+    std::unique_ptr<TestMachine> machine;
+    std::filesystem::path snapshots;
+};
+
+std::string SnapshotsEvery(int from, int to, int step, const std::string& prefix) {
+    std::string script;
+    for (int t = from; t <= to; t += step) script += "at " + std::to_string(t) + " snapshot " + prefix + std::to_string(t) + "\n";
+    return script;
+}
+
+TEST_F(SlideshowRunTest, OnAPaletteScreenThePictureFadesInToItsOwnPixelsAndLeavesBlack) {
+    Use(MachineIni(640, 480, true));
+    std::string a = Picture("A.BMP", 320, 240, 100);
+    Options("SlideTime=2\n");
+    Run run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 6000, 100, "t") + "at 6100 key SPACE\n", snapshots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // The picture is on screen, then a black screen, then it comes again.
+    int shownAt = -1, blackAt = -1, againAt = -1;
+    for (int t = 100; t <= 6000; t += 100) {
+        std::filesystem::path png = Snapshot("t" + std::to_string(t));
+        ASSERT_TRUE(std::filesystem::exists(png)) << png;
+        bool shows = Pictures("compare " + png.string() + " " + a) == 0;
+        bool isBlack = Pictures("black " + png.string()) == 0;
+        if (shownAt < 0 && shows) shownAt = t;
+        else if (shownAt >= 0 && blackAt < 0 && isBlack) blackAt = t;
+        else if (blackAt >= 0 && againAt < 0 && shows) againAt = t;
+    }
+    EXPECT_GT(shownAt, 0);
+    EXPECT_GT(blackAt, shownAt + 1900);
+    EXPECT_GT(againAt, blackAt);
+    auto section = Section();
+    EXPECT_EQ(section["2ndLastShownFile"], "C:\\PICS\\A.BMP");
+    EXPECT_EQ(section["3rdLastShownFile"], "?");
+    EXPECT_EQ(section["LastShownFile"], "C:\\PICS\\A.BMP");
+}
+
+TEST_F(SlideshowRunTest, OnATrueColourScreenThePictureIsDrawnAsItIs) {
+    Use(MachineIni(640, 480, false));
+    std::string a = Picture("A.BMP", 500, 300, 60);
+    Options("SlideTime=10\n");
+    Run run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Pictures("compare " + Snapshot("shown").string() + " " + a), 0);
+}
+
+TEST_F(SlideshowRunTest, ATrueColourPictureShowsInItsOwnColoursOnAPaletteScreen) {
+    Use(MachineIni(640, 480, true));
+    std::string a = Picture("RGB.BMP", 300, 200, 150, true);
+    Options("SlideTime=10\n");
+    Run run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Pictures("compare " + Snapshot("shown").string() + " " + a), 0);
+}
+
+TEST_F(SlideshowRunTest, WipedPicturesEndAsThemselves) {
+    Use(MachineIni(640, 480, true));
+    std::string a = Picture("A.BMP", 640, 470, 40);
+    Options("SlideTime=1\nTransitions=TRUE\n");
+    Run run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 5000, 100, "w") + "at 5100 key SPACE\n", snapshots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    int whole = 0;
+    for (int t = 100; t <= 5000; t += 100) whole += Pictures("compare " + Snapshot("w" + std::to_string(t)).string() + " " + a) == 0;
+    EXPECT_GE(whole, 2);  // both the vertical and the horizontal wipe end in the picture
+}
+
+TEST_F(SlideshowRunTest, TheCdNoticeIsYellowAndLeavesAfterFiveSecondsWithoutPictures) {
+    Use(MachineIni(640, 480, true));
+    // No CD-ROM extensions and no pictures: notice 400, then the empty default disk.
+    WriteWindowsFile("CONTROL.INI", "[Screen Saver.Tavex Lumisca]\n");
+    Run run = RunLumisca(*machine, {"/s"}, "at 1000 snapshot notice\nat 7000 snapshot after\nat 7100 key SPACE\n", snapshots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_GT(YellowPixels(Snapshot("notice")), 500);
+    EXPECT_EQ(Pictures("black " + Snapshot("after").string()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Pictures for the saver's end-to-end tests, written and read by Pillow, a decoder that is
+not the project's own.
+
+  pictures.py make OUT.BMP WIDTH HEIGHT COLOURS [rgb]   an 8-bit picture of COLOURS colours
+                                                        (or, with rgb, a 24-bit one)
+  pictures.py compare SNAPSHOT.PNG PICTURE.BMP          0 when the screen shows the picture
+                                                        centred and black around it
+  pictures.py black SNAPSHOT.PNG                        0 when the screen is all black
+  pictures.py yellow SNAPSHOT.PNG                       prints the number of yellow pixels
+"""
+import sys
+
+from PIL import Image
+
+
+def make(out, width, height, colours, rgb):
+    picture = Image.new("RGB", (width, height))
+    pixels = picture.load()
+    for y in range(height):
+        for x in range(width):
+            i = (x // 10 + (y // 10) * 3) % colours
+            pixels[x, y] = ((i * 53) % 256, (i * 97 + 40) % 256, (255 - i * 29) % 256)
+    if not rgb:
+        picture = picture.quantize(colors=colours, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+    picture.save(out, format="BMP")
+
+
+def compare(snapshot, original):
+    screen = Image.open(snapshot).convert("RGB")
+    picture = Image.open(original).convert("RGB")
+    sw, sh = screen.size
+    pw, ph = picture.size
+    left, top = int((sw - pw) / 2), int((sh - ph) / 2)
+    expected = Image.new("RGB", (sw, sh))
+    expected.paste(picture, (left, top))
+    a, b = screen.load(), expected.load()
+    differ = sum(1 for y in range(sh) for x in range(sw) if a[x, y] != b[x, y])
+    print(f"{differ} pixels differ")
+    return 0 if differ == 0 else 1
+
+
+def black(snapshot):
+    screen = Image.open(snapshot).convert("RGB")
+    return 0 if screen.getbbox() is None else 1
+
+
+def yellow(snapshot):
+    screen = Image.open(snapshot).convert("RGB")
+    print(sum(1 for (r, g, b) in screen.getdata() if r > 128 and r == g and b == 0))
+    return 0
+
+
+def main(argv):
+    if argv[1] == "make":
+        make(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), len(argv) > 6 and argv[6] == "rgb")
+        return 0
+    if argv[1] == "compare":
+        return compare(argv[2], argv[3])
+    if argv[1] == "black":
+        return black(argv[2])
+    if argv[1] == "yellow":
+        return yellow(argv[2])
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
