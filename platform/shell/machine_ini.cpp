@@ -140,7 +140,7 @@ public:
             pos = end + 1;
             if (auto failure = ReadLine(line, lineNumber)) return failure;
         }
-        return Finish(lineNumber);
+        return Finish(std::max(lineNumber, 1));
     }
 
     MachineConfig Take() { return std::move(config_); }
