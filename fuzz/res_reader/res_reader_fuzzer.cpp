@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "user/dialog_template.h"
 #include "user/resource_file.h"
 #include "user/resource_icon.h"
 
@@ -18,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             winhost::IconImage image;
             winhost::DecodeIconImage(body.data(), body.size(), &image);
         }
+        if (entry.type.IsId() && entry.type.id == 5)
+            winhost::ReadDialogTemplate(body.data(), body.size());
     }
     return 0;
 }
