@@ -51,10 +51,11 @@ std::string UpperAscii(std::string_view s) {
     return out;
 }
 
-std::shared_ptr<const Listing> ReadFolder(const std::string& folder) {
+std::shared_ptr<const Listing> ReadFolder(const std::string& folder, time_t modified) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return nullptr;
     auto listing = std::make_shared<Listing>();
+    listing->modified = modified;
     std::vector<std::string> names;
     std::vector<DirEntry> entries;
     while (dirent* e = readdir(dir)) {
@@ -123,7 +124,7 @@ std::shared_ptr<const Listing> ListFolder(const std::filesystem::path& folder) {
             cache.folders.erase(it);
         }
     }
-    std::shared_ptr<const Listing> listing = ReadFolder(key);
+    std::shared_ptr<const Listing> listing = ReadFolder(key, st.st_mtim.tv_sec);
     if (!listing) return nullptr;
     std::lock_guard lock(cache.mutex);
     if (cache.folders.count(key)) return listing;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ struct DirEntry {
 
 struct Listing {
     std::vector<DirEntry> entries;  // sorted by shortName
+    time_t modified = 0;            // the folder's modification time when it was listed
     // Upper-case host name and short name -> index into entries.
     std::unordered_map<std::string, size_t> byName;
 

@@ -196,6 +196,7 @@ std::optional<ResolvedPath> ResolveComponents(int drive, const std::vector<std::
     }
     ResolvedPath result;
     result.drive = drive;
+    result.root = *root;
     result.host = *root;
     result.exists = true;
     result.isDirectory = true;

@@ -9,7 +9,8 @@
 //   bytes 13-16  the position of the next entry (little-endian)
 //   bytes 17-20  the key of the folder in the table below (little-endian)
 // The table maps keys to host folders; it holds the last 65,536 folders searched, and a
-// record whose folder has left it simply finds no more entries.
+// record whose folder has left it simply finds no more entries. A search steps through the
+// folder's listing as it was when the latest find-first in that folder began.
 //
 // A folder lists as: its label (root, volume-label bit), "." and ".." (all folders but the
 // root), then its entries sorted by 8.3 name. Hidden entries (host names starting with
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -42,17 +44,24 @@ constexpr unsigned kPathNotFound = 3;
 constexpr unsigned kNoMoreFiles = 18;
 constexpr size_t kFolderSlots = 65536;
 
+// What a search needs of its folder: the listing taken when the search (or the latest search
+// of the same folder) began, so that stepping through it costs no look at the host folder.
 struct Folder {
-    uint32_t key = 0;
     int drive = 0;
     bool isRoot = false;
-    std::filesystem::path host;
-    std::string realRoot;
+    std::string host;
+    std::filesystem::path root;
+    std::shared_ptr<const Listing> listing;
+};
+
+struct Slot {
+    uint32_t key = 0;
+    std::shared_ptr<const Folder> folder;
 };
 
 struct FolderTable {
     std::mutex mutex;
-    std::vector<Folder> slots = std::vector<Folder>(kFolderSlots);
+    std::vector<Slot> slots = std::vector<Slot>(kFolderSlots);
     std::unordered_map<std::string, uint32_t> byHost;
     uint32_t nextKey = 1;
 };
@@ -65,37 +74,39 @@ FolderTable& Folders() {
 ResetHook forgetSearches([] {
     FolderTable& t = Folders();
     std::lock_guard lock(t.mutex);
-    for (Folder& f : t.slots) f = Folder{};
+    for (Slot& slot : t.slots) slot = Slot{};
     t.byHost.clear();
     t.nextKey = 1;
 });
 
-uint32_t KeyFor(int drive, bool isRoot, const std::filesystem::path& host,
-                const std::filesystem::path& root) {
+// The key of a folder's entry in the table, its listing brought up to date.
+uint32_t KeyFor(Folder folder) {
     FolderTable& t = Folders();
+    auto shared = std::make_shared<const Folder>(std::move(folder));
     std::lock_guard lock(t.mutex);
-    auto it = t.byHost.find(host.string());
+    auto it = t.byHost.find(shared->host);
     if (it != t.byHost.end()) {
-        Folder& f = t.slots[it->second % kFolderSlots];
-        if (f.key == it->second && f.drive == drive) return f.key;
+        Slot& slot = t.slots[it->second % kFolderSlots];
+        if (slot.key == it->second) {
+            slot.folder = shared;
+            return slot.key;
+        }
     }
     uint32_t key = t.nextKey++;
     if (t.nextKey == 0) t.nextKey = 1;
-    Folder& slot = t.slots[key % kFolderSlots];
-    if (slot.key) t.byHost.erase(slot.host.string());
-    char buffer[PATH_MAX];
-    slot = Folder{key, drive, isRoot, host, realpath(root.c_str(), buffer) ? buffer : root.string()};
-    t.byHost[host.string()] = key;
+    Slot& slot = t.slots[key % kFolderSlots];
+    if (slot.key) t.byHost.erase(slot.folder->host);
+    slot = Slot{key, shared};
+    t.byHost[shared->host] = key;
     return key;
 }
 
-std::optional<Folder> FolderFor(uint32_t key) {
-    if (!key) return std::nullopt;
+std::shared_ptr<const Folder> FolderFor(uint32_t key) {
+    if (!key) return nullptr;
     FolderTable& t = Folders();
     std::lock_guard lock(t.mutex);
-    const Folder& f = t.slots[key % kFolderSlots];
-    if (f.key != key) return std::nullopt;
-    return f;
+    const Slot& slot = t.slots[key % kFolderSlots];
+    return slot.key == key ? slot.folder : nullptr;
 }
 
 void Put32(char* p, uint32_t v) {
@@ -128,10 +139,11 @@ void SetName(_find_t* record, const std::string& name) {
     std::memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
 }
 
-bool LinkStaysInside(const std::filesystem::path& host, const std::string& realRoot) {
+bool LinkStaysInside(const std::filesystem::path& host, const std::filesystem::path& root) {
     char buffer[PATH_MAX];
     if (!realpath(host.c_str(), buffer)) return false;
     std::string real = buffer;
+    std::string realRoot = realpath(root.c_str(), buffer) ? buffer : root.string();
     return real == realRoot || realRoot == "/" ||
            (real.size() > realRoot.size() && real.compare(0, realRoot.size(), realRoot) == 0 &&
             real[realRoot.size()] == '/');
@@ -146,8 +158,7 @@ unsigned Continue(_find_t* record) {
     uint32_t position = Get32(record->reserved + 13);
     auto folder = FolderFor(Get32(record->reserved + 17));
     if (!folder) return kNoMoreFiles;
-    auto listing = ListFolder(folder->host);
-    if (!listing) return kNoMoreFiles;
+    const Listing* listing = folder->listing.get();
 
     // Positions: 0 the label, 1 ".", 2 "..", 3 + i the listing's entry i.
     const bool labelOnly = mask == _A_VOLID;
@@ -176,8 +187,10 @@ unsigned Continue(_find_t* record) {
             if (folder->isRoot || !(mask & _A_SUBDIR)) continue;
             std::string name = here == 1 ? "." : "..";
             if (!MatchesFieldForm(pattern, name)) continue;
+            // Both carry the folder's own time, as on a FAT disk.
             struct stat st{};
-            stat((here == 1 ? folder->host : folder->host.parent_path()).c_str(), &st);
+            st.st_mtim.tv_sec = listing->modified;
+            st.st_mode = S_IWUSR;
             FillFromStat(record, st, true);
             SetName(record, name);
             return 0;
@@ -191,10 +204,12 @@ unsigned Continue(_find_t* record) {
         if (e.hidden) continue;
         if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
         if (!MatchesFieldForm(pattern, e.shortName)) continue;
-        std::filesystem::path host = folder->host / e.hostName;
-        if (e.isLink && !LinkStaysInside(host, folder->realRoot)) continue;
+        std::string host = folder->host + "/" + e.hostName;
+        if (e.isLink && !LinkStaysInside(host, folder->root)) continue;
+        // The entry's own facts are read afresh: a file written in place since the listing
+        // was made has its new size and time (and one removed since is passed over).
         struct stat st;
-        if (stat(host.c_str(), &st) != 0) continue;  // gone since it was listed
+        if (stat(host.c_str(), &st) != 0) continue;
         FillFromStat(record, st, e.isDirectory);
         SetName(record, e.shortName);
         return 0;
@@ -221,13 +236,15 @@ unsigned FindFirst(const char* spec, unsigned attributes, _find_t* record) {
     if (!folder->exists || !folder->isDirectory) return kPathNotFound;
     if (pattern.empty()) return kNoMoreFiles;
 
-    auto root = DriveRoot(drive);
+    auto listing = ListFolder(folder->host);
+    if (!listing) return kPathNotFound;
     record->reserved[0] = static_cast<char>(drive + 1);
     std::string fields = FieldForm(pattern);
     std::memcpy(record->reserved + 1, fields.data(), 11);
     record->reserved[12] = static_cast<char>(attributes & 0xFF);
     Put32(record->reserved + 13, 0);
-    Put32(record->reserved + 17, KeyFor(drive, components.empty(), folder->host, *root));
+    Put32(record->reserved + 17,
+          KeyFor(Folder{drive, components.empty(), folder->host.string(), folder->root, listing}));
     return Continue(record);
 }
 
