@@ -72,7 +72,7 @@ bool ReadPack(LPCSTR fileName, std::vector<uint8_t>& bytes) {
     while (done < bytes.size()) {
         UINT chunk = static_cast<UINT>(bytes.size() - done > 0x8000 ? 0x8000 : bytes.size() - done);
         UINT got = _lread(file, bytes.data() + done, chunk);
-        if (got == HFILE_ERROR || got == 0) break;
+        if (got == static_cast<UINT>(HFILE_ERROR) || got == 0) break;
         done += got;
     }
     bytes.resize(done);

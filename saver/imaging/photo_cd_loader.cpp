@@ -35,7 +35,9 @@ struct PcdCalls {
 
 template <class Call>
 void Bind(HMODULE library, uint16_t ordinal, Call& call) {
-    call = reinterpret_cast<Call>(GetProcAddress(library, MAKEINTRESOURCE(ordinal)));
+    // Through void(*)(), the one function type every other may be cast to and from.
+    call = reinterpret_cast<Call>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCE(ordinal))));
 }
 
 const PcdCalls* Calls() {
@@ -75,7 +77,8 @@ int16_t CALLBACK PhotoCdAbortCallback(int16_t, int16_t) {
 }
 
 void PreparePhotoCdCallback(HINSTANCE instance) {
-    photoCdAbortProc = MakeProcInstance(reinterpret_cast<FARPROC>(&PhotoCdAbortCallback), instance);
+    photoCdAbortProc = MakeProcInstance(
+        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhotoCdAbortCallback)), instance);
 }
 
 int16_t Slide::LoadPhotoCd(const char* name) {
@@ -107,7 +110,7 @@ int16_t Slide::LoadPhotoCd(const char* name) {
     // 3. Open the pack and install the abort callback.
     uint16_t image = 0;
     pcd->open(name, &image);
-    if (pcd->setAbort(image, reinterpret_cast<PCDABORTPROC>(photoCdAbortProc), 0, 0) != 0) {
+    if (pcd->setAbort(image, reinterpret_cast<PCDABORTPROC>(reinterpret_cast<void (*)()>(photoCdAbortProc)), 0, 0) != 0) {
         pcd->close(image);
         return SlideFailed;
     }

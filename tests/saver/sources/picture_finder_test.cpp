@@ -122,7 +122,7 @@ TEST_F(PictureFinderTest, MakersDiscLabelsSetTheDiscFlags) {
     struct Case {
         const char* label;
         int16_t photo, multimedia;
-    } cases[] = {{"TAVEX_PHOTO1", 1, 0}, {"TAVEX_MM01", 0, 1}, {"GLIMMORA_CD2", 1, 0}, {"OTHER", 0, 0}};
+    } cases[] = {{"TAVEX_PHOTO", 1, 0}, {"TAVEX_MM01", 0, 1}, {"GLIMMORA_CD", 1, 0}, {"OTHER", 0, 0}};  // DOS labels hold 11 characters
     for (const Case& c : cases) {
         Machine(CdromMachine(c.label));
         std::filesystem::create_directories(machine_->prefix() / "disc");
@@ -136,7 +136,7 @@ TEST_F(PictureFinderTest, MakersDiscLabelsSetTheDiscFlags) {
 }
 
 TEST_F(PictureFinderTest, CdromDriveSettingSwitchesTheDrivesOff) {
-    Machine(CdromMachine("TAVEX_PHOTO1"));
+    Machine(CdromMachine("TAVEX_PHOTO"));
     Options("CdromDrive=E\n");
     auto finder = Finder();
     EXPECT_EQ(cdDrivesLeft, 0);
