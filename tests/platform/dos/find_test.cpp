@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,20 @@ TEST(DosFind, WriteTimeAndDateAreDosLocalTime) {
     ASSERT_EQ(_dos_findfirst("C:\\DATED.TXT", 0, &found), 0u);
     EXPECT_EQ(found.wr_date, (21 << 9) | (2 << 5) | 3);
     EXPECT_EQ(found.wr_time, (4 << 11) | (5 << 5) | 3);  // two-second steps
+}
+
+TEST(DosFind, AFileWrittenInPlaceShowsItsNewSize) {
+    TestMachine machine;
+    machine.WriteFile("drive_c/LOG/GROWS.TXT", "1");
+    _find_t found{};
+    ASSERT_EQ(_dos_findfirst("C:\\LOG\\*.*", 0, &found), 0u);
+    EXPECT_EQ(found.size, 1u);
+    {
+        std::ofstream out(machine.driveC() / "LOG/GROWS.TXT", std::ios::app);
+        out << "2345";  // the folder itself does not change
+    }
+    ASSERT_EQ(_dos_findfirst("C:\\LOG\\*.*", 0, &found), 0u);
+    EXPECT_EQ(found.size, 5u);
 }
 
 TEST(DosFind, ListingOrderIsByEightThreeNameAndTheSameEveryTime) {

@@ -102,6 +102,15 @@ TEST(VolumeLabels, FromAnIsoImageWhoseFilesTheDriveHolds) {
     EXPECT_NE(_dos_findfirst("F:\\*.*", 0, &found), 0u);
 }
 
+TEST(VolumeLabels, AnImageWhoseFolderContainsItselfEndsItsWalk) {
+    TestMachine machine("[drive C]\npath = drive_c\n[drive D]\nimage = " WINHOST_SOURCE_DIR
+                        "/fuzz/iso9660/corpus/loop.iso\nkind = cdrom\n");
+    EXPECT_EQ(Label('D'), std::vector<std::string>{"LOOPDISC"});
+    // LOOP names the root again: listed once, empty; FAR.TXT lies beyond the image's end.
+    EXPECT_EQ(dostest::FindAll("D:\\*.*", _A_SUBDIR), std::vector<std::string>{"LOOP"});
+    EXPECT_EQ(dostest::FindAll("D:\\LOOP\\*.*", 0), std::vector<std::string>{});
+}
+
 TEST(VolumeLabels, AChangedImageIsReadAgain) {
     TestMachine machine("[drive C]\npath = drive_c\n[drive D]\nimage = disc.iso\nkind = cdrom\n");
     machine.WriteFile("one/FIRST.TXT", "1");
