@@ -71,7 +71,9 @@ static BOOL ReadCommandLine(LPCSTR lpszCmdLine) {
     return fSeenDir && fSeenSource;
 }
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow) {
+// The start-up code calls WinMain by its C name.
+extern "C" int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine,
+                              int nCmdShow) {
     (void)hPrevInstance;
     (void)nCmdShow;
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -133,6 +134,37 @@ class Machine {
   private:
     std::filesystem::path prefix_;
 };
+
+// A text quoted as the transcript writes it: "..." with \" and \\ escaped, a backslash
+// standing for itself unless a quote, a backslash or the end follows it.
+inline std::string Quote(const std::string& text) {
+    std::string quoted = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') quoted += '\\';
+        if (c == '\\' && (i + 1 == text.size() || text[i + 1] == '"' || text[i + 1] == '\\'))
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The transcript's message box event (its text may span lines), without the answer.
+inline std::string MessageBoxEvent(const std::string& caption, const std::string& text,
+                                   unsigned style) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "0x%08x", style);
+    return "messagebox caption=" + Quote(caption) + " text=" + Quote(text) + " style=" + hex;
+}
+
+// How many times `event` stands in the transcript.
+inline int Count(const std::string& transcript, const std::string& event) {
+    int n = 0;
+    for (size_t at = transcript.find(event); at != std::string::npos;
+         at = transcript.find(event, at + 1))
+        ++n;
+    return n;
+}
 
 // The transcript lines that contain `word`, without their time stamps.
 inline std::vector<std::string> LinesWith(const std::string& transcript, const std::string& word) {

@@ -1,0 +1,292 @@
+// ULMSAVE end to end: the built program started as the print driver starts it, on a machine
+// the test builds, with the Save As dialog and the message box answered by a script. What
+// is checked is what the user and the driver see: the dialog's settings, the files, the
+// message and the exit code. The driver's document is never lost.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine_run.h"
+
+using Args = std::vector<std::string>;
+
+namespace {
+
+const std::string kProgram = WINHOST_BINARY_DIR "/ulmsave/ulmsave";
+const std::string kDocument = "ULMAR document bytes\n";
+const Args kDriverLine = {"/SC:\\DOCS", "/TC:\\SPOOL\\ULM0001.TMP"};
+
+std::string ChooseTarget(const std::string& path) {
+    return "when savefile choose \"" + path + "\"\n";
+}
+
+class UlmSave : public ::testing::Test {
+  protected:
+    e2e::Machine machine;
+
+    void SetUp() override {
+        machine.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
+        std::filesystem::create_directories(machine.C("DOCS"));
+    }
+    e2e::RunResult Save(const Args& args, const std::string& script,
+                        const Args& wrapper = {}) const {
+        return machine.Run(kProgram, args, script, "", wrapper);
+    }
+    bool SourceKept() const { return machine.Read("drive_c/SPOOL/ULM0001.TMP") == kDocument; }
+};
+
+TEST_F(UlmSave, SavesTheDocumentAndDeletesTheDriversFile) {
+    auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM"));
+    EXPECT_EQ(run.status, 0) << run.err << run.transcript;
+    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+    EXPECT_FALSE(machine.Exists("drive_c/SPOOL/ULM0001.TMP"));
+    EXPECT_TRUE(e2e::LinesWith(run.transcript, "messagebox").empty()) << run.transcript;
+}
+
+TEST_F(UlmSave, ReplacesAFileTheUserAgreedToOverwrite) {
+    machine.Write("drive_c/DOCS/LETTER.ULM", "the old letter");
+    auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
+                                     "when messagebox \"Save As\" press yes\n");
+    EXPECT_EQ(run.status, 0) << run.err << run.transcript;
+    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+    EXPECT_FALSE(machine.Exists("drive_c/SPOOL/ULM0001.TMP"));
+}
+
+TEST_F(UlmSave, CancelKeepsTheDriversFile) {
+    auto run = Save(kDriverLine, "when savefile cancel\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SourceKept());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(machine.C("DOCS")),
+                            std::filesystem::directory_iterator()),
+              0);
+}
+
+TEST_F(UlmSave, TheInstalledNameULMSAVEEXERunsTheSameProgram) {
+    auto run = machine.Run(WINHOST_BINARY_DIR "/ulmsave/ULMSAVE.EXE", kDriverLine,
+                           ChooseTarget("C:\\DOCS\\LETTER.ULM"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+}
+
+// The command line as the dialog shows it: a name typed without folder or extension lands in
+// the initial directory with the default extension; and whether the source was taken (a copy
+// from the empty source of an invalid line fails with "Unknown error.").
+TEST_F(UlmSave, ReadsTheCommandLine) {
+    struct Case {
+        const char* what;
+        Args args;
+        std::string chosen;  // where the typed name "OUT" lands
+        bool sourceTaken;
+    };
+    // A folder of 259 characters, made of folders short enough for the host.
+    std::string deep = "C:";
+    while (deep.size() + 1 + 50 <= 259) deep += "\\" + std::string(50, 'D');
+    deep += "\\" + std::string(259 - deep.size() - 1, 'E');
+    const std::vector<Case> cases = {
+        {"the driver's line", kDriverLine, "C:\\DOCS\\OUT.ulm", true},
+        {"switches in lower case, runtime document",
+         {"/sC:\\DOCS", "/tC:\\SPOOL\\ULM0001.TMP", "/r"},
+         "C:\\DOCS\\OUT.exe",
+         true},
+        {"/S last keeps its last character",
+         {"/TC:\\SPOOL\\ULM0001.TMP", "/L", "/SC:\\DOCS"},
+         "C:\\DOCS\\OUT.ulm",
+         true},
+        {"exactly one character goes before a switch",
+         {"/SC:\\DOCSX/TC:\\SPOOL\\ULM0001.TMP"},
+         "C:\\DOCS\\OUT.ulm",
+         true},
+        {"the first value stays",
+         {"/SC:\\DOCS", "/SC:\\OTHER", "/TC:\\SPOOL\\ULM0001.TMP"},
+         "C:\\DOCS\\OUT.ulm",
+         true},
+        {"/X makes the line invalid",
+         {"/SC:\\DOCS", "/TC:\\SPOOL\\ULM0001.TMP", "/X", "/R"},
+         "C:\\OUT.ulm",
+         false},
+        {"a trailing / makes the line invalid",
+         {"/SC:\\DOCS", "/TC:\\SPOOL\\ULM0001.TMP", "/"},
+         "C:\\OUT.ulm",
+         false},
+        {"/R alone: invalid, and the flag is off again", {"/R"}, "C:\\OUT.ulm", false},
+        {"/S without /T", {"/SC:\\DOCS"}, "C:\\OUT.ulm", false},
+        {"a blank after the letter belongs to the value",
+         {"/T", "C:\\SPOOL\\ULM0001.TMP", "/SC:\\DOCS"},
+         "C:\\DOCS\\OUT.ulm",
+         false},
+        {"a value of 260 characters is refused, not cut",
+         {"/S" + deep + "X", "/TC:\\SPOOL\\ULM0001.TMP"},
+         "C:\\OUT.ulm",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Machine local;
+        local.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
+        std::filesystem::create_directories(local.C("DOCS"));
+        std::filesystem::create_directories(local.C("OTHER"));
+        auto run = local.Run(kProgram, c.args,
+                             "when savefile choose \"OUT\"\n"
+                             "when messagebox \"Driver Error\" press ok\n");
+        EXPECT_EQ(e2e::Count(run.transcript, "savefile choose " + e2e::Quote(c.chosen) + "\n"), 1)
+            << run.transcript;
+        std::string host = c.chosen.substr(3);
+        std::replace(host.begin(), host.end(), '\\', '/');
+        if (c.sourceTaken) {
+            EXPECT_EQ(run.status, 0) << run.transcript;
+            EXPECT_EQ(local.Read("drive_c/" + host), kDocument);
+        } else {
+            EXPECT_EQ(run.status, 255) << run.transcript;
+            EXPECT_EQ(e2e::Count(run.transcript,
+                                 e2e::MessageBoxEvent("Driver Error",
+                                                      "An error occurred while saving the file '" +
+                                                          c.chosen + "'.\nUnknown error.",
+                                                      0)),
+                      1)
+                << run.transcript;
+            EXPECT_EQ(local.Read("drive_c/SPOOL/ULM0001.TMP"), kDocument);
+        }
+    }
+
+    // A folder of 259 characters is taken whole: the name lands in it (the dialog then
+    // refuses a path longer than the program's 260-character buffer, which ends as a cancel).
+    e2e::Machine local;
+    local.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
+    std::string host = deep.substr(3);
+    std::replace(host.begin(), host.end(), '\\', '/');
+    std::filesystem::create_directories(local.C(host));
+    auto run = local.Run(kProgram, {"/S" + deep, "/TC:\\SPOOL\\ULM0001.TMP"},
+                         "when savefile choose \"OUT\"\n");
+    EXPECT_EQ(e2e::Count(run.transcript, "savefile choose " + e2e::Quote(deep + "\\OUT.ulm")), 1)
+        << run.transcript;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(local.Read("drive_c/SPOOL/ULM0001.TMP"), kDocument);
+}
+
+TEST_F(UlmSave, TheFolderMustExist) {
+    auto run = Save(kDriverLine, ChooseTarget("C:\\NOWHERE\\LETTER.ULM") +
+                                     "when messagebox \"Save As\" press ok\n" +
+                                     ChooseTarget("C:\\DOCS\\LETTER.ULM"));
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    EXPECT_EQ(e2e::Count(run.transcript, "savefile refuse \"C:\\NOWHERE\\LETTER.ULM\""), 1)
+        << run.transcript;
+    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+}
+
+const char* const kSharing =
+    "Sharing violation: the file is being used by another application or user.";
+
+// A failed copy: the message by the system's error code, with the chosen name, under
+// "Driver Error" with only an OK button and no icon; exit code -1; nothing is deleted and
+// what stood under the chosen name stays as it was.
+TEST_F(UlmSave, AFailedCopyIsReportedAndLosesNothing) {
+    struct Case {
+        const char* what;
+        std::string machineIni;  // "" for the default machine
+        std::string target;
+        std::string reason;
+        std::string shown = "";  // the name as the dialog gives it back, when not as typed
+    };
+    const std::vector<Case> cases = {
+        {"a missing source", "", "C:\\DOCS\\LETTER.ULM", "Unknown error."},
+        {"the driver's own file, spelt otherwise", "", "c:\\spool\\ulm0001.tmp", kSharing,
+         "C:\\spool\\ulm0001.tmp"},
+        {"the driver's own file, reached through ..", "", "C:\\DOCS\\..\\SPOOL\\ULM0001.TMP",
+         kSharing, "C:\\SPOOL\\ULM0001.TMP"},
+        {"a read-only file", "", "C:\\DOCS\\READONLY.ULM",
+         "Access denied: you do not have write access rights."},
+        {"a full disk", "[drive C]\npath = drive_c\nkind = fixed\nfree = 10\n",
+         "C:\\DOCS\\LETTER.ULM", "The disk is full."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::Machine local(c.machineIni);
+        if (std::string(c.what) != "a missing source")
+            local.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
+        local.Write("drive_c/DOCS/READONLY.ULM", "kept");
+        std::filesystem::permissions(local.C("DOCS/READONLY.ULM"),
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+        auto run = local.Run(kProgram, kDriverLine,
+                             ChooseTarget(c.target) + "when messagebox \"Save As\" press yes\n" +
+                                 "when messagebox \"Driver Error\" press ok\n");
+        EXPECT_EQ(run.status, 255) << run.err << run.transcript;
+        std::string text = "An error occurred while saving the file '" +
+                           (c.shown.empty() ? c.target : c.shown) + "'.\n" + c.reason;
+        EXPECT_EQ(e2e::Count(run.transcript, e2e::MessageBoxEvent("Driver Error", text, 0)), 1)
+            << run.transcript;
+        if (std::string(c.what) != "a missing source") {
+            EXPECT_EQ(local.Read("drive_c/SPOOL/ULM0001.TMP"), kDocument);
+        }
+        EXPECT_EQ(local.Read("drive_c/DOCS/READONLY.ULM"), "kept");
+        EXPECT_FALSE(local.Exists("drive_c/DOCS/LETTER.ULM"));
+    }
+}
+
+TEST_F(UlmSave, ATargetLockedByAnotherProgramIsASharingViolation) {
+    machine.Write("drive_c/DOCS/LETTER.ULM", "open in the viewer");
+    // This test process is the other program: it holds a lock on the whole file.
+    int fd = open(machine.C("DOCS/LETTER.ULM").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
+    auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
+                                     "when messagebox \"Save As\" press yes\n"
+                                     "when messagebox \"Driver Error\" press ok\n");
+    close(fd);
+    EXPECT_EQ(run.status, 255) << run.err << run.transcript;
+    EXPECT_EQ(
+        e2e::Count(run.transcript, e2e::MessageBoxEvent("Driver Error",
+                                                        "An error occurred while saving the file "
+                                                        "'C:\\DOCS\\LETTER.ULM'.\n" +
+                                                            std::string(kSharing),
+                                                        0)),
+        1)
+        << run.transcript;
+    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), "open in the viewer");
+    EXPECT_TRUE(SourceKept());
+}
+
+TEST_F(UlmSave, AFolderTheUserMayNotWriteIsAccessDenied) {
+    // Root may write anywhere, so as root the program runs as an ordinary user.
+    Args wrapper;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to drop root";
+        wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        std::filesystem::create_directories(machine.prefix() / "run");  // the transcript's
+        for (const auto& dir : std::filesystem::recursive_directory_iterator(machine.prefix()))
+            std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+        std::filesystem::permissions(machine.prefix(), std::filesystem::perms::all);
+    }
+    std::filesystem::create_directories(machine.C("LOCKED"));
+    std::filesystem::permissions(machine.C("LOCKED"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec |
+                                                          std::filesystem::perms::others_read |
+                                                          std::filesystem::perms::others_exec);
+    auto run =
+        Save(kDriverLine,
+             ChooseTarget("C:\\LOCKED\\LETTER.ULM") + "when messagebox \"Driver Error\" press ok\n",
+             wrapper);
+    ASSERT_EQ(run.status, 255) << run.err << run.transcript;
+    EXPECT_EQ(e2e::Count(run.transcript,
+                         e2e::MessageBoxEvent("Driver Error",
+                                              "An error occurred while saving the file "
+                                              "'C:\\LOCKED\\LETTER.ULM'.\nAccess denied: you do "
+                                              "not have write access rights.",
+                                              0)),
+              1)
+        << run.transcript;
+    EXPECT_TRUE(SourceKept());
+    EXPECT_FALSE(machine.Exists("drive_c/LOCKED/LETTER.ULM"));
+}
+
+}  // namespace
