@@ -1,0 +1,15 @@
+// Any bytes as an image pack: the header test, then every resolution decoded and turned.
+#include <cstddef>
+#include <cstdint>
+
+#include "pack_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    pcd::PackInfo info = pcd::ReadPackInfo(data, size);
+    if (!info.isImagePack) return 0;
+    for (int resolution : {pcd::kBase16, pcd::kBase4, pcd::kBase}) {
+        pcd::RgbPicture picture = pcd::DecodePicture(data, size, resolution, info.rotation);
+        if (picture.rgb.size() != static_cast<size_t>(picture.width) * picture.height * 3) __builtin_trap();
+    }
+    return 0;
+}
