@@ -107,9 +107,11 @@ int16_t Slide::LoadBmp(HFILE file) {
         }
         blockSize = std::max(blockSize, pixelBytes);
         header.biSizeImage = static_cast<DWORD>(pixelBytes);
-    } else if (header.biSizeImage == 0 || header.biSizeImage > dataSize) {
-        // The drawing call reads run-length data no further than biSizeImage.
-        header.biSizeImage = dataSize;
+    } else {
+        // The drawing call reads run-length data no further than biSizeImage, and takes 0 to
+        // mean "as far as the codes go": it must be set, and to no more than the file holds.
+        if (dataSize == 0) return SlideFailed;
+        if (header.biSizeImage == 0 || header.biSizeImage > dataSize) header.biSizeImage = dataSize;
     }
 
     // The colour table follows the header in the file; entries the file does not hold stay
@@ -119,7 +121,11 @@ int16_t Slide::LoadBmp(HFILE file) {
     header.biClrUsed = std::min<DWORD>(header.biClrUsed, tableLimit);
     uint32_t tableStart = kFileHeaderSize + headerSize;
     uint32_t tableBytesInFile = std::min<uint32_t>(offBits - tableStart, header.biClrUsed * 4);
-    if (header.biBitCount == 24) header.biClrUsed = tableBytesInFile / 4;
+    if (header.biBitCount == 24) {
+        // The optional table of a 24-bit bitmap: only the whole entries the file holds.
+        header.biClrUsed = tableBytesInFile / 4;
+        tableBytesInFile = header.biClrUsed * 4;
+    }
 
     // 3. The pixel block: movable, zero-filled so that rows a short file lacks are colour 0.
     bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(blockSize));

@@ -220,29 +220,30 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     }
     _fseek(stream, static_cast<long>(kPcxHeaderSize), SEEK_SET);
 
-    // 7. The runs, scanline by scanline, from the picture's top row (the block's last).
+    // 7. The runs, scanline by scanline, from the picture's top row (the block's last). The
+    // picture is complete once its last scanline is; bytes after it are not read.
     const uint32_t scanline = bytesPerLine * static_cast<uint32_t>(planes);
-    const uint64_t total = uint64_t{scanline} * static_cast<uint64_t>(height);
     const RowFiller filler{layout, stride, bytesPerLine, width};
-    uint64_t taken = 0;
+    const bool byteCopy = layout == PcxLayout::kByteCopy;
     uint32_t j = 0;
     int32_t k = 0;
     BYTE* row = pixels + static_cast<size_t>(height - 1) * stride;
-    bool done = false;
-    while (!done && taken < total) {
+    bool done = scanline == 0;
+    while (!done) {
         PcxRun run;
         if (!ReadPcxRun(stream, &run)) break;
         uint32_t count = run.count;
+        // Most bytes of a photograph are single bytes inside a scanline.
+        if (count == 1 && byteCopy && j + 1 < scanline) {
+            if (j < stride) row[j] = run.value;
+            ++j;
+            continue;
+        }
         while (count > 0) {
             uint32_t n = std::min(count, scanline - j);
-            if (n == 1 && layout == PcxLayout::kByteCopy) {
-                if (j < stride) row[j] = run.value;
-            } else {
-                filler.Put(row, j, n, run.value);
-            }
+            filler.Put(row, j, n, run.value);
             j += n;
             count -= n;
-            taken += n;
             if (j == scanline) {
                 j = 0;
                 ++k;

@@ -290,6 +290,8 @@ TEST(LoadBmp, HostileAndUndrawableHeadersFail) {
     with("most negative height", [](BitmapFixture& f) { f.height = INT32_MIN; });
     with("top-down run-length data",
          [](BitmapFixture& f) { f.compression = 1; f.height = -2; });
+    with("run-length data of no bytes",
+         [](BitmapFixture& f) { f.compression = 1; f.pixels.clear(); });
     with("unknown header size", [](BitmapFixture& f) { f.headerSize = 41; });
     with("header size near 4 GB", [](BitmapFixture& f) { f.headerSize = 0xFFFFFFF0u; });
     for (const Case& c : cases) {
@@ -337,6 +339,19 @@ TEST(LoadBmp, ColourTableIsBoundedByTheBitCountAndTheFile) {
     EXPECT_EQ(fewSlide->ColourCount(), 256u);
     EXPECT_EQ(fewSlide->info->bmiColors[9].rgbRed, GreyTable(256)[4 * 9]);
     EXPECT_EQ(fewSlide->info->bmiColors[200].rgbRed, 0);
+
+    // A 24-bit bitmap keeps only the whole entries of its optional table: three stray bytes
+    // between header and pixels are no entry.
+    BitmapFixture stray;
+    stray.bitCount = 24;
+    stray.clrUsed = 1;
+    stray.table = {1, 2, 3};
+    stray.pixels.assign(12 * 2, 7);
+    machine.Write("stray.bmp", stray.Bytes());
+    auto straySlide = machine.Load("stray.bmp");
+    ASSERT_EQ(straySlide->state, SlideReady);
+    EXPECT_EQ(straySlide->ColourCount(), 0u);
+    EXPECT_EQ(SlidePixels(*straySlide).rgb[0], 7);
 }
 
 TEST(LoadBmp, PixelBlockThatCannotBeHadIsNoMemory) {

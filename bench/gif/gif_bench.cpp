@@ -1,0 +1,81 @@
+// GIF decoding in megapixels per second: the saver's decoder (the whole slide load: open,
+// type, decode into the bottom-up bitmap) against giflib (DGifSlurp: every image as colour
+// indices) and stb_image (to RGB), on a photograph reduced to 256 colours and a screenshot.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gif_lib.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_GIF
+#include <stb/stb_image.h>
+
+#include <win/windows.h>
+#include <winhost/testing.h>
+
+#include "bench_pictures.h"
+#include "slideshow/slide.h"
+
+namespace {
+
+constexpr char kBenchMachine[] =
+    "[machine]\nwindows = C:\\WINDOWS\nmemory = 256M\n\n"
+    "[screen]\nwidth = 640\nheight = 480\nbits = 32\n\n"
+    "[drive C]\npath = drive_c\nkind = fixed\n";
+
+const char* Kind(const benchmark::State& state) { return state.range(0) == 0 ? "photo" : "screenshot"; }
+
+void SetRate(benchmark::State& state) {
+    state.SetLabel(Kind(state));
+    state.counters["MP/s"] = benchmark::Counter(
+        double(bench_pictures::Width()) * bench_pictures::Height() / 1e6,
+        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+winhost::testing::TestMachine& Machine() {
+    static auto* machine = new winhost::testing::TestMachine(kBenchMachine);
+    return *machine;
+}
+
+void BM_SlideGif(benchmark::State& state) {
+    std::filesystem::path source = bench_pictures::Picture(Kind(state), "gif");
+    std::filesystem::copy_file(source, Machine().driveC() / "bench.gif",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (auto _ : state) {
+        Slide slide("C:\\BENCH.GIF");
+        if (slide.state != SlideReady) state.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(slide.bits);
+    }
+    SetRate(state);
+}
+
+void BM_Giflib(benchmark::State& state) {
+    std::string path = bench_pictures::Picture(Kind(state), "gif").string();
+    for (auto _ : state) {
+        int error = 0;
+        GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+        if (gif == nullptr || DGifSlurp(gif) != GIF_OK) state.SkipWithError("giflib failed");
+        benchmark::DoNotOptimize(gif->SavedImages);
+        DGifCloseFile(gif, &error);
+    }
+    SetRate(state);
+}
+
+void BM_StbImage(benchmark::State& state) {
+    std::string path = bench_pictures::Picture(Kind(state), "gif").string();
+    for (auto _ : state) {
+        int w, h, n;
+        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 3);
+        if (pixels == nullptr) state.SkipWithError("stb_image failed");
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
+    }
+    SetRate(state);
+}
+
+BENCHMARK(BM_SlideGif)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Giflib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StbImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// PCX decoding in megapixels per second: the saver's decoder (the whole slide load) against
+// Pillow's and ImageMagick's, on a photograph reduced to 256 colours and a screenshot.
+//
+// The other two are timed as whole decodes in their own processes, without their start-up:
+// Pillow opens and loads the file 5 times in one interpreter and reports the mean time of a
+// decode; ImageMagick's convert reads the file 6 times and once, and a decode is the
+// difference divided by 5. Each benchmark iteration is one such measurement (manual time).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <win/windows.h>
+#include <winhost/testing.h>
+
+#include "../gif/bench_pictures.h"
+#include "slideshow/slide.h"
+
+namespace {
+
+constexpr char kBenchMachine[] =
+    "[machine]\nwindows = C:\\WINDOWS\nmemory = 256M\n\n"
+    "[screen]\nwidth = 640\nheight = 480\nbits = 32\n\n"
+    "[drive C]\npath = drive_c\nkind = fixed\n";
+
+const char* Kind(const benchmark::State& state) { return state.range(0) == 0 ? "photo" : "screenshot"; }
+
+void SetRate(benchmark::State& state) {
+    state.SetLabel(Kind(state));
+    state.counters["MP/s"] = benchmark::Counter(
+        double(bench_pictures::Width()) * bench_pictures::Height() / 1e6,
+        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+double SecondsOf(const std::string& command) {
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_SlidePcx(benchmark::State& state) {
+    static auto* machine = new winhost::testing::TestMachine(kBenchMachine);
+    std::filesystem::copy_file(bench_pictures::Picture(Kind(state), "pcx"),
+                               machine->driveC() / "bench.pcx",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        Slide slide("C:\\BENCH.PCX");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (slide.state != SlideReady) state.SkipWithError("not decoded");
+    }
+    SetRate(state);
+}
+
+void BM_Pillow(benchmark::State& state) {
+    std::string path = bench_pictures::Picture(Kind(state), "pcx").string();
+    std::string command =
+        "/usr/bin/python3 -c \"import sys, time\nfrom PIL import Image\n"
+        "Image.open(sys.argv[1]).load()\n"
+        "t = time.perf_counter()\n"
+        "for i in range(5): Image.open(sys.argv[1]).load()\n"
+        "print((time.perf_counter() - t) / 5)\" '" + path + "'";
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        double seconds = -1;
+        if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+        if (pipe != nullptr) pclose(pipe);
+        if (seconds <= 0) {
+            state.SkipWithError("Pillow failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    SetRate(state);
+}
+
+void BM_ImageMagick(benchmark::State& state) {
+    std::string path = "'" + bench_pictures::Picture(Kind(state), "pcx").string() + "'";
+    std::string six;
+    for (int i = 0; i < 6; ++i) six += path + " ";
+    for (auto _ : state) {
+        double once = SecondsOf("/usr/bin/convert " + path + " null:");
+        double sixTimes = SecondsOf("/usr/bin/convert " + six + " null:");
+        if (once < 0 || sixTimes < 0 || sixTimes <= once) {
+            state.SkipWithError("ImageMagick failed");
+            break;
+        }
+        state.SetIterationTime((sixTimes - once) / 5);
+    }
+    SetRate(state);
+}
+
+BENCHMARK(BM_SlidePcx)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pillow)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageMagick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
