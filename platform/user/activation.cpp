@@ -95,6 +95,8 @@ bool DeactivateApplication(bool force) {
     return true;
 }
 
+void PassActivationOn(Window& dying);
+
 // A window that is hidden or destroyed gives up the capture and the focus; the active
 // window gives activation to its owner or to the next window of the program.
 void ForgetWindowFocus(HWND window) {
@@ -103,12 +105,18 @@ void ForgetWindowFocus(HWND window) {
         state.capture = nullptr;
     Window* w = W(window);
     if (!w) return;
+    if (state.active == window) PassActivationOn(*w);
+    if (!(w = W(window))) return;
     if (state.focus && (state.focus == window || IsChild(window, state.focus))) {
         HWND parent = w->parent;
         Window* p = W(parent);
         SetFocus(p && !p->destroying && IsVisibleUp(*p) ? parent : nullptr);
     }
-    if (state.active != window) return;
+}
+
+void PassActivationOn(Window& dying) {
+    HWND window = dying.handle;
+    Window* w = &dying;
     HWND next = nullptr;
     Window* owner = W(w->owner);
     if (owner && !owner->destroying && (owner->style & WS_VISIBLE) &&

@@ -1,4 +1,6 @@
 // Window classes and the atom table that class names and registered messages share.
+#include <dlfcn.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -46,6 +48,15 @@ ResetHook resetClasses([] {
     classes = std::move(kept);
 });
 
+// winhost's own classes (the dialog class and the controls) have their procedures in this
+// library; a class a program registers without an instance is still the program's.
+bool InsideWinhost(void* address) {
+    Dl_info mine{}, theirs{};
+    static int anchor;
+    if (!dladdr(&anchor, &mine) || !dladdr(address, &theirs)) return false;
+    return mine.dli_fbase == theirs.dli_fbase;
+}
+
 ATOM Register(const WNDCLASSEXA& wc) {
     if (!wc.lpszClassName || !wc.lpfnWndProc) return 0;
     if (wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 4096 || wc.cbWndExtra > 4096)
@@ -73,7 +84,7 @@ ATOM Register(const WNDCLASSEXA& wc) {
                             : std::string(wc.lpszMenuName);
     }
     cls->extra.assign(static_cast<size_t>(wc.cbClsExtra), 0);
-    cls->system = wc.hInstance == nullptr;
+    cls->system = wc.hInstance == nullptr && InsideWinhost(reinterpret_cast<void*>(wc.lpfnWndProc));
     ATOM atom = cls->atom;
     classes.push_back(std::move(cls));
     return atom;

@@ -663,6 +663,10 @@ typedef struct tagNCCALCSIZE_PARAMS {
 
 extern "C" {
 
+// The program's entry, as a Windows program has it. Declared here so that a program's
+// "int PASCAL WinMain(...)" has the C name the start-up code calls.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
 // ---- Classes -----------------------------------------------------------------------------
 
 ATOM WINAPI RegisterClass(const WNDCLASS* wndClass);

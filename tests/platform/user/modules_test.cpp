@@ -1,0 +1,88 @@
+// Modules: the program's own, libraries loaded from disk with their LibMain and WEP, the
+// export table by name and by ordinal, and other programs that run.
+#include <win/windows.h>
+#include <winhost/module_registry.h>
+#include <winhost/testing_user.h>
+
+#include "recorder.h"
+
+namespace {
+
+struct UserFixCalls {
+    int libMain;
+    int wep;
+    int lastWep;
+    HINSTANCE instance;
+};
+
+TEST(Modules, ALibraryFromDiskRunsLibMainOnceAndWepAtTheLastFree) {
+    winhost::testing::TestMachine machine;
+    HINSTANCE first = LoadLibrary("C:\\WINDOWS\\SYSTEM\\USERFIX.DLL");
+    ASSERT_NE(first, nullptr);
+    auto calls = (UserFixCalls * (WINAPI*)())(void (*)())GetProcAddress(first, "userfixcalls");
+    ASSERT_NE(calls, nullptr);
+    UserFixCalls* c = calls();
+    EXPECT_EQ(c->libMain, 1);
+    EXPECT_EQ(c->instance, first);
+    EXPECT_EQ(LoadLibrary("userfix.dll"), first);
+    EXPECT_EQ(c->libMain, 1);
+    EXPECT_EQ(GetModuleUsage(first), 2);
+    EXPECT_EQ(GetModuleHandle("USERFIX"), first);
+
+    auto answer = (int(WINAPI*)())(void (*)())GetProcAddress(first, MAKEINTRESOURCE(7));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(GetProcAddress(first, MAKEINTRESOURCE(2)), nullptr);
+    EXPECT_EQ(GetProcAddress(first, "NOSUCHEXPORT"), nullptr);
+
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(c->wep, 0);
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(c->wep, 1);
+    EXPECT_EQ(c->lastWep, WEP_FREE_DLL);
+    EXPECT_FALSE(FreeLibrary(first));
+
+    // Loaded again: a new first load.
+    EXPECT_EQ(LoadLibrary("USERFIX.DLL"), first);
+    EXPECT_EQ(c->libMain, 2);
+    FreeLibrary(first);
+}
+
+TEST(Modules, WhatCannotBeLoaded) {
+    winhost::testing::TestMachine machine;
+    EXPECT_EQ(LoadLibrary("NOSUCH.DLL"), nullptr);
+    EXPECT_EQ(LoadLibrary("../evil.dll"), nullptr);
+    EXPECT_EQ(LoadLibrary(""), nullptr);
+    EXPECT_EQ(LoadLibrary(NULL), nullptr);
+    EXPECT_EQ(GetProcAddress(NULL, "X"), nullptr);
+}
+
+TEST(Modules, TheProgramsOwnModule) {
+    winhost::testing::TestMachine machine;
+    static const winhost::ExportEntry exports[] = {{"ENTRY", 2, (void (*)())&GetTickCount}};
+    static const winhost::ModuleImage image = {"MODTEST", "", false, exports, 1, nullptr, 0};
+    HINSTANCE instance = winhost::RegisterModuleImage(&image);
+    EXPECT_EQ(GetModuleHandle("MODTEST.EXE"), instance);
+    EXPECT_EQ(GetModuleHandle("c:\\somewhere\\modtest"), instance);
+    EXPECT_EQ(GetProcAddress(instance, "entry"), (FARPROC)(void (*)())&GetTickCount);
+    char path[MAX_PATH];
+    EXPECT_GT(GetModuleFileName(instance, path, sizeof path), 0u);
+    EXPECT_STREQ(path, "C:\\WINDOWS\\MODTEST.EXE");
+    EXPECT_EQ(GetModuleFileName(instance, path, 5), 4u);
+    EXPECT_STREQ(path, "C:\\W");
+}
+
+TEST(Modules, ProgramsATestDeclaresRunning) {
+    winhost::testing::TestMachine machine;
+    const char* names[] = {"SETUP.EXE", "setup.exe", "SETUP", "A:\\INSTALL\\SETUP.EXE"};
+    for (const char* name : names) EXPECT_EQ(GetModuleHandle(name), nullptr) << name;
+    HINSTANCE setup = winhost::testing::DeclareRunningProgram("SETUP.EXE");
+    ASSERT_NE(setup, nullptr);
+    for (const char* name : names) EXPECT_EQ(GetModuleHandle(name), setup) << name;
+    EXPECT_EQ(GetModuleHandle("SETUP.COM"), nullptr);
+    EXPECT_EQ(GetModuleUsage(setup), 1);
+    winhost::testing::EndRunningProgram("setup.exe");
+    EXPECT_EQ(GetModuleHandle("SETUP.EXE"), nullptr);
+}
+
+}  // namespace
