@@ -1,0 +1,67 @@
+// A golden picture of dialog 100 on the headless desktop's screen: every control drawn in
+// the era's style over the desktop. To make the picture again after a deliberate change of
+// the drawing, run the test with WINHOST_REGENERATE_GOLDEN=1 and look at the new file
+// (tests/platform/dialogs/golden/every_control.png) before committing it.
+#include "dialog_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <winhost/screen.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace dialog_tests {
+namespace {
+
+using SnapshotTest = DialogTest;
+
+TEST_F(SnapshotTest, EveryControlDialog) {
+    HWND dialog = OpenEveryControl();
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextA(dialog, 101, "Ada Lovelace");
+    SetDlgItemTextA(dialog, 102, "secret");
+    CheckDlgButton(dialog, 111, BST_CHECKED);
+    CheckRadioButton(dialog, 121, 123, 122);
+    CheckDlgButton(dialog, 125, BST_CHECKED);
+    for (const char* text : {"banana", "apple", "cherry", "damson", "elder"})
+        SendDlgItemMessageA(dialog, 131, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(dialog, 131, LB_SETCURSEL, 1, 0);
+    SendDlgItemMessageA(dialog, 141, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Photo CD"));
+    SendDlgItemMessageA(dialog, 141, CB_SETCURSEL, 0, 0);
+    EnableWindow(GetDlgItem(dialog, 160), FALSE);
+    UpdateWindow(dialog);
+    winhost::testing::PumpMessages();
+
+    std::vector<uint32_t> screen = winhost::ScreenRgb();
+    winhost::ScreenView view = winhost::Screen();
+    ASSERT_EQ(screen.size(), static_cast<size_t>(view.width) * view.height);
+    std::filesystem::path golden = std::filesystem::path(GOLDEN_DIR) / "every_control.png";
+    if (std::getenv("WINHOST_REGENERATE_GOLDEN")) {
+        std::filesystem::create_directories(golden.parent_path());
+        ASSERT_TRUE(winhost::WriteScreenPng(golden));
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(golden.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no golden picture " << golden;
+    ASSERT_EQ(width, view.width);
+    ASSERT_EQ(height, view.height);
+    size_t differ = 0;
+    size_t first = screen.size();
+    for (size_t i = 0; i < screen.size(); ++i) {
+        uint32_t expected = (pixels[3 * i] << 16) | (pixels[3 * i + 1] << 8) | pixels[3 * i + 2];
+        if ((screen[i] & 0xFFFFFF) != expected) {
+            if (first == screen.size()) first = i;
+            ++differ;
+        }
+    }
+    stbi_image_free(pixels);
+    if (differ) winhost::WriteScreenPng("every_control.actual.png");
+    EXPECT_EQ(differ, 0u) << "first at (" << first % view.width << ", " << first / view.width
+                          << "); the screen is in every_control.actual.png";
+}
+
+}  // namespace
+}  // namespace dialog_tests
