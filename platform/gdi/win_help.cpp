@@ -44,7 +44,7 @@ extern "C" BOOL WINAPI WinHelp(HWND, LPCSTR helpFile, UINT command, ULONG_PTR da
         result = viewerRunning ? TRUE : FALSE;
         viewerRunning = false;
     } else if (winhost::TakeAnswer &&
-               winhost::TakeAnswer(winhost::ScriptAnswer::Kind::Help, file, "*")) {
+               winhost::TakeAnswer(winhost::ScriptAnswer::Kind::Help, "")) {
         viewerRunning = true;
         result = TRUE;
     }
