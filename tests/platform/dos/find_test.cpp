@@ -83,12 +83,12 @@ TEST(DosFind, AttributeMaskDecidesWhatIsReturned) {
     EXPECT_EQ(found.attrib, _A_SUBDIR);
     EXPECT_EQ(_dos_findfirst("C:\\DIR\\FILE.TXT", 0, &found), 0u);
     EXPECT_EQ(found.attrib, _A_ARCH);
-    EXPECT_EQ(found.size, 5u);
+    EXPECT_EQ(+found.size, 5u);
     EXPECT_EQ(_dos_findfirst("C:\\DIR\\RO.TXT", 0, &found), 0u);
     EXPECT_EQ(found.attrib, _A_ARCH | _A_RDONLY);
     EXPECT_EQ(_dos_findfirst("C:\\DIR\\SUB", _A_SUBDIR, &found), 0u);
     EXPECT_EQ(found.attrib, _A_SUBDIR);
-    EXPECT_EQ(found.size, 0u);
+    EXPECT_EQ(+found.size, 0u);
 }
 
 TEST(DosFind, WriteTimeAndDateAreDosLocalTime) {
@@ -106,8 +106,8 @@ TEST(DosFind, WriteTimeAndDateAreDosLocalTime) {
     ASSERT_EQ(utime((machine.driveC() / "DATED.TXT").c_str(), &times), 0);
     _find_t found{};
     ASSERT_EQ(_dos_findfirst("C:\\DATED.TXT", 0, &found), 0u);
-    EXPECT_EQ(found.wr_date, (21 << 9) | (2 << 5) | 3);
-    EXPECT_EQ(found.wr_time, (4 << 11) | (5 << 5) | 3);  // two-second steps
+    EXPECT_EQ(+found.wr_date, (21 << 9) | (2 << 5) | 3);
+    EXPECT_EQ(+found.wr_time, (4 << 11) | (5 << 5) | 3);  // two-second steps
 }
 
 TEST(DosFind, AFileWrittenInPlaceShowsItsNewSize) {
@@ -115,13 +115,13 @@ TEST(DosFind, AFileWrittenInPlaceShowsItsNewSize) {
     machine.WriteFile("drive_c/LOG/GROWS.TXT", "1");
     _find_t found{};
     ASSERT_EQ(_dos_findfirst("C:\\LOG\\*.*", 0, &found), 0u);
-    EXPECT_EQ(found.size, 1u);
+    EXPECT_EQ(+found.size, 1u);
     {
         std::ofstream out(machine.driveC() / "LOG/GROWS.TXT", std::ios::app);
         out << "2345";  // the folder itself does not change
     }
     ASSERT_EQ(_dos_findfirst("C:\\LOG\\*.*", 0, &found), 0u);
-    EXPECT_EQ(found.size, 5u);
+    EXPECT_EQ(+found.size, 5u);
 }
 
 TEST(DosFind, ListingOrderIsByEightThreeNameAndTheSameEveryTime) {
