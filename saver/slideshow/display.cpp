@@ -35,11 +35,18 @@ int16_t UsableTableEntries(const BITMAPINFO* info, uint32_t colourCount) {
     return static_cast<int16_t>(std::min<uint32_t>(usable, 256));
 }
 
-bool InputWaiting(HWND window) {
-    if (LOWORD(GetQueueStatus(kInputKinds)) == 0) return false;
+// New input with a key or mouse message for the window waiting in its queue ends a fade;
+// what the queue reported is kept in inputPending, as the other long steps keep it.
+bool FadeInterrupted(HWND window) {
+    UINT status = LOWORD(GetQueueStatus(kInputKinds));
+    if (status == 0) return false;
     MSG message;
-    return PeekMessage(&message, window, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) ||
-           PeekMessage(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE);
+    if (!PeekMessage(&message, window, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+        !PeekMessage(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+        return false;
+    }
+    inputPending = static_cast<uint16_t>(status);
+    return true;
 }
 
 // The picture as it is drawn: its own header, colour use and pixels, or the 8-bit copy that
@@ -253,7 +260,6 @@ int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t so
 int16_t Slide::Show(HWND window) {
     if (theScheduler->paletteSize <= 0) return ShowPlain(window);
     if (info == nullptr) return 0;
-    Settings* settings = theSettings;
     const BITMAPINFOHEADER& header = info->bmiHeader;
 
     // 1.
@@ -385,14 +391,13 @@ int16_t Slide::Show(HWND window) {
                     AnimatePalette(palette, 0, static_cast<UINT>(n), Entries(logPalette));
                 }
             }
-            if (InputWaiting(window)) break;
+            if (FadeInterrupted(window)) break;
         }
     }
 
     // 11.
     if (palette != nullptr) SelectPalette(dc, previousPalette, FALSE);
     ReleaseDC(window, dc);
-    (void)settings;
     return 0;
 }
 

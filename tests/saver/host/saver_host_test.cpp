@@ -12,7 +12,7 @@
 
 using saver_test::LinesWith;
 using saver_test::LineTime;
-using saver_test::Run;
+using saver_test::ProgramRun;
 using saver_test::RunLumisca;
 using saver_test::WriteWindowsFile;
 using winhost::testing::TestMachine;
@@ -27,12 +27,12 @@ std::string Encoded(std::string text) {
     return text;
 }
 
-bool SaverStarted(const Run& run) {
+bool SaverStarted(const ProgramRun& run) {
     return !LinesWith(run.transcript, "window create class=\"WindowsScreenSaverClass\"").empty();
 }
 
 // When the program ended, by the transcript's exit line.
-uint64_t ExitTime(const Run& run) {
+uint64_t ExitTime(const ProgramRun& run) {
     auto lines = LinesWith(run.transcript, " exit code=");
     return lines.empty() ? UINT64_MAX : LineTime(lines.back());
 }
@@ -46,7 +46,7 @@ protected:
 TEST_F(SaverHostTest, SaverSwitchesStartTheSaver) {
     for (const char* line : {"/s", "-S", "s", "/S", "-s"}) {
         SCOPED_TRACE(line);
-        Run run = RunLumisca(machine, {line}, "at 1000 key SPACE\nat 20000 quit\n");
+        ProgramRun run = RunLumisca(machine, {line}, "at 1000 key SPACE\nat 20000 quit\n");
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(SaverStarted(run)) << run.transcript;
         EXPECT_TRUE(LinesWith(run.transcript, "dialog open").empty());
@@ -63,7 +63,7 @@ TEST_F(SaverHostTest, AnythingElseOpensTheConfigurationDialog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Run run = RunLumisca(machine, c.args, "when dialog 2003\n  press 2\nend\n");
+        ProgramRun run = RunLumisca(machine, c.args, "when dialog 2003\n  press 2\nend\n");
         EXPECT_EQ(run.status, 1) << run.errors << run.transcript;
         EXPECT_FALSE(SaverStarted(run));
         EXPECT_EQ(LinesWith(run.transcript, "dialog open 2003").size(), 1u) << run.transcript;
@@ -71,7 +71,7 @@ TEST_F(SaverHostTest, AnythingElseOpensTheConfigurationDialog) {
 }
 
 TEST_F(SaverHostTest, TheWindowIsATopMostBlackPopupOverTheScreen) {
-    Run run = RunLumisca(machine, {"/s"}, "at 1000 snapshot covered\nat 2000 key SPACE\n");
+    ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 snapshot covered\nat 2000 key SPACE\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     auto created = LinesWith(run.transcript, "window create class=\"WindowsScreenSaverClass\"");
     ASSERT_EQ(created.size(), 1u) << run.transcript;
@@ -93,14 +93,14 @@ TEST_F(SaverHostTest, MouseMovementsCloseOnlyBeyondThreePixels) {
         // The first movement only records where the mouse is.
         std::string script = "at 1000 mouse 100 100\nat 2000 mouse " + std::to_string(100 + c.dx) +
                              " " + std::to_string(100 + c.dy) + "\nat 8000 quit\n";
-        Run run = RunLumisca(machine, {"/s"}, script);
+        ProgramRun run = RunLumisca(machine, {"/s"}, script);
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(ExitTime(run) < 8000, c.closes) << run.transcript;
     }
 }
 
 TEST_F(SaverHostTest, TheFirstMouseMessageOnlyRecordsTheOrigin) {
-    Run run = RunLumisca(machine, {"/s"}, "at 1000 mouse 10 10\nat 2000 mouse 11 11\nat 8000 quit\n");
+    ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 mouse 10 10\nat 2000 mouse 11 11\nat 8000 quit\n");
     EXPECT_GE(ExitTime(run), 8000u) << run.transcript;
 }
 
@@ -109,7 +109,7 @@ TEST_F(SaverHostTest, KeysAndButtonsClose) {
                               "key shift+F1", "click left 5 5", "click right 600 400",
                               "click middle 320 240"}) {
         SCOPED_TRACE(input);
-        Run run = RunLumisca(machine, {"/s"}, std::string("at 1500 ") + input + "\nat 8000 quit\n");
+        ProgramRun run = RunLumisca(machine, {"/s"}, std::string("at 1500 ") + input + "\nat 8000 quit\n");
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_LT(ExitTime(run), 8000u) << run.transcript;
         EXPECT_GE(ExitTime(run), 1500u);
@@ -129,7 +129,7 @@ TEST_F(SaverHostTest, WithProtectionOnTheRightPasswordCloses) {
         "at 5000 key RETURN\n"
         "when dialog 2001\n  set 107 \"sEcReT\"\n  press 1\nend\n"
         "at 20000 quit\n";
-    Run run = RunLumisca(machine, {"/s"}, script);
+    ProgramRun run = RunLumisca(machine, {"/s"}, script);
     EXPECT_EQ(run.status, 0) << run.errors;
     auto prompts = LinesWith(run.transcript, "dialog open 2001");
     ASSERT_EQ(prompts.size(), 3u) << run.transcript;
@@ -145,7 +145,7 @@ TEST_F(SaverHostTest, WithProtectionOnTheRightPasswordCloses) {
 
 TEST_F(SaverHostTest, WithNoPasswordStoredAnEmptyEntryCloses) {
     WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=1\n");
-    Run run = RunLumisca(machine, {"/s"},
+    ProgramRun run = RunLumisca(machine, {"/s"},
                          "at 1000 key SPACE\nwhen dialog 2001\n  press 1\nend\nat 9000 quit\n");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(LinesWith(run.transcript, "dialog open 2001").size(), 1u) << run.transcript;
@@ -155,7 +155,7 @@ TEST_F(SaverHostTest, WithNoPasswordStoredAnEmptyEntryCloses) {
 TEST_F(SaverHostTest, ProtectionWrittenAsAFlagIsNotSeenByTheCloseCheck) {
     // The close check reads "PWProtected" as a number: TRUE is 0 to it.
     WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=TRUE\n[ScreenSaver]\nPassword=X\n");
-    Run run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\nat 9000 quit\n");
+    ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\nat 9000 quit\n");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(LinesWith(run.transcript, "dialog open").empty()) << run.transcript;
     EXPECT_LT(ExitTime(run), 9000u);
@@ -164,7 +164,7 @@ TEST_F(SaverHostTest, ProtectionWrittenAsAFlagIsNotSeenByTheCloseCheck) {
 TEST_F(SaverHostTest, ClosingWritesTheSettingsOnlyWhenChanged) {
     const std::string before = std::string(kQuietSection) + "Random=no\nSlideTime=12abc\n";
     WriteWindowsFile("CONTROL.INI", before);
-    Run run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\n");
+    ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     // Probing the default disk marks the settings changed, so they are written back.
     auto entries = saver_test::SectionEntries(saver_test::WindowsFileText("CONTROL.INI"),

@@ -31,7 +31,8 @@ std::string Encoded(std::string text) {
     return text;
 }
 
-// Enabled state of the dialog's controls, recorded after each message the dialog handled.
+// Enabled state of the dialog's controls, after WM_INITDIALOG and after the last
+// notification from one of the password edits.
 struct Observed {
     std::map<int, bool> afterInit;
     std::map<int, bool> last;
@@ -50,7 +51,10 @@ std::map<int, bool> EnabledStates(HWND dialog) {
 INT_PTR CALLBACK Recorder(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR result = DLGCHANGEPASSWORD(dialog, message, wParam, lParam);
     if (message == WM_INITDIALOG) observed.afterInit = EnabledStates(dialog);
-    if (IsWindow(dialog)) observed.last = EnabledStates(dialog);
+    if (message == WM_COMMAND &&
+        (LOWORD(wParam) == ID_OLD_PASSWORD || LOWORD(wParam) == ID_NEW_PASSWORD)) {
+        observed.last = EnabledStates(dialog);
+    }
     return result;
 }
 

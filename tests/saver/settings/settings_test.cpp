@@ -6,6 +6,8 @@
 
 #include <win/windows.h>
 
+#include <winhost/machine.h>
+
 #include "host/saver_globals.h"
 #include "saver_test_support.h"
 #include "slideshow/settings.h"
@@ -221,11 +223,15 @@ TEST_F(SettingsTest, DescriptionsOfTheMakersDiscsComeFromTheDisc) {
         "\n[drive D]\npath = drive_d\nkind = fixed\nlabel = TAVEX_PHOTO1\n");
     machine->WriteFile("drive_d/UTILS/INFO.INI",
                        "[TAVEX_PHOTO1]\nLION.PCD=A lion at rest\n[OTHER]\nTIGER.PCD=Elsewhere\n");
+    winhost::ResetMachine();  // drive D's folder exists now
     Settings settings;
     settings.photoDiscInDrive = 1;
     settings.SetDiscTitle("TAVEX_PHOTO1");
     EXPECT_STREQ(settings.LookUpDescription("LION.PCD", 'D'), "A lion at rest");
-    EXPECT_STREQ(settings.LookUpDescription("TIGER.PCD", 'D'), " ");
+    // The default is a single blank, which the profile reader hands back without its
+    // trailing blank, as Windows does.
+    EXPECT_EQ(std::string(settings.LookUpDescription("TIGER.PCD", 'D')).find_first_not_of(' '),
+              std::string::npos);
     settings.photoDiscInDrive = 0;
     settings.multimediaDiscInDrive = 1;
     EXPECT_STREQ(settings.LookUpDescription("LION.PCD", 'D'), "A lion at rest");

@@ -5,6 +5,7 @@
 
 #include <winhost/screen.h>
 #include <winhost/script.h>
+#include <winhost/testing_user.h>
 
 #include "saver_fixture.h"
 #include "slideshow/display.h"
@@ -24,6 +25,7 @@ BmpPicture Banded(int width, int height, std::vector<uint32_t> colours, int band
     picture.width = width;
     picture.height = height;
     picture.palette = colours;
+    picture.clrUsedField = static_cast<uint32_t>(colours.size());
     picture.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -59,7 +61,12 @@ BmpPicture TrueColour(int width, int height, int levels) {
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void Use(const std::string& machineIni) { show = std::make_unique<SlideshowFixture>(machineIni); }
+    // One machine at a time: the old one goes before the new one is made.
+    void Use(const std::string& machineIni) {
+        slide.reset();
+        show.reset();
+        show = std::make_unique<SlideshowFixture>(machineIni);
+    }
 
     // Loads the picture into a slide and shows it the way the scheduler does.
     Slide* ShowPicture(const BmpPicture& picture, const std::string& name = "P.BMP") {
@@ -93,7 +100,7 @@ protected:
         key.kind = winhost::ScriptEvent::Kind::Key;
         key.virtualKey = VK_SPACE;
         script.events.push_back(key);
-        winhost::InstallScript(script);
+        winhost::testing::UseScript(script);
     }
 
     std::unique_ptr<SlideshowFixture> show;
@@ -208,8 +215,7 @@ TEST_F(DisplayTest, TheTextLineSitsAboveThePictureOrAtTheCorner) {
     EXPECT_EQ(WhiteIn(0, 640, 0, 190 - h), 0);
     shown->Remove(show->window);
 
-    slide.reset();
-    show = std::make_unique<SlideshowFixture>(MachineIni(640, 480, false));
+    Use(MachineIni(640, 480, false));
     show->Start({});
     theSettings->ShowFileName = 1;
     BmpPicture large = Banded(800, 600, {Rgb(0, 0, 80)});
@@ -243,8 +249,7 @@ TEST_F(DisplayTest, WipesAlternateAndTakeFortyMillisecondsAStep) {
 TEST_F(DisplayTest, TheHorizontalWipeCopiesEachBandFromItsOwnRows) {
     for (int height : {470, 455, 30, 10, 333}) {
         SCOPED_TRACE(height);
-        slide.reset();
-        show = std::make_unique<SlideshowFixture>(MachineIni(640, 480, false));
+        Use(MachineIni(640, 480, false));
         show->Start({});
         theSettings->Transitions = 1;
         theSettings->nextWipe = 2;
@@ -257,8 +262,7 @@ TEST_F(DisplayTest, TheHorizontalWipeCopiesEachBandFromItsOwnRows) {
 TEST_F(DisplayTest, TheVerticalWipeCoversOddWidths) {
     for (int width : {650, 30, 10, 333, 41}) {
         SCOPED_TRACE(width);
-        slide.reset();
-        show = std::make_unique<SlideshowFixture>(MachineIni(640, 480, false));
+        Use(MachineIni(640, 480, false));
         show->Start({});
         theSettings->Transitions = 1;
         BmpPicture picture = Banded(width, 50, kSixteen, 5);

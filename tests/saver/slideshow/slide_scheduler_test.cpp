@@ -24,7 +24,7 @@ std::map<std::string, std::string> History() {
 
 class SchedulerTest : public ::testing::Test, public SlideshowFixture {
 protected:
-    std::string Picture(const std::string& name, int width = 64) {
+    std::string Picture(const std::string& name, int width = 128) {
         return AddPicture(name, StripedPicture(width, 48, 16));
     }
 };
@@ -39,12 +39,12 @@ TEST_F(SchedulerTest, MeasuresTheScreen) {
     EXPECT_EQ(theScheduler->heldCount, 0);
 }
 
-TEST_F(SchedulerTest, ThePaletteSizeComesFromAPaletteDisplay) {
-    machine.reset();
-    machine = std::make_unique<winhost::testing::TestMachine>(saver_test::MachineIni(800, 600, true));
-    Start({});
+TEST(SchedulerOnAPaletteScreen, TakesThePaletteSizeFromTheDisplay) {
+    SlideshowFixture show(saver_test::MachineIni(800, 600, true));
+    show.Start({});
     EXPECT_EQ(theScheduler->paletteSize, 256);
     EXPECT_EQ(theScheduler->screenWidth, 800);
+    EXPECT_EQ(theScheduler->screenHeight, 600);
 }
 
 TEST_F(SchedulerTest, APictureComesLoadsThenShowsThenLeavesWithABlackTickBetween) {

@@ -15,7 +15,7 @@
 
 using saver_test::LinesWith;
 using saver_test::MachineIni;
-using saver_test::Run;
+using saver_test::ProgramRun;
 using saver_test::RunLumisca;
 using saver_test::SectionEntries;
 using saver_test::WindowsFileText;
@@ -81,7 +81,7 @@ TEST_F(SlideshowRunTest, OnAPaletteScreenThePictureFadesInToItsOwnPixelsAndLeave
     Use(MachineIni(640, 480, true));
     std::string a = Picture("A.BMP", 320, 240, 100);
     Options("SlideTime=2\n");
-    Run run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 6000, 100, "t") + "at 6100 key SPACE\n", snapshots);
+    ProgramRun run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 6000, 100, "t") + "at 6100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     // The picture is on screen, then a black screen, then it comes again.
     int shownAt = -1, blackAt = -1, againAt = -1;
@@ -98,8 +98,9 @@ TEST_F(SlideshowRunTest, OnAPaletteScreenThePictureFadesInToItsOwnPixelsAndLeave
     EXPECT_GT(blackAt, shownAt + 1900);
     EXPECT_GT(againAt, blackAt);
     auto section = Section();
+    // A was retired twice and is on screen a third time.
     EXPECT_EQ(section["2ndLastShownFile"], "C:\\PICS\\A.BMP");
-    EXPECT_EQ(section["3rdLastShownFile"], "?");
+    EXPECT_EQ(section["3rdLastShownFile"], "C:\\PICS\\A.BMP");
     EXPECT_EQ(section["LastShownFile"], "C:\\PICS\\A.BMP");
 }
 
@@ -107,7 +108,7 @@ TEST_F(SlideshowRunTest, OnATrueColourScreenThePictureIsDrawnAsItIs) {
     Use(MachineIni(640, 480, false));
     std::string a = Picture("A.BMP", 500, 300, 60);
     Options("SlideTime=10\n");
-    Run run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
+    ProgramRun run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Pictures("compare " + Snapshot("shown").string() + " " + a), 0);
 }
@@ -116,7 +117,7 @@ TEST_F(SlideshowRunTest, ATrueColourPictureShowsInItsOwnColoursOnAPaletteScreen)
     Use(MachineIni(640, 480, true));
     std::string a = Picture("RGB.BMP", 300, 200, 150, true);
     Options("SlideTime=10\n");
-    Run run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
+    ProgramRun run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Pictures("compare " + Snapshot("shown").string() + " " + a), 0);
 }
@@ -125,7 +126,7 @@ TEST_F(SlideshowRunTest, WipedPicturesEndAsThemselves) {
     Use(MachineIni(640, 480, true));
     std::string a = Picture("A.BMP", 640, 470, 40);
     Options("SlideTime=1\nTransitions=TRUE\n");
-    Run run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 5000, 100, "w") + "at 5100 key SPACE\n", snapshots);
+    ProgramRun run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 5000, 100, "w") + "at 5100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     int whole = 0;
     for (int t = 100; t <= 5000; t += 100) whole += Pictures("compare " + Snapshot("w" + std::to_string(t)).string() + " " + a) == 0;
@@ -134,9 +135,11 @@ TEST_F(SlideshowRunTest, WipedPicturesEndAsThemselves) {
 
 TEST_F(SlideshowRunTest, TheCdNoticeIsYellowAndLeavesAfterFiveSecondsWithoutPictures) {
     Use(MachineIni(640, 480, true));
-    // No CD-ROM extensions and no pictures: notice 400, then the empty default disk.
-    WriteWindowsFile("CONTROL.INI", "[Screen Saver.Tavex Lumisca]\n");
-    Run run = RunLumisca(*machine, {"/s"}, "at 1000 snapshot notice\nat 7000 snapshot after\nat 7100 key SPACE\n", snapshots);
+    // No CD-ROM extensions: notice 400, then the default disk, whose only picture is too
+    // narrow to be shown.
+    Picture("NARROW.BMP", 200, 100, 20);
+    WriteWindowsFile("CONTROL.INI", "[Screen Saver.Tavex Lumisca]\nSmallestBitmap=400\n");
+    ProgramRun run = RunLumisca(*machine, {"/s"}, "at 1000 snapshot notice\nat 7000 snapshot after\nat 7100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_GT(YellowPixels(Snapshot("notice")), 500);
     EXPECT_EQ(Pictures("black " + Snapshot("after").string()), 0);

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <winhost/module_registry.h>
+
 namespace saver_test {
 
 namespace {
@@ -22,6 +24,7 @@ SlideshowFixture::SlideshowFixture(const std::string& machineIni)
     : machine(std::make_unique<winhost::testing::TestMachine>(machineIni)) {
     winhost::ClockSetVirtual(true);
     lstrcpy(saverSection, kSaverSection);
+    saverInstance = winhost::ProgramInstance();
     inputPending = 0;
     WNDCLASS windowClass = {};
     windowClass.lpfnWndProc = PlainWindowProc;

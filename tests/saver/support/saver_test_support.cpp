@@ -112,6 +112,7 @@ BmpPicture StripedPicture(int32_t width, int32_t height, int colours) {
                                                         ((i * 91 + 60) & 0xFF) << 8 |
                                                         ((255 - i * 13) & 0xFF)));
     }
+    picture.clrUsedField = static_cast<uint32_t>(colours);
     picture.pixels.resize(static_cast<size_t>(width) * height);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
@@ -157,9 +158,9 @@ std::vector<std::pair<std::string, std::string>> SectionEntries(const std::strin
     return entries;
 }
 
-Run RunLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args,
+ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args,
                const std::string& script, const std::filesystem::path& snapshots) {
-    Run run;
+    ProgramRun run;
     const std::filesystem::path dir = machine.prefix() / "run";
     std::filesystem::create_directories(dir);
     const std::filesystem::path scriptFile = dir / "script.txt";

@@ -40,12 +40,12 @@ constexpr const char* kSaverSection = "Screen Saver.Tavex Lumisca";
 // Runs the built lumisca with the given arguments in the test machine's prefix, headless,
 // with the script text and a transcript. Returns the exit status; `transcript` receives the
 // transcript and `errors` standard error.
-struct Run {
+struct ProgramRun {
     int status = -1;
     std::string transcript;
     std::string errors;
 };
-Run RunLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args,
+ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args,
                const std::string& script, const std::filesystem::path& snapshots = {});
 
 // Lines of a transcript that contain `text`.
