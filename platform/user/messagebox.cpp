@@ -192,10 +192,34 @@ DialogTemplate Layout(const std::string& text, const std::string& caption, UINT 
     return dialog;
 }
 
+// A text quoted as the transcript quotes texts, on one line: a line break is written as \n,
+// and a backslash of the text that comes before n or r is doubled, so the two differ.
+std::string OneLine(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\\') {
+            bool ambiguous =
+                next == '\0' || next == '"' || next == '\\' || next == 'n' || next == 'r';
+            out += ambiguous ? "\\\\" : "\\";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 void Record(const std::string& caption, const std::string& text, UINT type, int answer) {
     char style[16];
     std::snprintf(style, sizeof style, "0x%08x", type);
-    TranscriptLine("messagebox caption=" + Quote(caption) + " text=" + Quote(text) +
+    TranscriptLine("messagebox caption=" + OneLine(caption) + " text=" + OneLine(text) +
                    " style=" + style + " answer=" + AnswerName(answer));
 }
 

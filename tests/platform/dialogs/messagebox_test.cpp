@@ -20,12 +20,16 @@ TEST_F(MessageBoxTest, ScriptAnswersByCaption) {
         "when messagebox \"Driver Error\" press ok\n"
         "when messagebox \"Question\" press no\n"
         "when messagebox * press cancel\n"
-        "when messagebox \"Retry\" press retry\n");
+        "when messagebox \"Retry\" press retry\n"
+        "when messagebox Lines press ok\n");
     EXPECT_EQ(MessageBoxA(nullptr, "Copy failed", "Driver Error", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, "Go on?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
     EXPECT_EQ(MessageBoxA(nullptr, "Save?", "Any", MB_YESNOCANCEL), IDCANCEL);
     EXPECT_EQ(MessageBoxA(nullptr, "Disk", "Retry", MB_RETRYCANCEL | MB_DEFBUTTON2), IDRETRY);
+    // One transcript line each: a line break of the text is written as \n.
+    EXPECT_EQ(MessageBoxA(nullptr, "C:\\new\nsecond line", "Lines", MB_OK), IDOK);
     const std::string& transcript = winhost::TranscriptText();
+    EXPECT_NE(transcript.find("text=\"C:\\\\new\\nsecond line\""), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("messagebox caption=\"Driver Error\" text=\"Copy failed\" "
                               "style=0x00000000 answer=ok"),
               std::string::npos)
