@@ -1,0 +1,11 @@
+// CheckZEBVer over any bytes: the client's version level.
+#include "zebdb_fuzz.h"
+
+#include "zebinfo_private.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zebfuzz::WriteDatabase(data, size);
+    ZEBRESULT result = CheckZEBVer(zebfuzz::kDatabase);
+    if (result != 0 && result != 1 && result != 2 && result != 13) __builtin_trap();
+    return 0;
+}
