@@ -1,7 +1,8 @@
-// What the three loader fuzz targets share: a small machine made once, the input written as a
-// picture file on its drive C with the type's first bytes in place, a slide made from it, and
-// the decoded picture drawn on the small screen as the display draws it, so that no header
-// value can make either the loader or the drawing reach outside a block.
+// What the three loader fuzz targets share: a small palette screen with the saver's window,
+// settings and scheduler, made once; the input written as a picture file on drive C with the
+// type's first bytes in place; a slide made from it; and, when it loads, the slide shown and
+// taken off again by the saver's own display code, so that no header value can make the
+// loader, the palette and fade code or the drawing reach outside a block.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,9 @@
 #include <win/windows.h>
 #include <winhost/testing.h>
 
+#include "slideshow/settings.h"
 #include "slideshow/slide.h"
+#include "slideshow/slide_scheduler.h"
 
 namespace slide_fuzzing {
 
@@ -21,28 +24,36 @@ inline constexpr char kSmallScreen[] =
     "[screen]\nwidth = 64\nheight = 48\nbits = 8\npalette = yes\n\n"
     "[drive C]\npath = drive_c\nkind = fixed\n";
 
+struct Stage {
+    winhost::testing::TestMachine machine{kSmallScreen};
+    HWND window = nullptr;
+    Stage() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "FuzzStage";
+        RegisterClassA(&windowClass);
+        window = CreateWindowA("FuzzStage", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr,
+                               nullptr, nullptr, nullptr);
+        theSettings = new Settings;
+        theScheduler = new SlideScheduler(window);
+    }
+};
+
 inline void LoadAndDraw(const uint8_t* data, size_t size, const uint8_t* signature,
                         size_t signatureSize) {
-    static winhost::testing::TestMachine* machine =
-        new winhost::testing::TestMachine(kSmallScreen);
+    static Stage* stage = new Stage;
     std::vector<uint8_t> file(data, data + size);
     for (size_t i = 0; i < signatureSize && i < file.size(); ++i) file[i] = signature[i];
     {
-        std::ofstream out(machine->driveC() / "fuzz.pic", std::ios::binary | std::ios::trunc);
+        std::ofstream out(stage->machine.driveC() / "fuzz.pic", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     }
     Slide slide("C:\\FUZZ.PIC");
     if (slide.state != SlideReady) return;
-    const BITMAPINFOHEADER& h = slide.info->bmiHeader;
-    HDC dc = GetDC(nullptr);
-    BYTE* bits = slide.LockBits();
-    // Centred at its own size, as the display places an unscaled picture.
-    int left = (64 - static_cast<int16_t>(h.biWidth)) / 2;
-    int top = (48 - static_cast<int16_t>(h.biHeight)) / 2;
-    StretchDIBits(dc, left, top, h.biWidth, h.biHeight, 0, 0, h.biWidth, h.biHeight, bits,
-                  slide.info, DIB_RGB_COLORS, SRCCOPY);
-    slide.UnlockBits();
-    ReleaseDC(nullptr, dc);
+    slide.state = SlideShowing;
+    slide.Show(stage->window);
+    slide.state = SlideRemoved;
+    slide.Remove(stage->window);
 }
 
 }  // namespace slide_fuzzing

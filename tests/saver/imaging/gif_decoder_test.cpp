@@ -9,6 +9,8 @@
 #include "host/saver_globals.h"
 #include "picture_tools.h"
 
+#include <winhost/input.h>
+
 namespace imaging_test {
 namespace {
 
@@ -423,6 +425,29 @@ TEST(DecodeGif, CodeBeyondTheTableEndsTheDecode) {
     auto slide = machine.Load("beyond.gif");
     ASSERT_EQ(slide->state, SlideReady);
     EXPECT_EQ(SlideIndices(*slide), (std::vector<uint8_t>{1, 0}));
+}
+
+// A key pressed while the picture decodes stops it after the row in hand: that row is kept,
+// the rest stay colour 0, the slide is still shown, and the queue's answer is left in
+// inputPending for the close path.
+TEST(DecodeGif, InputStopsTheDecodeAfterTheCurrentRow) {
+    PictureMachine machine;
+    GifFile gif;
+    gif.tableBits = 2;
+    gif.images.push_back({10, 6, std::vector<uint8_t>(60, 5)});
+    machine.Write("keys.gif", gif.Bytes());
+    GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON);  // nothing new before the key
+    inputPending = 0;
+    winhost::InjectKey(VK_SPACE, true);
+    auto slide = machine.Load("keys.gif");
+    ASSERT_EQ(slide->state, SlideReady);
+    EXPECT_EQ(inputPending & QS_KEY, QS_KEY);
+    std::vector<uint8_t> got = SlideIndices(*slide);
+    EXPECT_EQ(got[0], 5);
+    EXPECT_EQ(got[9], 5);
+    EXPECT_EQ(got[10], 0);
+    EXPECT_EQ(got[59], 0);
+    inputPending = 0;
 }
 
 TEST(DecodeGif, MemoryShortageFails) {

@@ -8,6 +8,10 @@
 #include "imaging/pcx_decoder.h"
 #include "picture_tools.h"
 
+#include <winhost/input.h>
+
+#include "host/saver_globals.h"
+
 namespace imaging_test {
 namespace {
 
@@ -376,6 +380,23 @@ TEST(DecodePcx, PaletteBlockOnlyFor8BitPictures) {
     auto slide = machine.Load("mono.pcx");
     ASSERT_EQ(slide->state, SlideReady);
     EXPECT_EQ(slide->ColourCount(), 2u);
+}
+
+// Input during the decode stops it after the current scanline; unlike the GIF decoder this
+// one leaves inputPending alone.
+TEST(DecodePcx, InputStopsTheDecodeAfterTheCurrentRow) {
+    PictureMachine machine;
+    PcxFixture fixture;
+    fixture.ymax = 2;
+    fixture.scanlines = {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}};
+    machine.Write("keys.pcx", fixture.Bytes());
+    GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON);
+    inputPending = 0;
+    winhost::InjectButton(0, true, 5, 5);
+    auto slide = machine.Load("keys.pcx");
+    ASSERT_EQ(slide->state, SlideReady);
+    EXPECT_EQ(inputPending, 0);
+    EXPECT_EQ(SlideIndices(*slide), (std::vector<uint8_t>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(DecodePcx, MemoryShortageFails) {
