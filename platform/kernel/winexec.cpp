@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <winhost/clock.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 #include <winhost/started_programs.h>
@@ -37,7 +38,16 @@ struct StartedProgram {
     std::string fileName;  // upper case, "SETUP.EXE"
     UINT instance = 0;
     bool running = true;
+    uint64_t startedAt = 0;  // the machine's clock at the start
+    std::chrono::steady_clock::time_point startedReal;
 };
+
+// Under the virtual clock the started program still lives in real time. When the program
+// asks about it, it is first given as much real time as virtual time has passed since its
+// start (or until it ends), so that a watch that ticks once a virtual second sees a program
+// that runs a real second end after about one tick, every run alike. No single question
+// waits longer than this.
+constexpr auto kLongestCatchUp = std::chrono::seconds(20);
 
 // Instances count up from 33 on each machine, so a scripted run answers the same every time.
 constexpr UINT kFirstInstance = 33;
@@ -197,10 +207,23 @@ bool IsStartedProgramRunning(const char* name) {
     return StartedProgramInstance(name) != 0;
 }
 
+static void CatchUp(StartedProgram& program) {
+    Reap(program);
+    if (!program.running || !ClockIsVirtual()) return;
+    uint64_t passed = ClockNow() - program.startedAt;
+    auto now = std::chrono::steady_clock::now();
+    auto deadline = std::min(program.startedReal + std::chrono::milliseconds(passed),
+                             now + kLongestCatchUp);
+    while (program.running && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Reap(program);
+    }
+}
+
 UINT StartedProgramInstance(const char* name) {
     for (auto& program : Table().programs) {
         if (!program.running || !NameMatches(program, name)) continue;
-        Reap(program);
+        CatchUp(program);
         if (program.running) return program.instance;
     }
     return 0;
@@ -288,6 +311,8 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
     started.pid = pid;
     started.fileName = Upper(LastComponent(program));
     started.instance = table.nextInstance++;
+    started.startedAt = ClockNow();
+    started.startedReal = std::chrono::steady_clock::now();
     table.programs.push_back(started);
     return Record(commandLine, uCmdShow, started.instance);
 }

@@ -149,12 +149,35 @@ inline std::string Quote(const std::string& text) {
     return quoted + "\"";
 }
 
-// The transcript's message box event (its text may span lines), without the answer.
+// A text as the message box line quotes it, on one line: a line break as \n, and a
+// backslash before n, r, a quote, another backslash or the end doubled.
+inline std::string OneLine(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += (next == '\0' || next == '"' || next == '\\' || next == 'n' || next == 'r')
+                       ? "\\\\"
+                       : "\\";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// The transcript's message box line, without the answer.
 inline std::string MessageBoxEvent(const std::string& caption, const std::string& text,
                                    unsigned style) {
     char hex[16];
     snprintf(hex, sizeof hex, "0x%08x", style);
-    return "messagebox caption=" + Quote(caption) + " text=" + Quote(text) + " style=" + hex;
+    return "messagebox caption=" + OneLine(caption) + " text=" + OneLine(text) + " style=" + hex;
 }
 
 // How many times `event` stands in the transcript.

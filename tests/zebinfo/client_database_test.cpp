@@ -106,18 +106,19 @@ TEST(ZEBIsRegistered, AnswersFromTheFirstLiveAccountList) {
 }
 
 TEST(ZEBIsRegistered, MissingPathsFoldersAndDevices) {
-    ZebMachine machine;
+    // Drive D is the host's device folder (D:\ZERO would never end): a device, like a folder,
+    // is not a file that can be opened as the database.
+    ZebMachine machine(
+        "[drive C]\npath = drive_c\nkind = fixed\n[drive D]\npath = /dev\nkind = fixed\n");
     std::filesystem::create_directories(machine.C("ZEB/idb/main.idx"));  // a folder
-    std::filesystem::create_directories(machine.C("DEV/idb"));
-    std::filesystem::create_symlink("/dev/zero", machine.C("DEV/idb/zero.idx"));
-    std::filesystem::create_symlink("/dev/null", machine.C("DEV/idb/null.idx"));
 
     EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "NULL"})), 7);
     EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "C:\\NONE\\idb\\main.idx"})), 3);
     EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "Q:\\ZEB\\idb\\main.idx"})), 3);
     EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", kDatabasePath})), 3);
-    EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "C:\\DEV\\idb\\zero.idx"})), 2);
-    EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "C:\\DEV\\idb\\null.idx"})), 2);
+    EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "D:\\ZERO"})), 3);
+    EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "D:\\NULL"})), 3);
+    EXPECT_EQ(Result(machine.ZebInfo({"ZEBDBEXTRACT", "D:\\ZERO"})), 3);  // D:\ZERO\idb\...
 }
 
 struct ExtractCase {

@@ -123,6 +123,7 @@ TEST(ZEBLaunch, TakesTheDirectoryFromWinIniAndReportsFailedStarts) {
         if (std::string(c.program) == "mz" && access("/usr/bin/wine", X_OK) == 0) continue;
         ZebMachine machine;
         machine.WinIni(c.winIni);
+        std::filesystem::create_directories(machine.C("ZEB"));
         if (c.winIni.empty()) machine.Program("ZEB25/ZIVU.EXE");
         if (std::string(c.program) == "client") machine.Program("ZEB/ZIVU.EXE");
         if (std::string(c.program) == "text") machine.Write("drive_c/ZEB/ZIVU.EXE", "hello\n");

@@ -124,8 +124,10 @@ TEST(PromptForPath, TheUsersAnswers) {
         EXPECT_EQ(RecordedPath(machine), c.recorded);
         auto boxes = e2e::LinesWith(run.transcript, "messagebox");
         ASSERT_EQ(boxes.size(), 1u) << run.transcript;
-        EXPECT_NE(boxes[0].find(e2e::Quote(kLocateQuestion)), std::string::npos) << boxes[0];
-        EXPECT_NE(boxes[0].find("style=0x00000023"), std::string::npos) << boxes[0];
+        EXPECT_EQ(e2e::Count(run.transcript,
+                             e2e::MessageBoxEvent("Zebnet Online", kLocateQuestion, 0x23)),
+                  1)
+            << run.transcript;
     }
 }
 

@@ -24,26 +24,27 @@ TEST(ZebInfoLibrary, ExportsByNameAndOrdinal) {
     struct Export {
         const char* name;
         int ordinal;
-        FARPROC address;
+        void* address;
     };
     const Export exports[] = {
-        {"WEP", 1, (FARPROC)&WEP},
-        {"ZEBISRUNNING", 2, (FARPROC)&ZEBISRUNNING},
-        {"LIBMAIN", 3, (FARPROC)&LIBMAIN},
-        {"ZEBISINSTALLED", 4, (FARPROC)&ZEBISINSTALLED},
-        {"ZEBDBEXTRACT", 5, (FARPROC)&ZEBDBEXTRACT},
-        {"ZEBINSTALL", 6, (FARPROC)&ZEBINSTALL},
-        {"ZEBISINSTALLEDANDREGISTERED", 7, (FARPROC)&ZEBISINSTALLEDANDREGISTERED},
-        {"___EXPORTEDSTUB", 8, (FARPROC)&___EXPORTEDSTUB},
-        {"ZEBISREGISTERED", 9, (FARPROC)&ZEBISREGISTERED},
-        {"ZEBGOTO", 10, (FARPROC)&ZEBGOTO},
-        {"ZEBISONLINE", 11, (FARPROC)&ZEBISONLINE},
-        {"ZEBLAUNCH", 12, (FARPROC)&ZEBLAUNCH},
+        {"WEP", 1, reinterpret_cast<void*>(&WEP)},
+        {"ZEBISRUNNING", 2, reinterpret_cast<void*>(&ZEBISRUNNING)},
+        {"LIBMAIN", 3, reinterpret_cast<void*>(&LIBMAIN)},
+        {"ZEBISINSTALLED", 4, reinterpret_cast<void*>(&ZEBISINSTALLED)},
+        {"ZEBDBEXTRACT", 5, reinterpret_cast<void*>(&ZEBDBEXTRACT)},
+        {"ZEBINSTALL", 6, reinterpret_cast<void*>(&ZEBINSTALL)},
+        {"ZEBISINSTALLEDANDREGISTERED", 7, reinterpret_cast<void*>(&ZEBISINSTALLEDANDREGISTERED)},
+        {"___EXPORTEDSTUB", 8, reinterpret_cast<void*>(&___EXPORTEDSTUB)},
+        {"ZEBISREGISTERED", 9, reinterpret_cast<void*>(&ZEBISREGISTERED)},
+        {"ZEBGOTO", 10, reinterpret_cast<void*>(&ZEBGOTO)},
+        {"ZEBISONLINE", 11, reinterpret_cast<void*>(&ZEBISONLINE)},
+        {"ZEBLAUNCH", 12, reinterpret_cast<void*>(&ZEBLAUNCH)},
     };
     for (const auto& e : exports) {
         SCOPED_TRACE(e.name);
-        EXPECT_EQ(GetProcAddress(library, e.name), e.address);
-        EXPECT_EQ(GetProcAddress(library, MAKEINTRESOURCE(e.ordinal)), e.address);
+        EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library, e.name)), e.address);
+        EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCE(e.ordinal))),
+                  e.address);
     }
     FreeLibrary(library);
 }
@@ -126,6 +127,21 @@ TEST(ZEBIsRunning, FindsTheClientThatZEBLaunchStarted) {
     EXPECT_EQ(ZEBISRUNNING(), 0);
     EXPECT_TRUE(winhost::WaitForStartedPrograms(5000));
     EXPECT_EQ(ZEBISRUNNING(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZEBIsInstalled, ASearchRecordThatCannotBeAllocatedFindsNothing) {
+    winhost::testing::TestMachine machine;
+    machine.WriteFile("drive_c/APPS/ZEB/ZIVU.EXE", "client");
+    machine.WriteFile("drive_c/APPS/ZEB/idb/main.idx", std::string(10, '\0'));
+    EXPECT_EQ(ZEBISINSTALLED(), 1);
+    winhost::testing::FailAllocation(1);
+    EXPECT_EQ(ZEBISINSTALLED(), 0);
+    winhost::testing::FailAllocation(0);
+    EXPECT_EQ(ZEBISINSTALLED(), 1);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ Function Bind(FARPROC lpProc) {
 }
 
 int CallOperation(const Operation& operation, std::vector<Argument>& args) {
-    HMODULE hLibrary = GetModuleHandle("ZEBINFO");
+    HINSTANCE hLibrary = LoadLibrary("ZEBINFO.DLL");
     FARPROC lpProc = hLibrary ? GetProcAddress(hLibrary, MAKEINTRESOURCE(operation.ordinal)) : NULL;
     if (!lpProc) {
         Write(STDERR_HANDLE,
@@ -190,6 +190,7 @@ int CallOperation(const Operation& operation, std::vector<Argument>& args) {
             break;
     }
     Write(STDOUT_HANDLE, "result=" + std::to_string(result) + "\n" + outputs);
+    FreeLibrary(hLibrary);
     return result;
 }
 

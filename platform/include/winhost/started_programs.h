@@ -7,7 +7,10 @@
 
 namespace winhost {
 
-// True while a program that WinExec started from a file of this name still runs. The name
+// True while a program that WinExec started from a file of this name still runs. Under the
+// virtual clock the started program is first given as much real time as virtual time has
+// passed since its start (at most 20 s a question), so that a watch ticking in virtual time
+// keeps pace with it. The name
 // is matched without regard to case, with or without a folder and with or without its
 // extension ("SETUP.EXE", "setup", "C:\ZEB\ZIVU.EXE" all name ZIVU.EXE or SETUP.EXE).
 bool IsStartedProgramRunning(const char* name);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <win/windows.h>
+#include <winhost/clock.h>
 #include <winhost/started_programs.h>
 #include <winhost/testing.h>
 #include <winhost/transcript.h>
@@ -91,8 +92,11 @@ TEST_F(WinExecTest, FailedStarts) {
 
 TEST_F(WinExecTest, TheTranscriptHidesThePassword) {
     Program("ZEB/ZIVU.EXE");
+    // One after the other, so that the three starts record in order.
     ASSERT_GE(WinExec("C:\\ZEB\\ZIVU.EXE -njoe -psecret -skw", SW_SHOW), 32u);
+    ASSERT_TRUE(winhost::WaitForStartedPrograms(5000));
     ASSERT_GE(WinExec("C:\\ZEB\\ZIVU.EXE -njoe -pother", SW_SHOW), 32u);
+    ASSERT_TRUE(winhost::WaitForStartedPrograms(5000));
     ASSERT_GE(WinExec("C:\\ZEB\\ZIVU.EXE -njoe -p -s", SW_SHOW), 32u);
     EXPECT_EQ(Recorded("ZEB/ZIVU.EXE"),
               "-njoe\n-psecret\n-skw\n--\n-njoe\n-pother\n--\n-njoe\n-p\n-s\n--\n");
@@ -124,6 +128,20 @@ TEST_F(WinExecTest, AStartedProgramIsKnownByItsFileNameWhileItRuns) {
     EXPECT_TRUE(winhost::WaitForStartedPrograms(5000));
     EXPECT_FALSE(winhost::IsStartedProgramRunning("SETUP.EXE"));
     EXPECT_EQ(winhost::StartedProgramInstance("SETUP.EXE"), 0u);
+}
+
+TEST_F(WinExecTest, UnderTheVirtualClockAStartedProgramKeepsPace) {
+    Program("DISK1/SETUP.EXE");
+    machine.WriteFile("drive_c/DISK1/SETUP.EXE.sleep", "300");
+    winhost::ClockSetVirtual(true);
+    uint64_t start = winhost::ClockNow();
+    ASSERT_GE(WinExec("C:\\DISK1\\SETUP.EXE", SW_SHOW), 32u);
+    // No virtual time has passed: the program still runs.
+    EXPECT_TRUE(winhost::IsStartedProgramRunning("SETUP.EXE"));
+    // A virtual second later it has had a real second, more than it needs.
+    winhost::ClockAdvanceTo(start + 1000);
+    EXPECT_FALSE(winhost::IsStartedProgramRunning("SETUP.EXE"));
+    winhost::ClockSetVirtual(false);
 }
 
 }  // namespace
