@@ -278,16 +278,16 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    ProfileText edited = *text;
-    bool changed = !key     ? edited.DeleteSection(section)
-                   : !value ? edited.DeleteKey(section, key)
-                            : edited.SetValue(section, key, value);
+    // The edit is made on the remembered text itself; should the file not be replaced, the
+    // next call finds the bytes on disk differ and parses them afresh.
+    bool changed = !key     ? text->DeleteSection(section)
+                   : !value ? text->DeleteKey(section, key)
+                            : text->SetValue(section, key, value);
     if (!changed) return TRUE;
-    if (!WriteAtomically(*host, edited.text(), info, &error)) {
+    if (!WriteAtomically(*host, text->text(), info, &error)) {
         SetLastError(error);
         return FALSE;
     }
-    *text = std::move(edited);
     return TRUE;
 }
 

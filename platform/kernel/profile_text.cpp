@@ -79,7 +79,9 @@ std::string_view ProfileText::Trim(std::string_view text) {
 
 bool ProfileText::SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
+    // From the end: the names of one section (directory paths, numbered keys) mostly share
+    // their beginnings, so a mismatch shows sooner there.
+    for (size_t i = a.size(); i-- > 0;)
         if (a[i] != b[i] && AnsiToLower(static_cast<unsigned char>(a[i])) !=
                                 AnsiToLower(static_cast<unsigned char>(b[i])))
             return false;
@@ -243,7 +245,8 @@ bool ProfileText::SetValue(std::string_view section, std::string_view key,
     if (!parts.empty()) {
         uint32_t header = parts.back();
         uint32_t after = header;
-        for (uint32_t i = header + 1; i < SectionEnd(header); ++i)
+        uint32_t end = SectionEnd(header);
+        for (uint32_t i = header + 1; i < end; ++i)
             if (lines_[i].kind == Kind::Key) after = i;
         const Line& line = lines_[after];
         if (line.next == line.contentEnd) {
