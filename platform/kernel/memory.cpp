@@ -160,10 +160,6 @@ HANDLE ReAllocate(HANDLE mem, uint64_t bytes, UINT flags) {
         block->flags = (block->flags & ~GMEM_DISCARDABLE) | (flags & GMEM_DISCARDABLE);
         return mem;
     }
-    if (AllocationShouldFail()) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
     uint64_t limit = MachineMemory();
     uint64_t usedWithout = heap.used - block->size;
     if (bytes > limit || usedWithout + bytes > limit) {
