@@ -175,13 +175,77 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND o
                 SendMessageA(first, EM_SETSEL, 0, -1);
         }
     }
-    if (IsWindow(handle) && (dialog.style & WS_VISIBLE)) ShowWindow(handle, SW_SHOWNORMAL);
+    // A modal dialog is shown by its loop, once what it covers is saved.
+    if (IsWindow(handle) && !modal && (dialog.style & WS_VISIBLE))
+        ShowWindow(handle, SW_SHOWNORMAL);
     return IsWindow(handle) ? handle : nullptr;
 }
+
+namespace {
+
+// What a modal dialog covers, kept while it is open and put back when it goes (the dialog
+// class saves the bits under it, as CS_SAVEBITS did), so that a picture the program drew
+// and does not repaint comes back whole.
+struct SavedUnder {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    RECT rect{};
+};
+
+SavedUnder SaveUnder(HWND dialog) {
+    SavedUnder saved;
+    GetWindowRect(dialog, &saved.rect);
+    int width = saved.rect.right - saved.rect.left, height = saved.rect.bottom - saved.rect.top;
+    if (width <= 0 || height <= 0) return saved;
+    HDC screen = GetDC(nullptr);
+    saved.dc = CreateCompatibleDC(screen);
+    saved.bitmap = saved.dc ? CreateCompatibleBitmap(screen, width, height) : nullptr;
+    if (saved.bitmap) {
+        saved.old = SelectObject(saved.dc, saved.bitmap);
+        if (!BitBlt(saved.dc, 0, 0, width, height, screen, saved.rect.left, saved.rect.top,
+                    SRCCOPY)) {
+            SelectObject(saved.dc, saved.old);
+            DeleteObject(saved.bitmap);
+            saved.bitmap = nullptr;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return saved;
+}
+
+void RestoreUnder(SavedUnder& saved) {
+    int width = saved.rect.right - saved.rect.left, height = saved.rect.bottom - saved.rect.top;
+    bool restored = false;
+    if (saved.bitmap) {
+        HDC screen = GetDC(nullptr);
+        restored =
+            BitBlt(screen, saved.rect.left, saved.rect.top, width, height, saved.dc, 0, 0, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        SelectObject(saved.dc, saved.old);
+        DeleteObject(saved.bitmap);
+    }
+    if (saved.dc) DeleteDC(saved.dc);
+    if (restored) return;
+    // Nothing was kept: the windows below paint the place again.
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(top)) continue;
+        RECT window, overlap;
+        GetWindowRect(top, &window);
+        if (!IntersectRect(&overlap, &window, &saved.rect)) continue;
+        POINT origin{0, 0};
+        ClientToScreen(top, &origin);
+        OffsetRect(&overlap, -origin.x, -origin.y);
+        RedrawWindow(top, &overlap, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
+}  // namespace
 
 INT_PTR RunModal(HWND dialog, HWND owner, int filterCode) {
     DialogState* state = FindDialog(dialog);
     if (!state) return -1;
+    SavedUnder under = SaveUnder(dialog);
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         UpdateWindow(dialog);
@@ -207,7 +271,11 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode) {
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);
     }
-    if (IsWindow(dialog)) DestroyWindow(dialog);
+    if (IsWindow(dialog)) {
+        ShowWindow(dialog, SW_HIDE);
+        DestroyWindow(dialog);
+    }
+    RestoreUnder(under);
     return result;
 }
 

@@ -63,5 +63,35 @@ TEST_F(SnapshotTest, EveryControlDialog) {
                           << "); the screen is in every_control.actual.png";
 }
 
+std::vector<uint32_t> screenWhileOpen;
+
+INT_PTR CALLBACK SnapshotOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        screenWhileOpen = winhost::ScreenRgb();
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(SnapshotTest, ModalDialogPutsBackWhatItCovered) {
+    // A picture the program drew straight on the screen, which it would not paint again.
+    HDC screen = GetDC(nullptr);
+    for (int band = 0; band < 8; ++band) {
+        RECT r{band * 80, 0, band * 80 + 80, 480};
+        HBRUSH brush = CreateSolidBrush(RGB(band * 30, 255 - band * 30, 128));
+        FillRect(screen, &r, brush);
+        DeleteObject(brush);
+    }
+    ReleaseDC(nullptr, screen);
+    std::vector<uint32_t> before = winhost::ScreenRgb();
+    UseScript("when dialog 200\n  press 2\nend\n");
+    EXPECT_EQ(DialogBoxParamA(Instance(), MAKEINTRESOURCE(200), nullptr, SnapshotOnCancel, 0),
+              IDCANCEL);
+    EXPECT_NE(screenWhileOpen, before);  // the dialog was drawn over the picture
+    winhost::testing::PumpMessages();
+    EXPECT_EQ(winhost::ScreenRgb(), before);
+}
+
 }  // namespace
 }  // namespace dialog_tests
