@@ -30,8 +30,8 @@ Tree& TheTree() {
     static Tree tree = [] {
         Tree t;
         const bool small = std::getenv("WINHOST_BENCH_SMALL") != nullptr;
-        const int top = small ? 5 : 50;        // top folders, each with `sub` folders below
-        const int sub = small ? 9 : 99;        // top * (sub + 1) folders in all
+        const int top = small ? 5 : 50;  // top folders, each with `sub` folders below
+        const int sub = small ? 9 : 99;  // top * (sub + 1) folders in all
         const int perFolder = 20;
         t.machine = std::make_unique<winhost::testing::TestMachine>();
         const std::filesystem::path root = t.machine->driveC() / "TREE";
@@ -39,8 +39,10 @@ Tree& TheTree() {
         auto fill = [&](const std::filesystem::path& folder) {
             std::filesystem::create_directories(folder);
             for (int f = 0; f < perFolder; ++f) {
-                if (f % 2) std::snprintf(name, sizeof name, "IMG%05d.BMP", f);
-                else std::snprintf(name, sizeof name, "Holiday picture %04d.jpeg", f);
+                if (f % 2)
+                    std::snprintf(name, sizeof name, "IMG%05d.BMP", f);
+                else
+                    std::snprintf(name, sizeof name, "Holiday picture %04d.jpeg", f);
                 std::FILE* out = std::fopen((folder / name).c_str(), "w");
                 if (!out) std::abort();
                 std::fclose(out);
@@ -68,8 +70,10 @@ long FindWalk(const std::string& folder) {
     for (unsigned r = _dos_findfirst(spec.c_str(), _A_SUBDIR, &record); r == 0;
          r = _dos_findnext(&record)) {
         if (record.name[0] == '.') continue;
-        if (record.attrib & _A_SUBDIR) files += FindWalk(folder + "\\" + record.name);
-        else ++files;
+        if (record.attrib & _A_SUBDIR)
+            files += FindWalk(folder + "\\" + record.name);
+        else
+            ++files;
     }
     return files;
 }
@@ -80,8 +84,10 @@ long ReaddirWalk(const std::string& folder) {
     if (!dir) return 0;
     while (dirent* e = readdir(dir)) {
         if (e->d_name[0] == '.') continue;
-        if (e->d_type == DT_DIR) files += ReaddirWalk(folder + "/" + e->d_name);
-        else ++files;
+        if (e->d_type == DT_DIR)
+            files += ReaddirWalk(folder + "/" + e->d_name);
+        else
+            ++files;
     }
     closedir(dir);
     return files;
@@ -106,13 +112,18 @@ void Walks(benchmark::State& state, bool cold) {
         findMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
     state.counters["files"] = static_cast<double>(tree.files);
-    state.counters["readdir_ms"] = benchmark::Counter(readdirMs, benchmark::Counter::kAvgIterations);
+    state.counters["readdir_ms"] =
+        benchmark::Counter(readdirMs, benchmark::Counter::kAvgIterations);
     state.counters["find_ms"] = benchmark::Counter(findMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = readdirMs > 0 ? findMs / readdirMs : 0;
 }
 
-void BM_WalkCold(benchmark::State& state) { Walks(state, true); }
-void BM_WalkWarm(benchmark::State& state) { Walks(state, false); }
+void BM_WalkCold(benchmark::State& state) {
+    Walks(state, true);
+}
+void BM_WalkWarm(benchmark::State& state) {
+    Walks(state, false);
+}
 
 BENCHMARK(BM_WalkCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkWarm)->Unit(benchmark::kMillisecond);

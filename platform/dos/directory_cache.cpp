@@ -83,9 +83,8 @@ std::shared_ptr<const Listing> ReadFolder(const std::string& folder, time_t modi
     closedir(dir);
     std::vector<std::string> shortNames = AssignShortNames(names);
     for (size_t i = 0; i < entries.size(); ++i) entries[i].shortName = std::move(shortNames[i]);
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
-        return a.shortName < b.shortName;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.shortName < b.shortName; });
     listing->entries = std::move(entries);
     listing->byName.reserve(listing->entries.size() * 2);
     for (size_t i = 0; i < listing->entries.size(); ++i) {

@@ -20,8 +20,8 @@ struct DirEntry {
     std::string hostName;
     std::string shortName;  // 8.3, upper case
     bool isDirectory = false;
-    bool isLink = false;    // the host entry is a symbolic link
-    bool hidden = false;    // host names beginning with "."
+    bool isLink = false;  // the host entry is a symbolic link
+    bool hidden = false;  // host names beginning with "."
 };
 
 struct Listing {

@@ -47,21 +47,32 @@ void _dos_getdrive(unsigned* drive) {
     if (drive) *drive = static_cast<unsigned>(CurrentDrive() + 1);
 }
 
-int _chdir(const char* path) { return path && ChangeFolder(path) ? 0 : -1; }
+int _chdir(const char* path) {
+    return path && ChangeFolder(path) ? 0 : -1;
+}
 
-int _chdrive(int drive) { return SetCurrentDrive(drive - 1) ? 0 : -1; }
+int _chdrive(int drive) {
+    return SetCurrentDrive(drive - 1) ? 0 : -1;
+}
 
-int _getdrive(void) { return CurrentDrive() + 1; }
+int _getdrive(void) {
+    return CurrentDrive() + 1;
+}
 
-BYTE WINAPI GetTempDrive(BYTE) { return static_cast<BYTE>(Config().tempDrive); }
+BYTE WINAPI GetTempDrive(BYTE) {
+    return static_cast<BYTE>(Config().tempDrive);
+}
 
 UINT WINAPI GetDriveType(int drive) {
     const DriveConfig* config = dos::FindDrive(drive);
     if (!config) return 0;
     switch (config->kind) {
-        case DriveKind::Fixed: return DRIVE_FIXED;
-        case DriveKind::Removable: return DRIVE_REMOVABLE;
-        case DriveKind::Network: return DRIVE_REMOTE;
+        case DriveKind::Fixed:
+            return DRIVE_FIXED;
+        case DriveKind::Removable:
+            return DRIVE_REMOVABLE;
+        case DriveKind::Network:
+            return DRIVE_REMOTE;
         case DriveKind::Cdrom: {
             // Windows 3.1 sees a CD-ROM drive through the extensions, as a network drive;
             // without them DOS has no such drive.

@@ -59,7 +59,9 @@ ResetHook forgetDriveMap([] {
     ForgetListings();
 });
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 int DefaultDrive() {
     if (FindDrive(2)) return 2;

@@ -21,10 +21,10 @@ const DriveConfig* FindDrive(int drive);
 std::optional<std::filesystem::path> DriveRoot(int drive);
 
 struct ResolvedPath {
-    int drive = 0;                       // 0 = A
-    std::filesystem::path root;          // host folder of the drive
-    std::filesystem::path host;          // host file or folder
-    std::vector<std::string> dosNames;   // the components below the root as DOS shows them
+    int drive = 0;                      // 0 = A
+    std::filesystem::path root;         // host folder of the drive
+    std::filesystem::path host;         // host file or folder
+    std::vector<std::string> dosNames;  // the components below the root as DOS shows them
     bool exists = false;
     bool isDirectory = false;
 };

@@ -64,8 +64,12 @@ void* FarToHost(uint16_t selector, uint16_t offset) {
 
 extern "C" {
 
-uint16_t _FP_SEG(const volatile void* pointer) { return winhost::dos::SelectorOf(pointer); }
-uint16_t _FP_OFF(const volatile void* pointer) { return winhost::dos::OffsetOf(pointer); }
+uint16_t _FP_SEG(const volatile void* pointer) {
+    return winhost::dos::SelectorOf(pointer);
+}
+uint16_t _FP_OFF(const volatile void* pointer) {
+    return winhost::dos::OffsetOf(pointer);
+}
 void* _MK_FP(uint16_t selector, uint16_t offset) {
     return winhost::dos::FarToHost(selector, offset);
 }

@@ -171,7 +171,7 @@ unsigned Continue(_find_t* record) {
             if (!raw) continue;
             std::string label = DosLabelForm(*raw);
             if (label.empty() || !MatchesFieldForm(pattern, label)) continue;
-            struct stat st{};
+            struct stat st {};
             stat(folder->host.c_str(), &st);
             FillFromStat(record, st, false);
             record->attrib = _A_VOLID;
@@ -188,7 +188,7 @@ unsigned Continue(_find_t* record) {
             std::string name = here == 1 ? "." : "..";
             if (!MatchesFieldForm(pattern, name)) continue;
             // Both carry the folder's own time, as on a FAT disk.
-            struct stat st{};
+            struct stat st {};
             st.st_mtim.tv_sec = listing->modified;
             st.st_mode = S_IWUSR;
             FillFromStat(record, st, true);
@@ -261,6 +261,8 @@ unsigned _dos_findfirst(const char* path, unsigned attributes, struct _find_t* f
     return winhost::dos::FindFirst(path, attributes, fileinfo);
 }
 
-unsigned _dos_findnext(struct _find_t* fileinfo) { return winhost::dos::FindNext(fileinfo); }
+unsigned _dos_findnext(struct _find_t* fileinfo) {
+    return winhost::dos::FindNext(fileinfo);
+}
 
 }  // extern "C"

@@ -22,9 +22,9 @@ struct IsoRecordingTime {
 };
 
 struct IsoEntry {
-    std::string name;       // as recorded, without ";1" and a trailing "."
+    std::string name;  // as recorded, without ";1" and a trailing "."
     bool isDirectory = false;
-    uint64_t offset = 0;    // byte offset of the data in the image
+    uint64_t offset = 0;  // byte offset of the data in the image
     uint32_t size = 0;
     IsoRecordingTime time;
     std::vector<IsoEntry> children;  // directories only

@@ -17,8 +17,9 @@ namespace winhost::dos {
 namespace {
 
 class ImageFile {
-public:
-    explicit ImageFile(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  public:
+    explicit ImageFile(const std::filesystem::path& path)
+        : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
     ~ImageFile() {
         if (fd_ >= 0) close(fd_);
     }
@@ -37,7 +38,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int fd_;
 };
 

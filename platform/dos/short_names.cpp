@@ -10,16 +10,13 @@ namespace {
 
 bool IsShortNameChar(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    switch (c) {
-        case '!': case '#': case '$': case '%': case '&': case '\'': case '(': case ')':
-        case '-': case '@': case '^': case '_': case '`': case '{': case '}': case '~':
-            return true;
-        default:
-            return false;
-    }
+    return c != 0 && std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) !=
+                         std::string_view::npos;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The characters of `part` that a short name can hold, upper case; blanks and dots dropped,
 // anything else DOS cannot hold becomes "_".
@@ -45,7 +42,8 @@ bool IsValidShortName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     size_t dot = name.find('.');
     std::string_view stem = name.substr(0, dot);
-    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    std::string_view ext =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     if (stem.empty() || stem.size() > 8) return false;
     if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
     for (char c : stem)

@@ -4,10 +4,10 @@
 // (in upper case) and never changes; a long name gets an alias made from the name itself:
 // up to three characters of its stem, "~", four characters of a hash of the whole host
 // name (in 0-9 and A-Z), and up to three characters of its extension ("Holiday
-// Pictures.jpeg" becomes "HOL~" + four characters + ".JPE"). So a file keeps its name when others come or go. When two names would
-// come out the same (two host names differing only in case, or a hash collision), the host
-// names are taken in byte order and each later one hashes again with a round number until
-// its alias is free: the same folder contents give the same names every time.
+// Pictures.jpeg" becomes "HOL~" + four characters + ".JPE"). So a file keeps its name when others
+// come or go. When two names would come out the same (two host names differing only in case, or a
+// hash collision), the host names are taken in byte order and each later one hashes again with a
+// round number until its alias is free: the same folder contents give the same names every time.
 #pragma once
 
 #include <string>

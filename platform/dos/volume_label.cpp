@@ -45,13 +45,8 @@ std::optional<std::string> LabelOfFile(const std::filesystem::path& root) {
 
 bool LabelChar(unsigned char c) {
     if (c < 0x20 || c == 0x7F) return false;
-    switch (c) {
-        case '*': case '?': case '/': case '\\': case '|': case '.': case ',': case ';':
-        case ':': case '+': case '=': case '<': case '>': case '[': case ']': case '"':
-            return false;
-        default:
-            return c < 0x80;
-    }
+    return c < 0x80 && std::string_view("*?/\\|.,;:+=<>[]\"").find(static_cast<char>(c)) ==
+                           std::string_view::npos;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 namespace winhost::dos {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 void FillField(std::string_view part, size_t width, std::string& out) {
     size_t used = 0;

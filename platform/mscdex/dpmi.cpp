@@ -21,8 +21,8 @@ void Fail(REGS& regs, uint16_t code) {
 
 void DpmiInterrupt(REGS& regs, SREGS& segments) {
     if (regs.x.ax != 0x0300) return Fail(regs, kUnsupported);
-    auto* record = static_cast<REALMODEREGS*>(
-        dos::HostAddress(dos::AddressSpace::Protected, segments.es, regs.x.di, sizeof(REALMODEREGS)));
+    auto* record = static_cast<REALMODEREGS*>(dos::HostAddress(
+        dos::AddressSpace::Protected, segments.es, regs.x.di, sizeof(REALMODEREGS)));
     if (!record) return Fail(regs, kInvalidValue);
     if (regs.h.bl != 0x2F) return Fail(regs, kUnsupported);
 

@@ -70,9 +70,13 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperLetter(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 struct Failure {
     int line;
@@ -123,7 +127,7 @@ std::optional<char> ParseLetter(const std::string& value) {
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::filesystem::path& prefix) : prefix_(prefix) {
         config_.prefix = prefix;
     }
@@ -145,7 +149,7 @@ public:
 
     MachineConfig Take() { return std::move(config_); }
 
-private:
+  private:
     enum class Section { None, Machine, Screen, Cdrom, Drive };
 
     std::optional<Failure> Fail(int line, std::string what) {
@@ -166,11 +170,16 @@ private:
         if (!seenKeys_.insert(scope).second)
             return Fail(n, "key \"" + key + "\" given twice in [" + sectionTitle_ + "]");
         switch (section_) {
-            case Section::Machine: return MachineKey(key, value, n);
-            case Section::Screen: return ScreenKey(key, value, n);
-            case Section::Cdrom: return CdromKey(key, value, n);
-            case Section::Drive: return DriveKey(key, value, n);
-            case Section::None: break;
+            case Section::Machine:
+                return MachineKey(key, value, n);
+            case Section::Screen:
+                return ScreenKey(key, value, n);
+            case Section::Cdrom:
+                return CdromKey(key, value, n);
+            case Section::Drive:
+                return DriveKey(key, value, n);
+            case Section::None:
+                break;
         }
         return std::nullopt;
     }
@@ -308,15 +317,21 @@ private:
         DriveConfig& drive = config_.drives[current_];
         if (key == "path" || key == "image" || key == "device") {
             if (value.empty()) return Fail(n, key + ": expected a host path");
-            (key == "path" ? drive.hostPath : key == "image" ? drive.image : drive.device) =
-                HostPath(value);
+            (key == "path"    ? drive.hostPath
+             : key == "image" ? drive.image
+                              : drive.device) = HostPath(value);
         } else if (key == "kind") {
             std::string v = Lower(value);
-            if (v == "fixed") drive.kind = DriveKind::Fixed;
-            else if (v == "cdrom") drive.kind = DriveKind::Cdrom;
-            else if (v == "removable") drive.kind = DriveKind::Removable;
-            else if (v == "network") drive.kind = DriveKind::Network;
-            else return Fail(n, "kind: expected fixed, cdrom, removable or network");
+            if (v == "fixed")
+                drive.kind = DriveKind::Fixed;
+            else if (v == "cdrom")
+                drive.kind = DriveKind::Cdrom;
+            else if (v == "removable")
+                drive.kind = DriveKind::Removable;
+            else if (v == "network")
+                drive.kind = DriveKind::Network;
+            else
+                return Fail(n, "kind: expected fixed, cdrom, removable or network");
         } else if (key == "label") {
             if (value.size() > 32) return Fail(n, "label: longer than 32 characters");
             drive.label = value;
@@ -325,8 +340,8 @@ private:
             if (!size) return Fail(n, "free: expected a size such as 100M");
             drive.freeBytes = *size;
         } else {
-            return Fail(n, "unknown key \"" + key + "\" in [drive " +
-                               std::string(1, drive.letter) + "]");
+            return Fail(
+                n, "unknown key \"" + key + "\" in [drive " + std::string(1, drive.letter) + "]");
         }
         return std::nullopt;
     }
@@ -352,7 +367,8 @@ private:
             return Fail(windowsLine_, "windows: drive " + std::string(1, config_.windowsDrive) +
                                           " is not described");
         if (!windowsLine_ && !letters.count('C'))
-            return Fail(lastLine, "no drive C for the Windows directory (add [drive C] or windows =)");
+            return Fail(lastLine,
+                        "no drive C for the Windows directory (add [drive C] or windows =)");
         if (tempLine_ && !letters.count(config_.tempDrive))
             return Fail(tempLine_, "tempdrive: drive " + std::string(1, config_.tempDrive) +
                                        " is not described");

@@ -44,7 +44,9 @@ std::vector<std::string> OpticalDevices() {
     return names;
 }
 
-bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+bool IsOctal(char c) {
+    return c >= '0' && c <= '7';
+}
 
 // /proc/mounts writes blanks and a few other characters as octal escapes ("\040").
 std::string UnescapeMountField(const std::string& field) {
@@ -99,7 +101,8 @@ bool DesktopSize(int* width, int* height) {
     using GetDesktopDisplayMode = int (*)(int, DisplayMode*);
     auto init = reinterpret_cast<InitSubSystem>(dlsym(library, "SDL_InitSubSystem"));
     auto quit = reinterpret_cast<QuitSubSystem>(dlsym(library, "SDL_QuitSubSystem"));
-    auto mode = reinterpret_cast<GetDesktopDisplayMode>(dlsym(library, "SDL_GetDesktopDisplayMode"));
+    auto mode =
+        reinterpret_cast<GetDesktopDisplayMode>(dlsym(library, "SDL_GetDesktopDisplayMode"));
     bool found = false;
     const uint32_t kInitVideo = 0x20;
     if (init && quit && mode && init(kInitVideo) == 0) {

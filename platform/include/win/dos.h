@@ -27,7 +27,7 @@ struct _find_t {
     uint16_t wr_time;  // DOS time: hours << 11 | minutes << 5 | seconds / 2
     uint16_t wr_date;  // DOS date: (year - 1980) << 9 | month << 5 | day
     uint32_t size;
-    char name[13];     // 8.3 name, upper case, NUL-terminated
+    char name[13];  // 8.3 name, upper case, NUL-terminated
 };
 #pragma pack(pop)
 #define find_t _find_t

@@ -16,37 +16,37 @@ namespace winhost {
 enum class DriveKind { Fixed, Cdrom, Removable, Network };
 
 struct DriveConfig {
-    char letter = 'C';                       // upper case
+    char letter = 'C';  // upper case
     DriveKind kind = DriveKind::Fixed;
-    std::filesystem::path hostPath;          // folder the drive maps to (empty: none)
-    std::filesystem::path image;             // an ISO 9660 image whose files the drive holds
-    std::filesystem::path device;            // an optical device read for the label only
-    std::optional<std::string> label;        // as machine.ini gives it
-    std::optional<uint64_t> freeBytes;       // simulated free space
+    std::filesystem::path hostPath;     // folder the drive maps to (empty: none)
+    std::filesystem::path image;        // an ISO 9660 image whose files the drive holds
+    std::filesystem::path device;       // an optical device read for the label only
+    std::optional<std::string> label;   // as machine.ini gives it
+    std::optional<uint64_t> freeBytes;  // simulated free space
 };
 
 struct ScreenConfig {
     int width = 640;
     int height = 480;
-    int bitsPerPixel = 32;                   // 8 means a palette device
+    int bitsPerPixel = 32;  // 8 means a palette device
     bool paletteDevice = false;
 };
 
 struct MachineConfig {
-    std::filesystem::path prefix;            // WINHOST_PREFIX or the default
-    std::filesystem::path machineIni;        // empty when the machine was read off the computer
-    std::vector<DriveConfig> drives;         // in letter order
+    std::filesystem::path prefix;      // WINHOST_PREFIX or the default
+    std::filesystem::path machineIni;  // empty when the machine was read off the computer
+    std::vector<DriveConfig> drives;   // in letter order
     char windowsDrive = 'C';
     std::string windowsDirectory = "C:\\WINDOWS";
     bool cdromExtensions = false;
-    uint16_t cdromVersion = 0x0215;          // major in the high byte, minor in the low byte
-    std::vector<int> cdromDrives;            // drive numbers the extensions serve, 0 = A
-    char lastDrive = 'E';                    // DOS's LASTDRIVE: drives A to lastDrive exist
+    uint16_t cdromVersion = 0x0215;  // major in the high byte, minor in the low byte
+    std::vector<int> cdromDrives;    // drive numbers the extensions serve, 0 = A
+    char lastDrive = 'E';            // DOS's LASTDRIVE: drives A to lastDrive exist
     char tempDrive = 'C';
     ScreenConfig screen;
     bool waveDevice = true;
     uint64_t memoryBytes = 16u * 1024 * 1024;  // largest free block GlobalCompact reports
-    bool liveComputer = false;               // true when read off the real computer
+    bool liveComputer = false;                 // true when read off the real computer
 };
 
 // The process's machine, built on first use from the environment.

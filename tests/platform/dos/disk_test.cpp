@@ -56,14 +56,15 @@ TEST(DiskSpace, SimulatedFreeSpaceComesBackExactlyUpTo2GiB) {
 }
 
 TEST(DiskSpace, InvalidDrivesAndDiscs) {
-    TestMachine machine("[drive C]\npath = drive_c\n[drive D]\npath = none\nkind = cdrom\n"
-                        "[drive E]\npath = disc\nkind = cdrom\n");
+    TestMachine machine(
+        "[drive C]\npath = drive_c\n[drive D]\npath = none\nkind = cdrom\n"
+        "[drive E]\npath = disc\nkind = cdrom\n");
     machine.WriteFile("disc/A.TXT", "x");
     EXPECT_EQ(Function36h(17).ax, 0xFFFF);  // Q: does not exist
     EXPECT_EQ(Function36h(4).ax, 0xFFFF);   // D: holds no disc
     Free36h disc = Function36h(5);
     EXPECT_NE(disc.ax, 0xFFFF);
-    EXPECT_EQ(disc.bx, 0);  // a disc has no room
+    EXPECT_EQ(disc.bx, 0);                 // a disc has no room
     EXPECT_NE(Function36h(0).ax, 0xFFFF);  // 0: the current drive, C
     _diskfree_t df{};
     EXPECT_EQ(_dos_getdiskfree(17, &df), 15u);

@@ -30,20 +30,31 @@ struct WildcardCase {
 
 TEST(DosFind, WildcardsMatchPerEightThreeField) {
     const WildcardCase cases[] = {
-        {"*.*", "README", true},          {"*.*", "A.B", true},
-        {"*", "README", true},            {"*", "A.B", false},  // no dot: empty extension
-        {"*.", "README", true},           {"*.", "A.B", false},
-        {"*.BMP", "photo.bmp", true},     {"*.bmp", "PHOTO.BMP", true},
-        {"*.BM", "PHOTO.BMP", false},     {"*.B?", "PHOTO.BMP", false},
-        {"*.B??", "PHOTO.BMP", true},     {"PH?TO.*", "PHOTO.GIF", true},
+        {"*.*", "README", true},
+        {"*.*", "A.B", true},
+        {"*", "README", true},
+        {"*", "A.B", false},  // no dot: empty extension
+        {"*.", "README", true},
+        {"*.", "A.B", false},
+        {"*.BMP", "photo.bmp", true},
+        {"*.bmp", "PHOTO.BMP", true},
+        {"*.BM", "PHOTO.BMP", false},
+        {"*.B?", "PHOTO.BMP", false},
+        {"*.B??", "PHOTO.BMP", true},
+        {"PH?TO.*", "PHOTO.GIF", true},
         {"PHOTO?.*", "PHOTO.GIF", true},  // "?" also matches the blank after a short stem
-        {"PHOT?.*", "PHOTOS.GIF", false}, {"P*O.GIF", "PHOTO.GIF", true},  // "*" ends the field
-        {"P*X.GIF", "PHOTO.GIF", true},   {"*X.*", "ABC.TXT", true},
-        {"???.*", "ABCD.TXT", false},     {"????????.???", "ABCDEFGH.TXT", true},
-        {"A?C", "ABC", true},             {"A?C", "ABC.D", false},
-        {"*.?", "A.B", true},             {"*.?", "A.BC", false},
+        {"PHOT?.*", "PHOTOS.GIF", false},
+        {"P*O.GIF", "PHOTO.GIF", true},  // "*" ends the field
+        {"P*X.GIF", "PHOTO.GIF", true},
+        {"*X.*", "ABC.TXT", true},
+        {"???.*", "ABCD.TXT", false},
+        {"????????.???", "ABCDEFGH.TXT", true},
+        {"A?C", "ABC", true},
+        {"A?C", "ABC.D", false},
+        {"*.?", "A.B", true},
+        {"*.?", "A.BC", false},
         {"ABCDEFGHIJ.TXT", "ABCDEFGH.TXT", true},  // a longer stem is cut to 8
-        {"*.TXT", "long file name.txt", true},   // its 8.3 name ends in .TXT
+        {"*.TXT", "long file name.txt", true},     // its 8.3 name ends in .TXT
         {"LONG*.*", "long file name.txt", false},  // but does not begin with LONG
         {"*.JPE", "Holiday.jpeg", true},
     };
@@ -75,7 +86,8 @@ TEST(DosFind, AttributeMaskDecidesWhatIsReturned) {
     // is the only bit.
     EXPECT_EQ(FindAll("C:\\*.*", _A_SUBDIR), (Names{"DIR", "TOP.TXT", "WINDOWS"}));
     EXPECT_EQ(FindAll("C:\\*.*", _A_VOLID), (Names{"SYSTEM D.ISK"}));
-    EXPECT_EQ(FindAll("C:\\*.*", _A_VOLID | _A_SUBDIR), (Names{"SYSTEM D.ISK", "DIR", "TOP.TXT", "WINDOWS"}));
+    EXPECT_EQ(FindAll("C:\\*.*", _A_VOLID | _A_SUBDIR),
+              (Names{"SYSTEM D.ISK", "DIR", "TOP.TXT", "WINDOWS"}));
     EXPECT_EQ(FindAll("C:\\DIR\\*.*", _A_VOLID), Names{});
 
     _find_t found{};
@@ -160,7 +172,7 @@ TEST(DosFind, RelativeSpecsUseTheCurrentFolder) {
 // A tree three levels deep, walked depth first with one record per level, the records'
 // searches interleaved: each level's search must go on where it stood.
 class InterleavedSearch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* file : {"ROOT.TXT", "A/A.TXT", "A/A1/X.TXT", "A/A1/Y.TXT", "A/A2/Z.TXT",
                                  "A/A2/DEEP/W.TXT", "B/B.TXT", "B/B1/V.TXT", "C/EMPTY.TXT"})
@@ -179,18 +191,20 @@ void Walk(const std::string& folder, const std::string& shown, int depth, Names&
         if (name == "." || name == "..") continue;
         std::string path = shown.empty() ? name : shown + "\\" + name;
         out.push_back(path);
-        if ((record.attrib & _A_SUBDIR) && depth < 3) Walk(folder + "\\" + name, path, depth + 1, out, step);
+        if ((record.attrib & _A_SUBDIR) && depth < 3)
+            Walk(folder + "\\" + name, path, depth + 1, out, step);
     }
 }
 
 TEST_F(InterleavedSearch, ThreeDepthsEachInItsOwnRecord) {
-    const Names tree{"A",         "A\\A.TXT",        "A\\A1",      "A\\A1\\X.TXT", "A\\A1\\Y.TXT",
-                     "A\\A2",     "A\\A2\\DEEP",     "A\\A2\\Z.TXT", "B",          "B\\B.TXT",
-                     "B\\B1",     "B\\B1\\V.TXT",    "C",          "C\\EMPTY.TXT", "ROOT.TXT"};
+    const Names tree{
+        "A",           "A\\A.TXT",     "A\\A1",   "A\\A1\\X.TXT", "A\\A1\\Y.TXT", "A\\A2",
+        "A\\A2\\DEEP", "A\\A2\\Z.TXT", "B",       "B\\B.TXT",     "B\\B1",        "B\\B1\\V.TXT",
+        "C",           "C\\EMPTY.TXT", "ROOT.TXT"};
     Names viaRunTime, viaInterrupt;
     Walk("C:\\T", "", 1, viaRunTime, [](_find_t* record, const std::string* spec) {
-        return (spec ? _dos_findfirst(spec->c_str(), _A_SUBDIR, record)
-                     : _dos_findnext(record)) == 0;
+        return (spec ? _dos_findfirst(spec->c_str(), _A_SUBDIR, record) : _dos_findnext(record)) ==
+               0;
     });
     Walk("C:\\T", "", 1, viaInterrupt, [](_find_t* record, const std::string* spec) {
         return dostest::DtaFind(record, spec ? spec->c_str() : nullptr, _A_SUBDIR);

@@ -119,8 +119,9 @@ TEST(VolumeLabels, AChangedImageIsReadAgain) {
     EXPECT_EQ(dostest::FindAll("D:\\*.*", 0), std::vector<std::string>{"FIRST.TXT"});
     fs::remove(machine.prefix() / "disc.iso");
     MakeIso(machine, "two", "DISC_TWO", "disc.iso");
-    fs::last_write_time(machine.prefix() / "disc.iso",
-                        fs::last_write_time(machine.prefix() / "disc.iso") + std::chrono::seconds(5));
+    fs::last_write_time(
+        machine.prefix() / "disc.iso",
+        fs::last_write_time(machine.prefix() / "disc.iso") + std::chrono::seconds(5));
     EXPECT_EQ(dostest::FindAll("D:\\*.*", 0), std::vector<std::string>{"SECOND.TXT"});
     EXPECT_EQ(Label('D'), std::vector<std::string>{"DISC_TWO"});
 }

@@ -22,7 +22,8 @@ using winhost::testing::TestMachine;
 namespace fs = std::filesystem;
 
 // host name -> 8.3 name, for every entry of a folder.
-std::map<std::string, std::string> ShortNamesOf(const TestMachine& machine, const std::string& folder) {
+std::map<std::string, std::string> ShortNamesOf(const TestMachine& machine,
+                                                const std::string& folder) {
     std::map<std::string, std::string> names;
     for (const std::string& shortName : dostest::FindAll("C:\\" + folder + "\\*.*", _A_SUBDIR)) {
         if (shortName == "." || shortName == "..") continue;
@@ -121,8 +122,10 @@ TEST(ShortNames, CollisionsAreSettledTheSameWayWhateverTheCreationOrder) {
         ASSERT_EQ(got.size(), 3u);
         EXPECT_EQ(got["PHOTO.BMP"], "PHOTO.BMP");  // the first in byte order keeps the name
         EXPECT_NE(got["photo.bmp"], got["Photo.Bmp"]);
-        if (order == 0) first = got;
-        else EXPECT_EQ(got, first);
+        if (order == 0)
+            first = got;
+        else
+            EXPECT_EQ(got, first);
         // Each name opens its own host file.
         for (const auto& [host, shortName] : got) {
             HFILE f = _lopen(("C:\\K\\" + shortName).c_str(), OF_READ);

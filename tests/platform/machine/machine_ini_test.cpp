@@ -77,8 +77,9 @@ TEST(MachineIni, EveryFieldIsRead) {
 }
 
 TEST(MachineIni, DefaultsFollowTheDrives) {
-    MachineConfig m = Parse("[drive C]\npath = c\n[drive G]\npath = g\nkind = cdrom\n"
-                            "[drive F]\npath = f\nkind = cdrom\n");
+    MachineConfig m = Parse(
+        "[drive C]\npath = c\n[drive G]\npath = g\nkind = cdrom\n"
+        "[drive F]\npath = f\nkind = cdrom\n");
     EXPECT_EQ(m.windowsDirectory, "C:\\WINDOWS");
     EXPECT_EQ(m.tempDrive, 'C');
     EXPECT_EQ(m.lastDrive, 'G');  // at least E, and every drive described
@@ -92,8 +93,9 @@ TEST(MachineIni, DefaultsFollowTheDrives) {
     MachineConfig plain = Parse("[drive C]\npath = c\n");
     EXPECT_FALSE(plain.cdromExtensions);
     EXPECT_EQ(plain.lastDrive, 'E');
-    MachineConfig absent = Parse("[drive C]\npath = c\n[drive D]\npath = d\nkind = cdrom\n"
-                                 "[cdrom]\npresent = no\n");
+    MachineConfig absent = Parse(
+        "[drive C]\npath = c\n[drive D]\npath = d\nkind = cdrom\n"
+        "[cdrom]\npresent = no\n");
     EXPECT_FALSE(absent.cdromExtensions);
 }
 
@@ -114,8 +116,10 @@ TEST(MachineIni, MalformedTextsNameTheirLine) {
         {"[drive C]\npath = c\nPATH = d\n", 3, "key \"path\" given twice in [drive C]"},
         {"[drive C]\npath = c\n[drive c]\npath = d\n", 3, "section [drive c] given twice"},
         {"[drive C]\nkind = fixed\n", 1, "drive C has neither a path nor an image"},
-        {"[drive C]\npath = c\nkind = floppy\n", 3, "kind: expected fixed, cdrom, removable or network"},
-        {"[drive C]\npath = c\nimage = x.iso\nkind = cdrom\n", 1, "drive C has both a path and an image"},
+        {"[drive C]\npath = c\nkind = floppy\n", 3,
+         "kind: expected fixed, cdrom, removable or network"},
+        {"[drive C]\npath = c\nimage = x.iso\nkind = cdrom\n", 1,
+         "drive C has both a path and an image"},
         {"[drive C]\nimage = x.iso\n", 1, "drive C: an image or a device needs kind = cdrom"},
         {"[drive C]\npath = c\nfree = lots\n", 3, "free: expected a size such as 100M"},
         {"[drive C]\npath = c\nfree = 2000G\n", 3, "free: expected a size such as 100M"},
@@ -125,13 +129,17 @@ TEST(MachineIni, MalformedTextsNameTheirLine) {
          "windows: expected a full path such as C:\\WINDOWS"},
         {"[machine]\nwindows = D:\\WINDOWS\n[drive C]\npath = c\n", 2,
          "windows: drive D is not described"},
-        {"[machine]\ntempdrive = T\n[drive C]\npath = c\n", 2, "tempdrive: drive T is not described"},
-        {"[drive D]\npath = d\n", 2, "no drive C for the Windows directory (add [drive C] or windows =)"},
+        {"[machine]\ntempdrive = T\n[drive C]\npath = c\n", 2,
+         "tempdrive: drive T is not described"},
+        {"[drive D]\npath = d\n", 2,
+         "no drive C for the Windows directory (add [drive C] or windows =)"},
         {"[drive C]\npath = c\n[screen]\nbits = 12\n", 4, "bits: expected 8, 16, 24 or 32"},
-        {"[drive C]\npath = c\n[screen]\nwidth = 0\n", 4, "width: expected a number from 1 to 16384"},
+        {"[drive C]\npath = c\n[screen]\nwidth = 0\n", 4,
+         "width: expected a number from 1 to 16384"},
         {"[drive C]\npath = c\n[screen]\nbits = 32\npalette = yes\n", 5,
          "palette: a palette device has bits = 8"},
-        {"[drive C]\npath = c\n[cdrom]\nversion = two\n", 4, "version: expected major.minor such as 2.21"},
+        {"[drive C]\npath = c\n[cdrom]\nversion = two\n", 4,
+         "version: expected major.minor such as 2.21"},
         {"[drive C]\npath = c\n[cdrom]\ndrives = D 300\n", 4,
          "drives: \"300\" is neither a letter nor a number"},
         {"[drive C]\npath = c\n[cdrom]\npresent = maybe\n", 4, "present: expected yes or no"},

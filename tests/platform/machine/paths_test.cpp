@@ -20,7 +20,7 @@ constexpr char kIni[] =
     "[drive E]\npath = drive_e\nkind = removable\n";
 
 class PathsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         machine.WriteFile("drive_c/PICS/Trip/photo.bmp", "BM");
         machine.WriteFile("drive_c/Long Folder Name/inner file.jpeg", "x");
@@ -52,9 +52,9 @@ TEST_F(PathsTest, WindowsPathsResolveToTheirHostFiles) {
         {"c:/pics/trip/Photo.Bmp", "drive_c/PICS/Trip/photo.bmp", 0},
         {"C:\\PICS\\..\\..\\..\\PICS\\TRIP\\PHOTO.BMP", "drive_c/PICS/Trip/photo.bmp", 0},
         {"C:\\.\\PICS\\TRIP\\..\\TRIP\\.\\PHOTO.BMP", "drive_c/PICS/Trip/photo.bmp", 0},
-        {"C:\\..\\outside\\private.txt", nullptr, 3},  // ".." stops at the root
+        {"C:\\..\\outside\\private.txt", nullptr, 3},      // ".." stops at the root
         {"C:\\PICS\\NEW.TXT", "drive_c/PICS/NEW.TXT", 0},  // to be made
-        {"C:\\PICS\\README.", "drive_c/PICS/README", 0},    // DOS drops a trailing dot
+        {"C:\\PICS\\README.", "drive_c/PICS/README", 0},   // DOS drops a trailing dot
         {"C:\\Long Folder Name\\inner file.jpeg", "drive_c/Long Folder Name/inner file.jpeg", 0},
         {"C:\\.secret", "drive_c/.secret", 0},
         {"C:\\", "drive_c", 0},
@@ -105,15 +105,18 @@ TEST_F(PathsTest, EachDriveKeepsItsOwnCurrentFolder) {
     EXPECT_EQ(winhost::CurrentFolder(2), "\\PICS\\TRIP");
     EXPECT_EQ(winhost::CurrentFolder(4), "\\SUB");
 
-    EXPECT_EQ(*winhost::ResolvePath("photo.bmp", nullptr), machine.driveC() / "PICS/Trip/photo.bmp");
+    EXPECT_EQ(*winhost::ResolvePath("photo.bmp", nullptr),
+              machine.driveC() / "PICS/Trip/photo.bmp");
     EXPECT_EQ(*winhost::ResolvePath("..\\TRIP\\PHOTO.BMP", nullptr),
               machine.driveC() / "PICS/Trip/photo.bmp");
-    EXPECT_EQ(*winhost::ResolvePath("E:FILE.TXT", nullptr), machine.prefix() / "drive_e/SUB/FILE.TXT");
+    EXPECT_EQ(*winhost::ResolvePath("E:FILE.TXT", nullptr),
+              machine.prefix() / "drive_e/SUB/FILE.TXT");
     EXPECT_EQ(*winhost::ResolvePath("\\PICS", nullptr), machine.driveC() / "PICS");
     EXPECT_EQ(*winhost::FullWindowsPath("c:..\\x.bmp"), "C:\\PICS\\x.bmp");
 
     EXPECT_EQ(_chdrive(5), 0);
-    EXPECT_EQ(*winhost::ResolvePath("FILE.TXT", nullptr), machine.prefix() / "drive_e/SUB/FILE.TXT");
+    EXPECT_EQ(*winhost::ResolvePath("FILE.TXT", nullptr),
+              machine.prefix() / "drive_e/SUB/FILE.TXT");
     EXPECT_EQ(_chdrive(17), -1);  // Q: does not exist
     EXPECT_EQ(_getdrive(), 5);
 
