@@ -98,6 +98,22 @@ TEST_F(Messages, KeyPresses) {
     (void)w;
 }
 
+TEST_F(Messages, TypedTextArrivesAsItsCharacters) {
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    Log().clear();
+    winhost::InjectText("New User!\t\xe9");
+    Pump();
+    std::string chars;
+    for (const Seen& s : Only({WM_CHAR})) chars += (char)s.wParam;
+    EXPECT_EQ(chars, "New User!\t\xe9");
+    // Capitals and "!" come with Shift held around their key, as a typist makes them.
+    std::vector<Seen> shifts;
+    for (const Seen& s : Only({WM_KEYDOWN}))
+        if (s.wParam == VK_SHIFT) shifts.push_back(s);
+    EXPECT_EQ(shifts.size(), 3u);
+    (void)w;
+}
+
 TEST_F(Messages, GetKeyStateFollowsTheMessagesTaken) {
     Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
     winhost::InjectKey(VK_SHIFT, true);

@@ -1,6 +1,13 @@
 // Modules: the program's own, libraries loaded from disk with their LibMain and WEP, the
 // export table by name and by ordinal, and other programs that run.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <win/windows.h>
+#include <winhost/machine.h>
 #include <winhost/module_registry.h>
 #include <winhost/testing_user.h>
 
@@ -83,6 +90,32 @@ TEST(Modules, ProgramsATestDeclaresRunning) {
     EXPECT_EQ(GetModuleUsage(setup), 1);
     winhost::testing::EndRunningProgram("setup.exe");
     EXPECT_EQ(GetModuleHandle("SETUP.EXE"), nullptr);
+}
+
+// On a live machine (no machine.ini) a program running on the computer is found by name.
+TEST(Modules, AProgramRunningOnTheLiveComputer) {
+    winhost::testing::TestMachine machine;
+    winhost::MutableConfig().liveComputer = true;
+    std::filesystem::path program = machine.prefix() / "ZIVUTST";
+    std::filesystem::copy_file("/bin/sleep", program);
+    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.c_str(), "ZIVUTST", "30", (char*)nullptr);
+        _exit(127);
+    }
+    HMODULE found = nullptr;
+    for (int i = 0; i < 200 && !found; ++i) {
+        found = GetModuleHandle("zivutst.exe");
+        if (!found) usleep(10000);
+    }
+    EXPECT_NE(found, nullptr);
+    EXPECT_EQ(GetModuleHandle("C:\\ZEB\\ZIVUTST.EXE"), found);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    winhost::MutableConfig().liveComputer = false;
 }
 
 }  // namespace
