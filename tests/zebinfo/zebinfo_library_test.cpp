@@ -3,6 +3,7 @@
 // client are answered from the programs and windows on the machine.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <win/windows.h>
@@ -142,6 +143,34 @@ TEST(ZEBIsInstalled, ASearchRecordThatCannotBeAllocatedFindsNothing) {
     EXPECT_EQ(ZEBISINSTALLED(), 0);
     winhost::testing::FailAllocation(0);
     EXPECT_EQ(ZEBISINSTALLED(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A quit message while the installer runs ends the watch: the offer answers 128, and the
+// quit is the watch's to take.
+TEST(ZEBGoTo, AQuitDuringTheInstallerWatchIsNotAwaited) {
+    winhost::testing::TestMachine machine("[drive C]\npath = drive_c\nkind = fixed\nfree = 10M\n");
+    std::filesystem::create_directories(machine.driveC() / "DISK1");
+    std::filesystem::copy_file(WINHOST_BINARY_DIR "/tests/zebinfo/zeb_fake_client",
+                               machine.driveC() / "DISK1" / "SETUP.EXE");
+    machine.WriteFile("drive_c/DISK1/SETUP.EXE.sleep", "500");
+    winhost::Script script;
+    winhost::ScriptAnswer yes;
+    yes.kind = winhost::ScriptAnswer::Kind::MessageBox;
+    yes.target = "Zebnet Online";
+    yes.button = "yes";
+    script.answers.push_back(yes);
+    winhost::testing::UseScript(script);
+    PostQuitMessage(0);
+    EXPECT_EQ(ZEBGOTO(0, NULL, NULL, "C:\\DISK1\\SETUP.EXE", NULL, NULL), 128);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, NULL, 0, 0, PM_REMOVE) && msg.message == WM_QUIT);
+    EXPECT_NE(winhost::TranscriptText().find("winexec \"C:\\DISK1\\SETUP.EXE\" show=5"),
+              std::string::npos);
+    EXPECT_TRUE(winhost::WaitForStartedPrograms(5000));
 }
 
 }  // namespace
