@@ -7,6 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include <deque>
+#include <memory>
+
+#include <winhost/clock.h>
+#include <winhost/desktop.h>
+#include <winhost/input.h>
 #include <winhost/script.h>
 #include <winhost/testing.h>
 #include <winhost/testing_user.h>
@@ -161,6 +167,72 @@ TEST_F(FileDialogTest, BufferTooSmallAndBadStructureSize) {
     ofn = SaveAs();
     ofn.lStructSize = sizeof(OPENFILENAMEA);
     EXPECT_TRUE(GetSaveFileNameA(&ofn));
+}
+
+// The window desktop's dialog, used from the keyboard: each time its loop waits, the next
+// step is typed (characters, or a key when the step is one virtual key).
+class TypingDesktop : public winhost::Desktop {
+  public:
+    explicit TypingDesktop(std::deque<std::string> steps) : steps_(std::move(steps)) {}
+    bool Wait(uint64_t deadlineMs) override {
+        if (deadlineMs != UINT64_MAX) winhost::ClockAdvanceTo(deadlineMs);
+        if (steps_.empty()) {
+            ADD_FAILURE() << "the dialog is still open and the test has nothing left to type";
+            winhost::InjectKey(VK_ESCAPE, true);
+            winhost::InjectKey(VK_ESCAPE, false);
+            return true;
+        }
+        std::string step = steps_.front();
+        steps_.pop_front();
+        if (step.size() == 1 && static_cast<unsigned char>(step[0]) < 0x20) {
+            winhost::InjectKey(static_cast<unsigned char>(step[0]), true);
+            winhost::InjectKey(static_cast<unsigned char>(step[0]), false);
+        } else {
+            for (unsigned char c : step) winhost::InjectChar(c);
+        }
+        return true;
+    }
+    void Poll() override {}
+    void Present() override {}
+    bool IsHeadless() const override { return false; }
+    size_t left() const { return steps_.size(); }
+
+  private:
+    std::deque<std::string> steps_;
+};
+
+const std::string kEnter(1, static_cast<char>(VK_RETURN));
+const std::string kEscape(1, static_cast<char>(VK_ESCAPE));
+
+TEST_F(FileDialogTest, WindowDialogTakesATypedName) {
+    // The name typed replaces the selected pattern; Enter is OK. The existing file brings
+    // the question, where Enter is Yes (its first button).
+    auto desktop =
+        std::make_unique<TypingDesktop>(std::deque<std::string>{"letter", kEnter, kEnter});
+    TypingDesktop* typing = desktop.get();
+    winhost::SetDesktop(std::move(desktop));
+    OPENFILENAMEA ofn = SaveAs();
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file_, "C:\\DOCS\\letter.ulm");
+    EXPECT_EQ(typing->left(), 0u);
+    EXPECT_TRUE(Logged("savefile choose \"C:\\DOCS\\letter.ulm\""));
+    EXPECT_TRUE(Logged("answer=yes"));
+
+    winhost::SetDesktop(std::make_unique<TypingDesktop>(std::deque<std::string>{kEscape}));
+    ofn = SaveAs();
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+
+    // A folder name typed is entered; a missing file is refused (OK closes the notice).
+    winhost::SetDesktop(std::make_unique<TypingDesktop>(std::deque<std::string>{
+        "C:\\", kEnter, "gone.txt", kEnter, kEnter, "docs\\notes.txt", kEnter}));
+    ofn = SaveAs(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    ofn.lpstrDefExt = nullptr;
+    ofn.lpstrInitialDir = "C:\\DOCS";
+    EXPECT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_STREQ(file_, "C:\\docs\\notes.txt");
+    EXPECT_TRUE(Logged("openfile choose \"C:\\docs\\notes.txt\""));
+    winhost::SetDesktop(winhost::MakeHeadlessDesktop());
 }
 
 TEST(FileDialogDeathTest, UnansweredDialogEndsTheRun) {
