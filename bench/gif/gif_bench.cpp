@@ -74,6 +74,19 @@ void BM_StbImage(benchmark::State& state) {
     SetRate(state);
 }
 
+// The input check each decoder makes after every row: one queue-status question. Times the
+// height of a picture, it is the whole cost of being interruptible.
+void BM_InputCheckPerPicture(benchmark::State& state) {
+    Machine();
+    for (auto _ : state) {
+        for (int row = 0; row < bench_pictures::Height(); ++row) {
+            benchmark::DoNotOptimize(GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON));
+        }
+    }
+    state.SetLabel(std::to_string(bench_pictures::Height()) + " rows");
+}
+
+BENCHMARK(BM_InputCheckPerPicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SlideGif)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Giflib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StbImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -128,6 +128,49 @@ struct RowFiller {
     }
 };
 
+// Takes runs straight from the stream's buffer, as the run time's inline getc does, with the
+// buffer pointers held locally while the picture is written; the stream has them back when
+// the reader goes.
+class RunReader {
+public:
+    explicit RunReader(CRTFILE* stream)
+        : stream_(stream), next_(stream->next), end_(stream->end) {}
+    ~RunReader() { stream_->next = next_; }
+    RunReader(const RunReader&) = delete;
+    RunReader& operator=(const RunReader&) = delete;
+
+    // A byte b with both top bits set is a count (b AND 0x3F) for the byte after it; any
+    // other byte stands for itself once. False at the end of the file.
+    bool Next(PcxRun* run) {
+        int b = Byte();
+        if (b == EOF) return false;
+        if ((b & 0xC0) == 0xC0) {
+            int value = Byte();
+            if (value == EOF) return false;
+            run->count = static_cast<uint16_t>(b & 0x3F);
+            run->value = static_cast<BYTE>(value);
+        } else {
+            run->count = 1;
+            run->value = static_cast<BYTE>(b);
+        }
+        return true;
+    }
+
+private:
+    int Byte() {
+        if (next_ < end_) return *next_++;
+        stream_->next = next_;
+        int c = _filbuf(stream_);
+        next_ = stream_->next;
+        end_ = stream_->end;
+        return c;
+    }
+
+    CRTFILE* stream_;
+    unsigned char* next_;
+    unsigned char* end_;
+};
+
 HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     // 2. The header.
     BYTE header[kPcxHeaderSize];
@@ -229,9 +272,10 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     int32_t k = 0;
     BYTE* row = pixels + static_cast<size_t>(height - 1) * stride;
     bool done = scanline == 0;
+    RunReader runs(stream);
     while (!done) {
         PcxRun run;
-        if (!ReadPcxRun(stream, &run)) break;
+        if (!runs.Next(&run)) break;
         uint32_t count = run.count;
         // Most bytes of a photograph are single bytes inside a scanline.
         if (count == 1 && byteCopy && j + 1 < scanline) {
@@ -268,18 +312,8 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
 }  // namespace
 
 bool ReadPcxRun(CRTFILE* stream, PcxRun* run) {
-    int b = _getc(stream);
-    if (b == EOF) return false;
-    if ((b & 0xC0) == 0xC0) {
-        int value = _getc(stream);
-        if (value == EOF) return false;
-        run->count = static_cast<uint16_t>(b & 0x3F);
-        run->value = static_cast<BYTE>(value);
-    } else {
-        run->count = 1;
-        run->value = static_cast<BYTE>(b);
-    }
-    return true;
+    RunReader reader(stream);
+    return reader.Next(run);
 }
 
 HGLOBAL DecodePcx(HFILE file, BITMAPINFO** info) {

@@ -283,6 +283,21 @@ TEST(DecodePcx, BitPlanesBecomeFourBitPixels) {
     }
 }
 
+TEST(ReadPcxRun, CountsValuesAndTheEndOfTheFile) {
+    PictureMachine machine;
+    machine.Write("runs.bin", {0xC3, 7, 5, 0xC0, 9, 0xFF, 0xBF, 0xC1});
+    HFILE file = _lopen("C:\\RUNS.BIN", OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    CRTFILE* stream = _fdopen(file, "rb");
+    ASSERT_NE(stream, nullptr);
+    std::vector<std::pair<int, int>> runs;
+    PcxRun run;
+    while (ReadPcxRun(stream, &run)) runs.push_back({run.count, run.value});
+    // 0xC1 at the very end lacks its value byte: that is the end of the file too.
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{3, 7}, {1, 5}, {0, 9}, {63, 0xBF}}));
+    _fclose(stream);
+}
+
 TEST(DecodePcx, RunsAndScanlines) {
     PictureMachine machine;
     // 0xC0 is a run of 0 bytes: its value byte is consumed and nothing is written.
