@@ -2,6 +2,8 @@
 // password prompt, and control.ini afterwards.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -173,6 +175,22 @@ TEST_F(SaverHostTest, ClosingWritesTheSettingsOnlyWhenChanged) {
     EXPECT_EQ(value["Random"], "FALSE");
     EXPECT_EQ(value["SlideTime"], "12");
     EXPECT_EQ(value["cat10"], "TRUE");
+}
+
+TEST_F(SaverHostTest, ASecondSaverExitsAtOnceWhileOneRuns) {
+    int first = saver_test::StartLumisca(machine, {"/s"});
+    ASSERT_GT(first, 0);
+    // The first one holds its instance once its window is up.
+    ProgramRun second;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        usleep(50 * 1000);
+        second = RunLumisca(machine, {"/s"}, "at 60000 key SPACE\n");
+        if (!SaverStarted(second)) break;
+    }
+    saver_test::StopLumisca(first);
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_FALSE(SaverStarted(second)) << second.transcript;
+    EXPECT_LT(ExitTime(second), 1000u) << second.transcript;
 }
 
 }  // namespace

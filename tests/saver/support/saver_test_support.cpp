@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <cstring>
@@ -13,6 +15,9 @@
 #include <winhost/paths.h>
 
 extern char** environ;
+
+// fontconfig keeps its configuration until the process ends; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace saver_test {
 
@@ -172,7 +177,7 @@ ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::v
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
-        if (entry.rfind("WINHOST_", 0) == 0) continue;
+        if (entry.rfind("WINHOST_", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0) continue;
         env.push_back(entry);
     }
     env.push_back("WINHOST_PREFIX=" + machine.prefix().string());
@@ -180,6 +185,7 @@ ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::v
     env.push_back("WINHOST_SCRIPT=" + scriptFile.string());
     env.push_back("WINHOST_LOG=" + logFile.string());
     env.push_back("WINHOST_SNAPSHOT=" + (snapshots.empty() ? dir : snapshots).string());
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + SAVER_TEST_SCRIPTS + "/lsan_fontconfig.supp");
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -208,6 +214,40 @@ ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::v
     run.transcript = ReadHostFile(logFile);
     run.errors = ReadHostFile(errorFile);
     return run;
+}
+
+int StartLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("WINHOST_", 0) == 0) continue;
+        env.push_back(entry);
+    }
+    env.push_back("WINHOST_PREFIX=" + machine.prefix().string());
+    env.push_back("WINHOST_DESKTOP=headless");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings = {LUMISCA_PROGRAM};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+void StopLumisca(int pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
 }
 
 std::vector<std::string> LinesWith(const std::string& transcript, const std::string& text) {

@@ -48,6 +48,12 @@ struct ProgramRun {
 ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args,
                const std::string& script, const std::filesystem::path& snapshots = {});
 
+// Starts the built lumisca with the arguments in the machine's prefix, headless on the real
+// clock with no script, and returns at once with its process id (-1 on failure).
+int StartLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args);
+// Ends a program StartLumisca started.
+void StopLumisca(int pid);
+
 // Lines of a transcript that contain `text`.
 std::vector<std::string> LinesWith(const std::string& transcript, const std::string& text);
 // The time at the start of a transcript line.
