@@ -144,7 +144,10 @@ public:
         Show(false);
     }
 
-    void Present() override { Show(false); }
+    // The program asked: show what changed now, without waiting for the next frame.
+    void Present() override {
+        if (ScreenGeneration() != shownGeneration_) Show(true);
+    }
     bool IsHeadless() const override { return false; }
 
 private:
@@ -166,7 +169,8 @@ private:
                 if (InjectCloseAll) InjectCloseAll();
                 return true;
             }
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show(true);
+            // Shown, moved, resized or uncovered: draw the frame again.
+            Show(true);
             return false;
         case SDL_MOUSEMOTION:
             if (InjectMouseMove) InjectMouseMove(event.motion.x, event.motion.y);
@@ -243,7 +247,23 @@ private:
         }
         if (covered == fullScreen_) return;
         fullScreen_ = covered;
-        SDL_SetWindowFullscreen(window_, covered ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Without a window manager the full-screen state alone does nothing: place the
+        // window over the whole display first (SDL ignores sizes once it is full screen).
+        SDL_Rect bounds{0, 0, width_, height_};
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (covered) {
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+                SDL_SetWindowBordered(window_, SDL_FALSE);
+                SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+                SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            }
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, width_, height_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         shownGeneration_ = ~uint64_t(0);
     }
 

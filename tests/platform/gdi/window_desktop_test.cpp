@@ -1,0 +1,148 @@
+// The window desktop under a virtual X server: a full-screen program window fills the X
+// screen with the framebuffer, and palette animation shows without drawing.
+#include <gtest/gtest.h>
+#include <winhost/desktop.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "gdi_test_machine.h"
+
+extern char** environ;
+
+using namespace gdi_test;
+
+namespace {
+
+// Starts Xvfb on a display it picks itself; stops it at the end.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+                              "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            pid_ = 0;
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        close(fds[1]);
+        char buffer[16] = {};
+        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(buffer, size_t(n)).substr(0, std::string(buffer).find('\n'));
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+// The X screen's pixels, through ImageMagick's import as a PPM.
+std::vector<uint32_t> GrabRoot(const std::string& display, const std::filesystem::path& file) {
+    std::string command = "import -display " + display + " -window root -depth 8 ppm:" + file.string() + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, max = 0;
+    in >> magic >> width >> height >> max;
+    in.get();
+    if (magic != "P6" || width != 640 || height != 480 || max != 255) return {};
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (uint32_t& p : pixels) {
+        unsigned char rgb[3];
+        in.read(reinterpret_cast<char*>(rgb), 3);
+        p = (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+    }
+    return in ? pixels : std::vector<uint32_t>{};
+}
+
+LRESULT CALLBACK SaverLikeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::system("command -v import > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+
+    // A 320 x 240 palette screen shown on a 640 x 480 X screen: each pixel becomes 2 x 2.
+    winhost::testing::TestMachine machine{ScreenIni(320, 240, 8)};
+    WNDCLASS wc{};
+    wc.lpfnWndProc = SaverLikeProc;
+    wc.lpszClassName = "GdiTestFullScreen";
+    RegisterClass(&wc);
+    HWND window = CreateWindowEx(WS_EX_TOPMOST, "GdiTestFullScreen", "", WS_POPUP | WS_VISIBLE, 0,
+                                 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<winhost::Desktop> desktop = winhost::MakeWindowDesktop();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_FALSE(desktop->IsHeadless());
+
+    HDC dc = GetDC(window);
+    SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
+    Palette log = MakePalette({0xFF0000, 0x0000FF}, PC_RESERVED);
+    HPALETTE palette = CreatePalette(log.Log());
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    RECT left{0, 0, 160, 240}, right{160, 0, 320, 240};
+    HBRUSH red = CreateSolidBrush(PALETTEINDEX(0)), blue = CreateSolidBrush(PALETTEINDEX(1));
+    FillRect(dc, &left, red);
+    FillRect(dc, &right, blue);
+    desktop->Present();
+
+    auto shows = [&](uint32_t leftColour, uint32_t rightColour) {
+        // The X server may take a moment to show the frame.
+        std::vector<uint32_t> root;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            desktop->Poll();
+            desktop->Present();
+            root = GrabRoot(display.Name(), machine.prefix() / "root.ppm");
+            if (!root.empty() && root[240 * 640 + 100] == leftColour &&
+                root[240 * 640 + 540] == rightColour && root[5 * 640 + 5] == leftColour &&
+                root[475 * 640 + 635] == rightColour)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (root.empty()) ADD_FAILURE() << "no screenshot of " << display.Name();
+        else
+            ADD_FAILURE() << std::hex << "shown: " << root[240 * 640 + 100] << " " << root[240 * 640 + 540]
+                          << " " << root[5 * 640 + 5] << " " << root[475 * 640 + 635];
+        return false;
+    };
+    EXPECT_TRUE(shows(0xFF0000, 0x0000FF));
+
+    // The fade's way: only the palette changes, and the window shows it.
+    PALETTEENTRY green[2] = {{0, 255, 0, PC_RESERVED}, {255, 255, 255, PC_RESERVED}};
+    AnimatePalette(palette, 0, 2, green);
+    EXPECT_TRUE(shows(0x00FF00, 0xFFFFFF));
+
+    ReleaseDC(window, dc);
+    DeleteObject(red);
+    DeleteObject(blue);
+    DeleteObject(palette);
+    desktop.reset();
+    DestroyWindow(window);
+}
+
+}  // namespace
