@@ -18,6 +18,10 @@
 namespace winhost::user {
 namespace {
 
+// Counts the changes of activation, so that one begun while another is being announced
+// is not undone when the first goes on.
+uint64_t activationChanges = 0;
+
 std::vector<HWND> OwnTopLevels() {
     std::vector<HWND> list;
     for (HWND handle : UserState().topLevels) {
@@ -53,11 +57,15 @@ bool ActivateWindow(HWND window, int how, bool force) {
     if (state.active == target) return true;
     if ((w->style & WS_DISABLED) && !force) return false;
     HWND old = state.active;
+    uint64_t change = ++activationChanges;
     if (old && W(old)) {
         if (!Send(old, WM_NCACTIVATE, FALSE, 0) && !force) return false;
         if (W(old))
             Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
                  reinterpret_cast<LPARAM>(target));
+        // Handling its deactivation, the window may have activated another one itself
+        // (a prompt); that activation stands.
+        if (activationChanges != change) return state.active == target;
     }
     if (!W(target)) return false;
     state.active = target;
@@ -79,9 +87,11 @@ bool ActivateWindow(HWND window, int how, bool force) {
 bool DeactivateApplication(bool force) {
     State& state = UserState();
     HWND old = state.active;
+    uint64_t change = ++activationChanges;
     if (old && W(old)) {
         if (!Send(old, WM_NCACTIVATE, FALSE, 0) && !force) return false;
         if (W(old)) Send(old, WM_ACTIVATE, WA_INACTIVE, 0);
+        if (activationChanges != change) return true;  // the program took it back
     }
     state.active = nullptr;
     if (state.appActive) {

@@ -227,6 +227,29 @@ TEST_F(Messages, ARefusedNcActivateKeepsTheProgramsOwnChangeFromHappening) {
     EXPECT_EQ(Only({WM_ACTIVATE}), (std::vector<Seen>{{first, WM_ACTIVATE, WA_INACTIVE, 0}}));
 }
 
+// A window that answers its deactivation by opening a prompt of its own keeps the program
+// active: the prompt's activation stands, and the program is not told it lost activation.
+TEST_F(Messages, APromptOpenedOnDeactivationStaysActive) {
+    HWND main = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND prompt = nullptr;
+    bool opened = false;
+    Override() = [&](HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+        if (window == main && message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE &&
+            !opened) {
+            opened = true;
+            prompt = Make(WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, NULL);
+        }
+        return false;
+    };
+    Log().clear();
+    winhost::testing::ActivateOtherApplication();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(GetActiveWindow(), prompt);
+    EXPECT_EQ(GetFocus(), prompt);
+    for (const Seen& s : Log())
+        EXPECT_FALSE(s.message == WM_ACTIVATEAPP && s.wParam == FALSE) << s;
+}
+
 TEST_F(Messages, ActivatingAnotherWindowOfTheProgram) {
     HWND first = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
     HWND second = Make(WS_POPUP, 0, 0, 50, 50);
