@@ -257,11 +257,25 @@ TEST_F(UlmSave, ATargetLockedByAnotherProgramIsASharingViolation) {
 }
 
 TEST_F(UlmSave, AFolderTheUserMayNotWriteIsAccessDenied) {
-    // Root may write anywhere, so as root the program runs as an ordinary user.
+    // Root may write anywhere, so as root the program runs as an ordinary user, from a copy
+    // beside the machine (the build folder may be closed to other users).
     Args wrapper;
+    std::string program = kProgram;
     if (geteuid() == 0) {
         if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to drop root";
-        wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        std::filesystem::path bin = machine.prefix() / "bin";
+        std::filesystem::create_directories(bin);
+        std::filesystem::copy_file(kProgram, bin / "ulmsave");
+        std::filesystem::copy_file(WINHOST_BINARY_DIR "/platform/libwinhost.so",
+                                   bin / "libwinhost.so");
+        program = (bin / "ulmsave").string();
+        wrapper = {"/usr/bin/setpriv",
+                   "--reuid=65534",
+                   "--regid=65534",
+                   "--clear-groups",
+                   "--",
+                   "/usr/bin/env",
+                   "LD_LIBRARY_PATH=" + bin.string()};
         std::filesystem::create_directories(machine.prefix() / "run");  // the transcript's
         for (const auto& dir : std::filesystem::recursive_directory_iterator(machine.prefix()))
             std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
@@ -272,10 +286,10 @@ TEST_F(UlmSave, AFolderTheUserMayNotWriteIsAccessDenied) {
                                                           std::filesystem::perms::owner_exec |
                                                           std::filesystem::perms::others_read |
                                                           std::filesystem::perms::others_exec);
-    auto run =
-        Save(kDriverLine,
-             ChooseTarget("C:\\LOCKED\\LETTER.ULM") + "when messagebox \"Driver Error\" press ok\n",
-             wrapper);
+    auto run = machine.Run(
+        program, kDriverLine,
+        ChooseTarget("C:\\LOCKED\\LETTER.ULM") + "when messagebox \"Driver Error\" press ok\n", "",
+        wrapper);
     ASSERT_EQ(run.status, 255) << run.err << run.transcript;
     EXPECT_EQ(e2e::Count(run.transcript,
                          e2e::MessageBoxEvent("Driver Error",
