@@ -69,8 +69,8 @@ LRESULT CallHook(const Hook* hook, int code, WPARAM wParam, LPARAM lParam) {
 
 HHOOK Install(int id, HOOKPROC proc) {
     if (!proc) return nullptr;
-    if (id != WH_MSGFILTER && id != WH_SYSMSGFILTER && id != WH_KEYBOARD && id != WH_GETMESSAGE &&
-        id != WH_CALLWNDPROC && id != WH_CBT && id != WH_MOUSE)
+    // The chains winhost calls; a hook of another kind would never run, so it is refused.
+    if (id != WH_MSGFILTER && id != WH_SYSMSGFILTER && id != WH_KEYBOARD && id != WH_GETMESSAGE)
         return nullptr;
     HookState& hooks = Hooks();
     Hook hook{reinterpret_cast<HHOOK>(hooks.nextHandle), id, proc};
@@ -85,6 +85,12 @@ bool KeyboardHookEats(const MSG& msg) {
     const Hook* first = NextHook(WH_KEYBOARD, nullptr);
     if (!first) return false;
     return CallHook(first, HC_ACTION, msg.wParam, msg.lParam) != 0;
+}
+
+void CallGetMessageHook(MSG* msg, bool removed) {
+    const Hook* first = NextHook(WH_GETMESSAGE, nullptr);
+    if (!first) return;
+    CallHook(first, HC_ACTION, removed ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(msg));
 }
 
 }  // namespace winhost::user

@@ -373,6 +373,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT low, UINT high) {
     for (;;) {
         if (Fetch(msg, window, low, high, true)) {
             Taken(*msg);
+            CallGetMessageHook(msg, true);
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
         WaitForWork(window, low, high);
@@ -389,6 +390,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT low, UINT high, UINT remov
     if (!msg) msg = &local;
     if (!Fetch(msg, window, low, high, (remove & PM_REMOVE) != 0)) return FALSE;
     Taken(*msg);
+    CallGetMessageHook(msg, (remove & PM_REMOVE) != 0);
     return TRUE;
 }
 

@@ -170,6 +170,8 @@ int PostCloseToOpenWindows();
 
 // Hooks (hooks.cpp): true when a WH_KEYBOARD hook discards the key message.
 bool KeyboardHookEats(const MSG& msg);
+// The WH_GETMESSAGE chain sees (and may change) each message GetMessage or PeekMessage hands out.
+void CallGetMessageHook(MSG* msg, bool removed);
 
 // Menus (menu.cpp).
 void DestroyWindowMenus(Window& w);

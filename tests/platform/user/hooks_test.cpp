@@ -118,6 +118,32 @@ TEST_F(Hooks, AKeyboardHookCanDiscardAKey) {
     UnhookWindowsHookEx(hook);
 }
 
+std::vector<UINT> hookSaw;
+LRESULT CALLBACK SeesMessages(int code, WPARAM wParam, LPARAM lParam) {
+    MSG* msg = (MSG*)lParam;
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        hookSaw.push_back(msg->message);
+        if (msg->message == WM_USER) msg->message = WM_USER + 1;  // a hook may change it
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+TEST_F(Hooks, AGetMessageHookSeesWhatTheQueueHandsOut) {
+    HWND w = Make(WS_POPUP, 0, 0, 100, 100);
+    hookSaw.clear();
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, SeesMessages, NULL, 0);
+    ASSERT_NE(hook, nullptr);
+    PostMessage(w, WM_USER, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, NULL, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)(WM_USER + 1));
+    EXPECT_EQ(hookSaw, std::vector<UINT>{WM_USER});
+    UnhookWindowsHookEx(hook);
+    // Hooks that winhost would never call are refused rather than silently kept.
+    EXPECT_EQ(SetWindowsHookEx(WH_CBT, SeesMessages, NULL, 0), nullptr);
+    EXPECT_EQ(SetWindowsHookEx(WH_JOURNALPLAYBACK, SeesMessages, NULL, 0), nullptr);
+}
+
 TEST(ProcInstance, IsTheProcedureUnlessATestMakesItFail) {
     winhost::testing::TestMachine machine;
     FARPROC proc = (FARPROC)(void (*)())&EatsKeyQ;
