@@ -103,6 +103,18 @@ TEST(DosFind, AttributeMaskDecidesWhatIsReturned) {
     EXPECT_EQ(+found.size, 0u);
 }
 
+TEST(DosFind, LinksThatLoopDangleOrLeaveTheDriveAreNotListed) {
+    TestMachine machine;
+    machine.WriteFile("drive_c/L/REAL.TXT", "x");
+    machine.WriteFile("elsewhere/SECRET.TXT", "x");
+    const std::filesystem::path folder = machine.driveC() / "L";
+    std::filesystem::create_symlink("SELF", folder / "SELF");
+    std::filesystem::create_symlink("NOWHERE", folder / "DANGLING");
+    std::filesystem::create_directory_symlink(machine.prefix() / "elsewhere", folder / "OUT");
+    std::filesystem::create_symlink("REAL.TXT", folder / "SAME.TXT");
+    EXPECT_EQ(FindAll("C:\\L\\*.*", _A_SUBDIR), (Names{".", "..", "REAL.TXT", "SAME.TXT"}));
+}
+
 TEST(DosFind, WriteTimeAndDateAreDosLocalTime) {
     TestMachine machine;
     machine.WriteFile("drive_c/DATED.TXT", "x");
