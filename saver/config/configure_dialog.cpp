@@ -4,7 +4,9 @@
 
 #include "host/lumisca.h"
 
-BOOL RegisterDialogClasses(HINSTANCE /*instance*/) { return TRUE; }
+BOOL RegisterDialogClasses(HINSTANCE /*instance*/) {
+    return TRUE;
+}
 
 extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam,
                                                        LPARAM /*lParam*/) {

@@ -47,8 +47,7 @@ int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /
     HMODULE penModule =
         reinterpret_cast<HMODULE>(static_cast<intptr_t>(GetSystemMetrics(SM_PENWINDOWS)));
     if (penModule != nullptr) {
-        penRegistration =
-            ProcCast<RegisterPenAppProc>(GetProcAddress(penModule, "RegisterPenApp"));
+        penRegistration = ProcCast<RegisterPenAppProc>(GetProcAddress(penModule, "RegisterPenApp"));
         if (penRegistration != nullptr) penRegistration(1, TRUE);
     }
 
@@ -106,8 +105,7 @@ BOOL OpenSaverWindow(HINSTANCE instance, HINSTANCE previous) {
 }
 
 int ShowConfigDialog(HINSTANCE instance, BOOL ownedByActive) {
-    FARPROC dialogProc =
-        MakeProcInstance(ProcCast<FARPROC>(SCREENSAVERCONFIGUREDIALOG), instance);
+    FARPROC dialogProc = MakeProcInstance(ProcCast<FARPROC>(SCREENSAVERCONFIGUREDIALOG), instance);
     if (dialogProc == nullptr) return 0;
 
     HWND owner = ownedByActive ? GetActiveWindow() : nullptr;

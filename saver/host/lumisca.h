@@ -27,8 +27,8 @@ LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam);
 // The window procedure of the saver window and the configuration dialog procedure.
 extern "C" LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
-extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message,
-                                                       WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam,
+                                                       LPARAM lParam);
 // The configuration code's dialog-class registration: registers none and succeeds.
 BOOL RegisterDialogClasses(HINSTANCE instance);
 

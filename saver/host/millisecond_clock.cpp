@@ -2,4 +2,6 @@
 
 #include <win/windows.h>
 
-uint32_t MillisecondClock() { return static_cast<uint32_t>(_clock()); }
+uint32_t MillisecondClock() {
+    return static_cast<uint32_t>(_clock());
+}

@@ -8,4 +8,6 @@
 uint32_t MillisecondClock();
 
 // True when `deadline` has passed: the clock is strictly greater.
-inline bool ClockHasPassed(uint32_t now, uint32_t deadline) { return now > deadline; }
+inline bool ClockHasPassed(uint32_t now, uint32_t deadline) {
+    return now > deadline;
+}

@@ -30,7 +30,9 @@ OwnedString& OwnedString::operator=(const char* text) {
     return *this;
 }
 
-OwnedString::~OwnedString() { Clear(); }
+OwnedString::~OwnedString() {
+    Clear();
+}
 
 void OwnedString::Clear() {
     if (text_ != nullptr) LocalFree(text_);

@@ -5,7 +5,7 @@
 #include <win/windows.h>
 
 class OwnedString {
-public:
+  public:
     OwnedString() = default;
     explicit OwnedString(const char* text);
     OwnedString(const OwnedString& other);
@@ -19,6 +19,6 @@ public:
     // Frees the copy; the string then holds none.
     void Clear();
 
-private:
+  private:
     char* text_ = nullptr;
 };

@@ -31,8 +31,7 @@ HINSTANCE InstanceOf(HWND window) {
 }
 
 void ReadStoredPassword(char* into) {
-    GetPrivateProfileString(systemSaverSection, passwordKey, "", into, kPasswordSize,
-                            iniFileName);
+    GetPrivateProfileString(systemSaverSection, passwordKey, "", into, kPasswordSize, iniFileName);
 }
 
 void CentreOnScreen(HWND dialog) {
@@ -64,7 +63,9 @@ void ShowPasswordHelp(HWND dialog) {
     if (!helpStarted) MessageBox(dialog, helpMemoryText, saverTitle, MB_OK);
 }
 
-bool SameText(const char* a, const char* b) { return lstrcmpi(a, b) == 0; }
+bool SameText(const char* a, const char* b) {
+    return lstrcmpi(a, b) == 0;
+}
 
 INT_PTR ChangePasswordOk(HWND dialog) {
     char oldText[kPasswordSize], newText[kPasswordSize], retypeText[kPasswordSize];
@@ -107,8 +108,8 @@ BOOL AskPasswordToClose(HWND window) {
     HINSTANCE instance = InstanceOf(window);
     FARPROC prompt = MakeProcInstance(ProcCast<FARPROC>(DLGGETPASSWORD), instance);
     if (prompt == nullptr) return FALSE;
-    INT_PTR result = DialogBox(instance, MAKEINTRESOURCE(DLG_GETPASSWORD), window,
-                               ProcCast<DLGPROC>(prompt));
+    INT_PTR result =
+        DialogBox(instance, MAKEINTRESOURCE(DLG_GETPASSWORD), window, ProcCast<DLGPROC>(prompt));
     FreeProcInstance(prompt);
     return result == TRUE ? TRUE : FALSE;
 }
@@ -120,8 +121,7 @@ extern "C" INT_PTR CALLBACK DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wPa
             SetIconImage(dialog, IDI_EXCLAMATION);
             SetWindowText(dialog, saverTitle);
             CentreOnScreen(dialog);
-            PostMessage(GetDlgItem(dialog, ID_PROMPT_PASSWORD), EM_LIMITTEXT, kPasswordSize - 1,
-                        0);
+            PostMessage(GetDlgItem(dialog, ID_PROMPT_PASSWORD), EM_LIMITTEXT, kPasswordSize - 1, 0);
             ShowWindow(dialog, SW_SHOWNORMAL);
             EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE,
                            MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
@@ -149,8 +149,7 @@ extern "C" INT_PTR CALLBACK DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wPa
                 // One attempt per prompt: the notice, then back to the saver.
                 noticeUp = 1;
                 HINSTANCE instance = InstanceOf(dialog);
-                FARPROC notice =
-                    MakeProcInstance(ProcCast<FARPROC>(DLGINVALIDPASSWORD), instance);
+                FARPROC notice = MakeProcInstance(ProcCast<FARPROC>(DLGINVALIDPASSWORD), instance);
                 if (notice != nullptr) {
                     DialogBox(instance, MAKEINTRESOURCE(DLG_INVALIDPASSWORD), dialog,
                               ProcCast<DLGPROC>(notice));

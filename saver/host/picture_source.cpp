@@ -6,4 +6,6 @@
 #include "slideshow/converging_points.h"
 #include "sources/disk_picture_finder.h"
 
-PictureFinder* CreatePictureFinder() { return new (std::nothrow) DiskPictureFinder; }
+PictureFinder* CreatePictureFinder() {
+    return new (std::nothrow) DiskPictureFinder;
+}

@@ -40,7 +40,7 @@ uint32_t Key(Colour c) {
 // A picture with few colours keeps them exactly: an open-addressed table of the colours
 // seen so far, given up as soon as there are more than `maximum`.
 class ExactColours {
-public:
+  public:
     static constexpr int kSlots = 1024;  // more than four times kMaximumReducedColours
 
     int Find(uint32_t key) const {
@@ -71,7 +71,7 @@ public:
     int Count() const { return count_; }
     uint32_t KeyOf(int index) const { return order_[index]; }
 
-private:
+  private:
     static uint32_t Hash(uint32_t key) { return (key * 2654435761u) >> 22; }
 
     bool used_[kSlots] = {};
@@ -84,7 +84,9 @@ private:
 // Median cut over a histogram of 5 bits per component.
 constexpr int kBins = 32 * 32 * 32;
 
-int BinOf(Colour c) { return ((c.red >> 3) << 10) | ((c.green >> 3) << 5) | (c.blue >> 3); }
+int BinOf(Colour c) {
+    return ((c.red >> 3) << 10) | ((c.green >> 3) << 5) | (c.blue >> 3);
+}
 
 struct Histogram {
     uint32_t count[kBins];
@@ -99,9 +101,12 @@ struct Box {
 
 int Component(int bin, int axis) {
     switch (axis) {
-        case 0: return (bin >> 10) & 31;
-        case 1: return (bin >> 5) & 31;
-        default: return bin & 31;
+        case 0:
+            return (bin >> 10) & 31;
+        case 1:
+            return (bin >> 5) & 31;
+        default:
+            return bin & 31;
     }
 }
 
@@ -223,10 +228,12 @@ int MedianCut(const Histogram& histogram, int maximum, RGBQUAD* palette, BYTE* b
 
 }  // namespace
 
-uint32_t IndexedRowStride(int32_t width) { return SourceStride(width, 8); }
+uint32_t IndexedRowStride(int32_t width) {
+    return SourceStride(width, 8);
+}
 
-int ReduceColours(const BITMAPINFOHEADER& header, const BYTE* bits, uint32_t bitsSize,
-                  int maximum, RGBQUAD* palette, BYTE* indices) {
+int ReduceColours(const BITMAPINFOHEADER& header, const BYTE* bits, uint32_t bitsSize, int maximum,
+                  RGBQUAD* palette, BYTE* indices) {
     const int bitCount = header.biBitCount;
     if (header.biCompression != BI_RGB) return 0;
     if (bitCount != 16 && bitCount != 24 && bitCount != 32) return 0;
@@ -247,7 +254,8 @@ int ReduceColours(const BITMAPINFOHEADER& header, const BYTE* bits, uint32_t bit
     bool fits = true;
     for (int32_t y = 0; y < rows && fits; ++y) {
         const BYTE* row = bits + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < width && fits; ++x) fits = exact->Add(Key(PixelAt(row, x, bitCount)), maximum);
+        for (int32_t x = 0; x < width && fits; ++x)
+            fits = exact->Add(Key(PixelAt(row, x, bitCount)), maximum);
     }
     if (fits) {
         int count = std::max(exact->Count(), 1);

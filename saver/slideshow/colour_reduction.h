@@ -14,8 +14,8 @@ constexpr int kMaximumReducedColours = 254;
 // IndexedRowStride(width) * height bytes. Fills `palette` (room for `maximum` entries) and
 // returns the number of colours, or 0 when the picture is not of a kind it reads or the
 // working memory cannot be had.
-int ReduceColours(const BITMAPINFOHEADER& header, const BYTE* bits, uint32_t bitsSize,
-                  int maximum, RGBQUAD* palette, BYTE* indices);
+int ReduceColours(const BITMAPINFOHEADER& header, const BYTE* bits, uint32_t bitsSize, int maximum,
+                  RGBQUAD* palette, BYTE* indices);
 
 // Bytes in one 8-bit row of `width` pixels, padded to 32 bits.
 uint32_t IndexedRowStride(int32_t width);

@@ -22,7 +22,9 @@ const RGBQUAD* ColourTable(const BITMAPINFO* info) {
                                             sizeof(BITMAPINFOHEADER));
 }
 
-PALETTEENTRY* Entries(LOGPALETTE* palette) { return palette->palPalEntry; }
+PALETTEENTRY* Entries(LOGPALETTE* palette) {
+    return palette->palPalEntry;
+}
 
 // Colour-table entries that the info block really holds, and that the picture can use.
 int16_t UsableTableEntries(const BITMAPINFO* info, uint32_t colourCount) {
@@ -96,7 +98,8 @@ void DrawTextLine(Slide& slide, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
 
     const char* said = slide.fileName;
-    if (settings->ShowDescription && (settings->photoCdPicture || settings->multimediaDiscInDrive)) {
+    if (settings->ShowDescription &&
+        (settings->photoCdPicture || settings->multimediaDiscInDrive)) {
         const char* base = slide.fileName;
         for (const char* c = slide.fileName; *c != '\0'; ++c)
             if (*c == '\\') base = c + 1;
@@ -159,7 +162,8 @@ bool PrepareSafeHeader(const Slide& slide, SafeHeader& safe) {
         safe.header = slide.info;
         return true;
     }
-    size_t bytes = sizeof(BITMAPINFOHEADER) + 4u * static_cast<size_t>(std::max<int16_t>(usable, 1));
+    size_t bytes =
+        sizeof(BITMAPINFOHEADER) + 4u * static_cast<size_t>(std::max<int16_t>(usable, 1));
     safe.copy = LocalAlloc(LMEM_FIXED, static_cast<UINT>(bytes));
     if (safe.copy == nullptr) return false;
     std::memcpy(safe.copy, slide.info, sizeof(BITMAPINFOHEADER) + 4u * static_cast<size_t>(usable));
@@ -171,26 +175,35 @@ bool PrepareSafeHeader(const Slide& slide, SafeHeader& safe) {
 
 }  // namespace
 
-FitPlacement FitToScreenPlacement(int16_t screenWidth, int32_t width, int32_t height,
-                                  int16_t left, int16_t top) {
+FitPlacement FitToScreenPlacement(int16_t screenWidth, int32_t width, int32_t height, int16_t left,
+                                  int16_t top) {
     bool landscape = height < width;
     if (landscape) {
         switch (screenWidth) {
-            case 640: return {1.0f, -64, 0};
-            case 800: return {1.27f, -88, 0};
-            case 1024: return {1.6f, -102, 0};
-            case 1280: return {2.0f, -128, 0};
-            default: return {1.0f, 0, 0};
+            case 640:
+                return {1.0f, -64, 0};
+            case 800:
+                return {1.27f, -88, 0};
+            case 1024:
+                return {1.6f, -102, 0};
+            case 1280:
+                return {2.0f, -128, 0};
+            default:
+                return {1.0f, 0, 0};
         }
     }
     switch (screenWidth) {
         case 640:
             if (width == 512) return {0.61f, 161, 0};
             return {1.0f, left, top};
-        case 800: return {1.0f, 144, top};
-        case 1024: return {1.0f, 256, top};
-        case 1280: return {1.34f, 296, 0};
-        default: return {1.0f, left, top};
+        case 800:
+            return {1.0f, 144, top};
+        case 1024:
+            return {1.0f, 256, top};
+        case 1280:
+            return {1.34f, 296, 0};
+        default:
+            return {1.0f, left, top};
     }
 }
 
@@ -273,13 +286,15 @@ int16_t Slide::Show(HWND window) {
     const RGBQUAD* table = ColourTable(info);
     int16_t n;
     if (colourCount == 0 && header.biBitCount >= 16) {
-        uint32_t size = IndexedRowStride(header.biWidth) * static_cast<uint32_t>(std::max<LONG>(header.biHeight, 0));
+        uint32_t size = IndexedRowStride(header.biWidth) *
+                        static_cast<uint32_t>(std::max<LONG>(header.biHeight, 0));
         reducedBits = size > 0 ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
         BYTE* out = reducedBits ? static_cast<BYTE*>(GlobalLock(reducedBits)) : nullptr;
         BYTE* in = out ? LockBits() : nullptr;
         if (in != nullptr) {
-            reducedCount = static_cast<int16_t>(ReduceColours(
-                header, in, static_cast<uint32_t>(GlobalSize(bits)), kPaletteLimit, reducedTable, out));
+            reducedCount = static_cast<int16_t>(
+                ReduceColours(header, in, static_cast<uint32_t>(GlobalSize(bits)), kPaletteLimit,
+                              reducedTable, out));
         }
         if (in != nullptr) UnlockBits();
         if (out != nullptr) GlobalUnlock(reducedBits);
@@ -299,7 +314,8 @@ int16_t Slide::Show(HWND window) {
     }
 
     // 2.
-    size_t paletteBytes = sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(std::max<int16_t>(n, 1));
+    size_t paletteBytes =
+        sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(std::max<int16_t>(n, 1));
     logPalette = static_cast<LOGPALETTE*>(LocalAlloc(LMEM_FIXED, static_cast<UINT>(paletteBytes)));
     if (logPalette != nullptr) {
         logPalette->palVersion = kPaletteVersion;
@@ -319,9 +335,12 @@ int16_t Slide::Show(HWND window) {
     }
 
     // 3. The index header: entries past the palette hold their nearest palette colour.
-    int16_t indexedEntries = reducedBits != nullptr ? reducedCount : static_cast<int16_t>(colourCount);
+    int16_t indexedEntries =
+        reducedBits != nullptr ? reducedCount : static_cast<int16_t>(colourCount);
     HLOCAL indexBlock = LocalAlloc(
-        LMEM_FIXED, static_cast<UINT>(sizeof(BITMAPINFOHEADER) + 4u * static_cast<size_t>(std::max<int16_t>(indexedEntries, 1))));
+        LMEM_FIXED,
+        static_cast<UINT>(sizeof(BITMAPINFOHEADER) +
+                          4u * static_cast<size_t>(std::max<int16_t>(indexedEntries, 1))));
     if (indexBlock != nullptr) {
         BITMAPINFO* indexHeader = static_cast<BITMAPINFO*>(indexBlock);
         std::memcpy(indexHeader, info, sizeof(BITMAPINFOHEADER));
@@ -377,12 +396,16 @@ int16_t Slide::Show(HWND window) {
 
     // 10. Two steps: first the components above 226, then the full colours.
     if (logPalette != nullptr && palette != nullptr) {
-        for (int16_t level = kFadeStep; level >= 0; level = static_cast<int16_t>(level - kFadeStep)) {
+        for (int16_t level = kFadeStep; level >= 0;
+             level = static_cast<int16_t>(level - kFadeStep)) {
             for (int16_t i = 0; i < n; ++i) {
                 PALETTEENTRY& entry = Entries(logPalette)[i];
-                if (table[i].rgbRed > level) entry.peRed = static_cast<BYTE>(table[i].rgbRed - level);
-                if (table[i].rgbGreen > level) entry.peGreen = static_cast<BYTE>(table[i].rgbGreen - level);
-                if (table[i].rgbBlue > level) entry.peBlue = static_cast<BYTE>(table[i].rgbBlue - level);
+                if (table[i].rgbRed > level)
+                    entry.peRed = static_cast<BYTE>(table[i].rgbRed - level);
+                if (table[i].rgbGreen > level)
+                    entry.peGreen = static_cast<BYTE>(table[i].rgbGreen - level);
+                if (table[i].rgbBlue > level)
+                    entry.peBlue = static_cast<BYTE>(table[i].rgbBlue - level);
             }
             AnimatePalette(palette, 0, static_cast<UINT>(n), Entries(logPalette));
             // Small palettes are stretched out in time.

@@ -20,8 +20,8 @@ struct FitPlacement {
     int16_t x;
     int16_t y;
 };
-FitPlacement FitToScreenPlacement(int16_t screenWidth, int32_t width, int32_t height,
-                                  int16_t left, int16_t top);
+FitPlacement FitToScreenPlacement(int16_t screenWidth, int32_t width, int32_t height, int16_t left,
+                                  int16_t top);
 
 // The start of the strips that come from the far side: strips at even multiples of 20 come
 // from one side, those at odd multiples from the other, and the two sets interleave.

@@ -54,7 +54,9 @@ void WriteFlag(const char* key, int16_t value) {
     WritePrivateProfileString(saverSection, key, value ? "TRUE" : "FALSE", kControlIni);
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 void CopyBounded(char* to, const char* from, int size) {
     if (to == nullptr) return;
@@ -168,22 +170,36 @@ void Settings::SaveSettings() {
     }
 }
 
-void Settings::SetDiscTitle(const char* label) { CopyBounded(discTitle, label, kDiscTitleSize); }
+void Settings::SetDiscTitle(const char* label) {
+    CopyBounded(discTitle, label, kDiscTitleSize);
+}
 
-void Settings::SetSoundFile(const char* path) { CopyBounded(soundFile, path, kSoundFileSize); }
+void Settings::SetSoundFile(const char* path) {
+    CopyBounded(soundFile, path, kSoundFileSize);
+}
 
 int16_t& Settings::Category(int number) {
     switch (number) {
-        case 1: return cat1;
-        case 2: return cat2;
-        case 3: return cat3;
-        case 4: return cat4;
-        case 5: return cat5;
-        case 6: return cat6;
-        case 7: return cat7;
-        case 8: return cat8;
-        case 9: return cat9;
-        default: return cat10;
+        case 1:
+            return cat1;
+        case 2:
+            return cat2;
+        case 3:
+            return cat3;
+        case 4:
+            return cat4;
+        case 5:
+            return cat5;
+        case 6:
+            return cat6;
+        case 7:
+            return cat7;
+        case 8:
+            return cat8;
+        case 9:
+            return cat9;
+        default:
+            return cat10;
     }
 }
 
@@ -202,8 +218,8 @@ const char* Settings::LookUpDescription(const char* key, char driveLetter) {
     // 2.-4. Other discs are described in pcdlab.ini once they have been catalogued.
     int catalog = GetPrivateProfileInt(discTitle, "catalog", 0, "pcdlab.ini");
     if (catalog != 0) {
-        GetPrivateProfileString(discTitle, key, kNotEntered, descriptionText,
-                                kDescriptionTextSize, "pcdlab.ini");
+        GetPrivateProfileString(discTitle, key, kNotEntered, descriptionText, kDescriptionTextSize,
+                                "pcdlab.ini");
     }
     if (catalog == 0 || std::strcmp(descriptionText, kNotEntered) == 0) {
         CopyBounded(descriptionText, kDefaultDescription, kDescriptionTextSize);

@@ -22,7 +22,7 @@ constexpr int16_t kPcdSize128 = 533;
 constexpr int16_t kSoundModeNone = 113;
 
 class Settings {
-public:
+  public:
     Settings();
     ~Settings();
     Settings(const Settings&) = delete;
@@ -63,10 +63,10 @@ public:
     int16_t ViewMode;
     int16_t PcdSizeMode;
     int16_t SoundMode;
-    char* FallbackPath;      // any length; null when it could not be allocated
+    char* FallbackPath;  // any length; null when it could not be allocated
     int16_t SmallestBitmap;
-    char* descriptionText;   // 70 characters
-    char* discTitle;         // 20 characters
+    char* descriptionText;  // 70 characters
+    char* discTitle;        // 20 characters
     char cdDriveLetter;
 };
 

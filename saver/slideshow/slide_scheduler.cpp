@@ -76,8 +76,7 @@ SlideScheduler::~SlideScheduler() {
         if (slide == nullptr) continue;
         // The slide on screen, or one taken off but not yet retired.
         if (slide->state != SlideReady && slide->fileName != nullptr) {
-            WritePrivateProfileString(saverSection, "LastShownFile", slide->fileName,
-                                      kControlIni);
+            WritePrivateProfileString(saverSection, "LastShownFile", slide->fileName, kControlIni);
         }
         FreeSlot(index);
     }
@@ -126,8 +125,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 char previous[kHistoryBufferSize];
                 GetPrivateProfileString(saverSection, "2ndLastShownFile", "?", previous,
                                         kHistoryBufferSize, kControlIni);
-                WritePrivateProfileString(saverSection, "3rdLastShownFile", previous,
-                                          kControlIni);
+                WritePrivateProfileString(saverSection, "3rdLastShownFile", previous, kControlIni);
                 if (slide->fileName != nullptr) {
                     WritePrivateProfileString(saverSection, "2ndLastShownFile", slide->fileName,
                                               kControlIni);
@@ -151,8 +149,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 int16_t smallest = settings != nullptr ? settings->SmallestBitmap : 0;
                 bool keep = slide != nullptr && slide->state == SlideReady &&
                             slide->info != nullptr &&
-                            static_cast<int16_t>(slide->info->bmiHeader.biWidth) >=
-                                smallest - 1;
+                            static_cast<int16_t>(slide->info->bmiHeader.biWidth) >= smallest - 1;
                 if (keep) {
                     ++heldCount;
                 } else {
@@ -174,9 +171,9 @@ void SlideScheduler::Tick(HWND tickWindow) {
 
 void SlideScheduler::ShowMessage(UINT stringId) {
     // 1.
-    HFONT font = CreateFont(36, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            VARIABLE_PITCH, "Times New Roman");
+    HFONT font =
+        CreateFont(36, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "Times New Roman");
     // 2.
     HDC dc = GetDC(window);
     SetTextColor(dc, RGB(255, 255, 0));

@@ -13,7 +13,7 @@ constexpr int kSlotCount = 4;
 constexpr int kMessageBufferSize = 300;
 
 class SlideScheduler {
-public:
+  public:
     explicit SlideScheduler(HWND window);
     ~SlideScheduler();
     SlideScheduler(const SlideScheduler&) = delete;

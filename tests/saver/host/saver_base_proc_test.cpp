@@ -26,7 +26,7 @@ bool CloseQueued(HWND window) {
 }
 
 class SaverBaseProcTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         winhost::ClockSetVirtual(true);
         winhost::testing::UseScript({});
@@ -88,7 +88,8 @@ TEST_F(SaverBaseProcTest, TheUserSwitchingAwayClosesTheSaver) {
 }
 
 TEST_F(SaverBaseProcTest, WithoutACallableInstanceForThePromptTheSaverGoesOn) {
-    saver_test::WriteWindowsFile("CONTROL.INI", std::string("[") + saver_test::kSaverSection + "]\nPWProtected=1\n");
+    saver_test::WriteWindowsFile(
+        "CONTROL.INI", std::string("[") + saver_test::kSaverSection + "]\nPWProtected=1\n");
     winhost::testing::FailProcInstance(1);
     SendMessage(window, WM_KEYDOWN, VK_SPACE, 0);
     winhost::testing::FailProcInstance(0);
@@ -118,7 +119,8 @@ TEST_F(SaverBaseProcTest, AButtonNudgesTheCursorUpAndToOneSide) {
 
 TEST_F(SaverBaseProcTest, TheCursorIsHiddenOverTheSaver) {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    SendMessage(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessage(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), nullptr);
 }
 

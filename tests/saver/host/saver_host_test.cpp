@@ -40,7 +40,7 @@ uint64_t ExitTime(const ProgramRun& run) {
 }
 
 class SaverHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WriteWindowsFile("CONTROL.INI", kQuietSection); }
     TestMachine machine;
 };
@@ -60,8 +60,13 @@ TEST_F(SaverHostTest, AnythingElseOpensTheConfigurationDialog) {
         std::vector<std::string> args;
         const char* what;
     } cases[] = {
-        {{"/s "}, "a trailing blank"}, {{"/s", "x"}, "more text"}, {{}, "an empty command line"},
-        {{"/c"}, "/c"}, {{"-C"}, "-C"}, {{"c"}, "c"}, {{"/x"}, "an unknown switch"},
+        {{"/s "}, "a trailing blank"},
+        {{"/s", "x"}, "more text"},
+        {{}, "an empty command line"},
+        {{"/c"}, "/c"},
+        {{"-C"}, "-C"},
+        {{"c"}, "c"},
+        {{"/x"}, "an unknown switch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,7 +93,7 @@ TEST_F(SaverHostTest, MouseMovementsCloseOnlyBeyondThreePixels) {
         bool closes;
     } cases[] = {
         {2, 1, false}, {3, 0, false}, {0, -3, false}, {-1, 2, false},
-        {2, 2, true}, {4, 0, true}, {-3, -1, true}, {0, 4, true},
+        {2, 2, true},  {4, 0, true},  {-3, -1, true}, {0, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
@@ -102,16 +107,18 @@ TEST_F(SaverHostTest, MouseMovementsCloseOnlyBeyondThreePixels) {
 }
 
 TEST_F(SaverHostTest, TheFirstMouseMessageOnlyRecordsTheOrigin) {
-    ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 mouse 10 10\nat 2000 mouse 11 11\nat 8000 quit\n");
+    ProgramRun run =
+        RunLumisca(machine, {"/s"}, "at 1000 mouse 10 10\nat 2000 mouse 11 11\nat 8000 quit\n");
     EXPECT_GE(ExitTime(run), 8000u) << run.transcript;
 }
 
 TEST_F(SaverHostTest, KeysAndButtonsClose) {
-    for (const char* input : {"key SPACE", "key A", "key alt+F4", "key alt+TAB", "key ctrl+ESCAPE",
-                              "key shift+F1", "click left 5 5", "click right 600 400",
-                              "click middle 320 240"}) {
+    for (const char* input :
+         {"key SPACE", "key A", "key alt+F4", "key alt+TAB", "key ctrl+ESCAPE", "key shift+F1",
+          "click left 5 5", "click right 600 400", "click middle 320 240"}) {
         SCOPED_TRACE(input);
-        ProgramRun run = RunLumisca(machine, {"/s"}, std::string("at 1500 ") + input + "\nat 8000 quit\n");
+        ProgramRun run =
+            RunLumisca(machine, {"/s"}, std::string("at 1500 ") + input + "\nat 8000 quit\n");
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_LT(ExitTime(run), 8000u) << run.transcript;
         EXPECT_GE(ExitTime(run), 1500u);
@@ -119,8 +126,9 @@ TEST_F(SaverHostTest, KeysAndButtonsClose) {
 }
 
 TEST_F(SaverHostTest, WithProtectionOnTheRightPasswordCloses) {
-    WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=1\n[ScreenSaver]\nPassword=" +
-                                        Encoded("Secret") + "\n");
+    WriteWindowsFile("CONTROL.INI",
+                     std::string(kQuietSection) +
+                         "PWProtected=1\n[ScreenSaver]\nPassword=" + Encoded("Secret") + "\n");
     const std::string script =
         "at 1000 key SPACE\n"
         "when dialog 2001\n  set 107 \"wrong\"\n  press 1\nend\n"
@@ -139,7 +147,8 @@ TEST_F(SaverHostTest, WithProtectionOnTheRightPasswordCloses) {
     EXPECT_LT(ExitTime(run), 20000u);
     EXPECT_GE(ExitTime(run), 5000u);
     // Neither the typed passwords nor their stored form reach the transcript or stderr.
-    for (const std::string& secret : {std::string("wrong"), std::string("sEcReT"), Encoded("Secret"), Encoded("wrong")}) {
+    for (const std::string& secret :
+         {std::string("wrong"), std::string("sEcReT"), Encoded("Secret"), Encoded("wrong")}) {
         EXPECT_EQ(run.transcript.find(secret), std::string::npos) << secret;
         EXPECT_EQ(run.errors.find(secret), std::string::npos) << secret;
     }
@@ -147,8 +156,8 @@ TEST_F(SaverHostTest, WithProtectionOnTheRightPasswordCloses) {
 
 TEST_F(SaverHostTest, WithNoPasswordStoredAnEmptyEntryCloses) {
     WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=1\n");
-    ProgramRun run = RunLumisca(machine, {"/s"},
-                         "at 1000 key SPACE\nwhen dialog 2001\n  press 1\nend\nat 9000 quit\n");
+    ProgramRun run = RunLumisca(
+        machine, {"/s"}, "at 1000 key SPACE\nwhen dialog 2001\n  press 1\nend\nat 9000 quit\n");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(LinesWith(run.transcript, "dialog open 2001").size(), 1u) << run.transcript;
     EXPECT_LT(ExitTime(run), 9000u);
@@ -156,7 +165,8 @@ TEST_F(SaverHostTest, WithNoPasswordStoredAnEmptyEntryCloses) {
 
 TEST_F(SaverHostTest, ProtectionWrittenAsAFlagIsNotSeenByTheCloseCheck) {
     // The close check reads "PWProtected" as a number: TRUE is 0 to it.
-    WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=TRUE\n[ScreenSaver]\nPassword=X\n");
+    WriteWindowsFile("CONTROL.INI",
+                     std::string(kQuietSection) + "PWProtected=TRUE\n[ScreenSaver]\nPassword=X\n");
     ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\nat 9000 quit\n");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(LinesWith(run.transcript, "dialog open").empty()) << run.transcript;

@@ -64,7 +64,7 @@ TEST(SoundTrackChoice, RandomNeverRepeatsTheLastTrack) {
 }
 
 class StartSoundTrackTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lstrcpy(saverSection, saver_test::kSaverSection);
         theSettings = new Settings;
@@ -112,7 +112,9 @@ TEST_F(StartSoundTrackTest, TheSoundStartIsInTheTranscript) {
     theSettings->SoundMode = 115;
     theSettings->SetCdDriveLetter('D');
     StartSoundTrack();
-    EXPECT_FALSE(saver_test::LinesWith(winhost::TranscriptText(), "sound play \"D:\\sounds\\sound2.wav\" flags=0x000b").empty())
+    EXPECT_FALSE(saver_test::LinesWith(winhost::TranscriptText(),
+                                       "sound play \"D:\\sounds\\sound2.wav\" flags=0x000b")
+                     .empty())
         << winhost::TranscriptText();
 }
 

@@ -59,7 +59,7 @@ INT_PTR CALLBACK Recorder(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 class ChangePasswordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         winhost::ClockSetVirtual(true);
         saverInstance = winhost::ProgramInstance();
@@ -76,7 +76,8 @@ protected:
     // Runs the dialog with a script whose "+N" times count from now.
     INT_PTR RunDialog(std::string script) {
         uint64_t now = winhost::ClockNow();
-        for (size_t at = script.find("at +"); at != std::string::npos; at = script.find("at +", at)) {
+        for (size_t at = script.find("at +"); at != std::string::npos;
+             at = script.find("at +", at)) {
             size_t end = script.find(' ', at + 4);
             uint64_t offset = std::stoull(script.substr(at + 4, end - at - 4));
             script.replace(at, end - at, "at " + std::to_string(now + offset));
@@ -100,7 +101,8 @@ protected:
 };
 
 TEST_F(ChangePasswordTest, WithoutAStoredPasswordOnlyTheNewFieldsAreOpen) {
-    INT_PTR result = RunDialog("when dialog 2000\n  set 105 \"Abc\"\n  set 106 \"aBC\"\n  press 1\nend\n");
+    INT_PTR result =
+        RunDialog("when dialog 2000\n  set 105 \"Abc\"\n  set 106 \"aBC\"\n  press 1\nend\n");
     EXPECT_EQ(result, TRUE);
     EXPECT_FALSE(observed.afterInit[ID_OLD_PASSWORD]);
     EXPECT_FALSE(observed.afterInit[ID_OLD_LABEL]);
@@ -116,7 +118,8 @@ TEST_F(ChangePasswordTest, WithoutAStoredPasswordOnlyTheNewFieldsAreOpen) {
 TEST_F(ChangePasswordTest, WithAStoredPasswordTheNewFieldsWaitForTheOldOne) {
     WriteWindowsFile("CONTROL.INI", "[ScreenSaver]\nPassword=" + Encoded("old") + "\n");
     INT_PTR result = RunDialog(
-        "when dialog 2000\n  set 104 \"OLD\"\n  set 105 \"new\"\n  set 106 \"NEW\"\n  press 1\nend\n");
+        "when dialog 2000\n  set 104 \"OLD\"\n  set 105 \"new\"\n  set 106 \"NEW\"\n  press "
+        "1\nend\n");
     EXPECT_EQ(result, TRUE);
     EXPECT_TRUE(observed.afterInit[ID_OLD_PASSWORD]);
     EXPECT_FALSE(observed.afterInit[ID_NEW_PASSWORD]);
@@ -183,7 +186,8 @@ TEST_F(ChangePasswordTest, AStartedHelpViewerIsToldToQuit) {
     EXPECT_EQ(result, FALSE);
     EXPECT_EQ(helpStarted, 1);
     EXPECT_TRUE(LinesWith(winhost::TranscriptText(), "messagebox").empty());
-    EXPECT_EQ(LinesWith(winhost::TranscriptText(), "help quit").size(), 1u) << winhost::TranscriptText();
+    EXPECT_EQ(LinesWith(winhost::TranscriptText(), "help quit").size(), 1u)
+        << winhost::TranscriptText();
 }
 
 }  // namespace

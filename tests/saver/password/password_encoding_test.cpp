@@ -18,7 +18,15 @@ std::string Scrambled(std::string text) {
 }
 
 const char* const kPasswords[] = {
-    "A", "AB", "SECRET", "PASSWORD123", "ZZZZZZZZZZZZZZZZZZZZ", "Q1W2E3R4", "!@$%^&*()", "12345678901234567890", "~{}|<>?/",
+    "A",
+    "AB",
+    "SECRET",
+    "PASSWORD123",
+    "ZZZZZZZZZZZZZZZZZZZZ",
+    "Q1W2E3R4",
+    "!@$%^&*()",
+    "12345678901234567890",
+    "~{}|<>?/",
 };
 
 TEST(ScrambleText, KeepsTheLengthAndGivesTheSameFormForTheSameText) {
@@ -36,7 +44,9 @@ TEST(ScrambleText, ChangesTheText) {
     }
 }
 
-TEST(ScrambleText, EmptyTextStaysEmpty) { EXPECT_EQ(Scrambled(""), ""); }
+TEST(ScrambleText, EmptyTextStaysEmpty) {
+    EXPECT_EQ(Scrambled(""), "");
+}
 
 TEST(ScrambleText, OutputStaysInTheAllowedSet) {
     // Texts made only of allowed characters never leave the set: the profile line that
@@ -44,7 +54,8 @@ TEST(ScrambleText, OutputStaysInTheAllowedSet) {
     std::mt19937 random(7);
     std::string allowed;
     for (int c = 0; c < 256; ++c)
-        if (IsAllowedPasswordCharacter(static_cast<uint8_t>(c))) allowed.push_back(static_cast<char>(c));
+        if (IsAllowedPasswordCharacter(static_cast<uint8_t>(c)))
+            allowed.push_back(static_cast<char>(c));
     for (int round = 0; round < 500; ++round) {
         std::string text;
         size_t length = 1 + random() % 20;
@@ -63,7 +74,8 @@ TEST(AllowedSet, HoldsNoCharacterTheProfileSyntaxReserves) {
     }
     EXPECT_FALSE(IsAllowedPasswordCharacter(0x7F));
     EXPECT_FALSE(IsAllowedPasswordCharacter(0xE9));
-    for (char c : std::string("AZaz09!~@")) EXPECT_TRUE(IsAllowedPasswordCharacter(static_cast<uint8_t>(c)));
+    for (char c : std::string("AZaz09!~@"))
+        EXPECT_TRUE(IsAllowedPasswordCharacter(static_cast<uint8_t>(c)));
 }
 
 TEST(XorIfAllowed, ReplacesOnlyWithAnAllowedCharacter) {

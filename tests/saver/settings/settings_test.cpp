@@ -22,11 +22,12 @@ namespace {
 
 std::string MachineWithScreen(int width, int height) {
     return "[machine]\nwindows = C:\\WINDOWS\n\n[screen]\nwidth = " + std::to_string(width) +
-           "\nheight = " + std::to_string(height) + "\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n";
+           "\nheight = " + std::to_string(height) +
+           "\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n";
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { lstrcpy(saverSection, kSaverSection); }
 
     // control.ini with the saver's section holding these lines.
@@ -60,7 +61,8 @@ TEST_F(SettingsTest, MissingKeysGiveTheDefaults) {
     EXPECT_STREQ(settings.descriptionText, "Image Information not Available");
     EXPECT_STREQ(settings.discTitle, "TAVEX");
     EXPECT_STREQ(settings.GetSoundFile(), "");
-    EXPECT_EQ(settings.photoDiscInDrive | settings.multimediaDiscInDrive | settings.photoCdPicture, 0);
+    EXPECT_EQ(settings.photoDiscInDrive | settings.multimediaDiscInDrive | settings.photoCdPicture,
+              0);
 }
 
 TEST_F(SettingsTest, FlagsAreReadByTheirFirstCharacter) {
@@ -68,8 +70,8 @@ TEST_F(SettingsTest, FlagsAreReadByTheirFirstCharacter) {
         const char* value;
         int16_t expected;
     } cases[] = {
-        {"", 1}, {"no", 0}, {"yes", 1}, {"T", 1}, {"1", 1}, {"true", 1},
-        {"Y", 1}, {"0", 0}, {"FALSE", 0}, {"x", 0},
+        {"", 1},     {"no", 0}, {"yes", 1}, {"T", 1},     {"1", 1},
+        {"true", 1}, {"Y", 1},  {"0", 0},   {"FALSE", 0}, {"x", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Random=") + c.value);
@@ -128,14 +130,16 @@ TEST_F(SettingsTest, TheDefaultDiskIsTheTemporaryDrivesRootUnlessALetterStartsIt
 TEST_F(SettingsTest, TheTemporaryDriveComesFromTheMachine) {
     machine.reset();
     machine = std::make_unique<TestMachine>(
-        "[machine]\nwindows = C:\\WINDOWS\ntempdrive = D\n\n[drive C]\npath = drive_c\nkind = fixed\n"
+        "[machine]\nwindows = C:\\WINDOWS\ntempdrive = D\n\n[drive C]\npath = drive_c\nkind = "
+        "fixed\n"
         "\n[drive D]\npath = drive_d\nkind = fixed\n");
     Settings settings;
     EXPECT_STREQ(settings.FallbackPath, "D:\\");
 }
 
 TEST_F(SettingsTest, PhotoCdSizeDefaultFollowsTheScreenWidth) {
-    for (auto [width, height, expected] : {std::tuple{640, 480, 532}, {999, 700, 532}, {1000, 700, 531}, {1024, 768, 531}}) {
+    for (auto [width, height, expected] :
+         {std::tuple{640, 480, 532}, {999, 700, 532}, {1000, 700, 531}, {1024, 768, 531}}) {
         machine.reset();
         machine = std::make_unique<TestMachine>(MachineWithScreen(width, height));
         Settings settings;
@@ -152,8 +156,8 @@ TEST_F(SettingsTest, PasswordProtectionIsReadAsAFlag) {
 }
 
 TEST_F(SettingsTest, AnUnmodifiedObjectWritesNothing) {
-    const std::string text = std::string("[") + kSaverSection +
-                             "]\nRandom=no\nSlideTime=12abc\nShowFileName=\ncat3=0\n";
+    const std::string text =
+        std::string("[") + kSaverSection + "]\nRandom=no\nSlideTime=12abc\nShowFileName=\ncat3=0\n";
     WriteWindowsFile("CONTROL.INI", text);
     { Settings settings; }
     EXPECT_EQ(WindowsFileText("CONTROL.INI"), text);
@@ -188,10 +192,12 @@ TEST_F(SettingsTest, SavingWritesEveryKeyInItsOrderAndForm) {
 
     std::vector<std::string> added;
     for (size_t i = 6; i < entries.size(); ++i) added.push_back(entries[i].first);
-    std::vector<std::string> expectedOrder = {"SmallestBitmap", "ViewMode", "PcdSizeMode", "SoundMode",
-                                              "Transitions", "FitToScreen", "Blackandwhite",
-                                              "ShowDescription", "FallbackPath", "cat1", "cat3",
-                                              "cat4", "cat5", "cat6", "cat7", "cat8", "cat9", "cat10"};
+    std::vector<std::string> expectedOrder = {
+        "SmallestBitmap", "ViewMode",    "PcdSizeMode",   "SoundMode",
+        "Transitions",    "FitToScreen", "Blackandwhite", "ShowDescription",
+        "FallbackPath",   "cat1",        "cat3",          "cat4",
+        "cat5",           "cat6",        "cat7",          "cat8",
+        "cat9",           "cat10"};
     EXPECT_EQ(added, expectedOrder);
 }
 
@@ -201,17 +207,20 @@ TEST_F(SettingsTest, SavingOnAnEmptyFileFollowsTheWriteOrder) {
         settings.modified = 1;
     }
     std::vector<std::string> keys;
-    for (auto& [key, value] : SectionEntries(WindowsFileText("CONTROL.INI"), kSaverSection)) keys.push_back(key);
-    std::vector<std::string> expected = {"SlideTime", "SmallestBitmap", "ViewMode", "PcdSizeMode", "SoundMode", "last",
-                                         "Random", "Transitions", "ShowFileName", "FitToScreen", "Blackandwhite",
-                                         "ShowDescription", "FallbackPath"};
+    for (auto& [key, value] : SectionEntries(WindowsFileText("CONTROL.INI"), kSaverSection))
+        keys.push_back(key);
+    std::vector<std::string> expected = {
+        "SlideTime",     "SmallestBitmap",  "ViewMode",    "PcdSizeMode",  "SoundMode",
+        "last",          "Random",          "Transitions", "ShowFileName", "FitToScreen",
+        "Blackandwhite", "ShowDescription", "FallbackPath"};
     for (int n = 1; n <= 10; ++n) expected.push_back("cat" + std::to_string(n));
     EXPECT_EQ(keys, expected);
 }
 
 TEST_F(SettingsTest, TheSectionComesFromSaverSection) {
     lstrcpy(saverSection, "Other Section");
-    WriteWindowsFile("CONTROL.INI", std::string("[") + kSaverSection + "]\nSlideTime=9\n[Other Section]\nSlideTime=6\n");
+    WriteWindowsFile("CONTROL.INI", std::string("[") + kSaverSection +
+                                        "]\nSlideTime=9\n[Other Section]\nSlideTime=6\n");
     Settings settings;
     EXPECT_EQ(settings.SlideTime, 6);
 }

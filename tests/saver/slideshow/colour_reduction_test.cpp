@@ -31,7 +31,8 @@ Picture Make(int width, int height, int bitCount, Colour colour) {
             uint32_t c = colour(x, y);
             BYTE* at = p.bits.data() + static_cast<size_t>(y) * stride + x * (bitCount / 8);
             if (bitCount == 16) {
-                uint16_t v = static_cast<uint16_t>((((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
+                uint16_t v = static_cast<uint16_t>((((c >> 19) & 31) << 10) |
+                                                   (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
                 at[0] = static_cast<BYTE>(v);
                 at[1] = static_cast<BYTE>(v >> 8);
             } else {
@@ -43,31 +44,40 @@ Picture Make(int width, int height, int bitCount, Colour colour) {
     return p;
 }
 
-uint32_t ColourOf(const RGBQUAD& q) { return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue; }
+uint32_t ColourOf(const RGBQUAD& q) {
+    return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue;
+}
 
 TEST(ReduceColours, KeepsTheColoursOfAPictureThatHasFewEnough) {
     winhost::testing::TestMachine machine;
     for (int bitCount : {24, 32}) {
-        auto colour = [](int x, int y) { return static_cast<uint32_t>(((x / 4) * 0x112233 + (y / 5) * 0x0A0B0C) & 0xFFFFFF); };
+        auto colour = [](int x, int y) {
+            return static_cast<uint32_t>(((x / 4) * 0x112233 + (y / 5) * 0x0A0B0C) & 0xFFFFFF);
+        };
         Picture p = Make(37, 29, bitCount, colour);
         RGBQUAD palette[254];
         std::vector<BYTE> indices(IndexedRowStride(37) * 29);
-        int count = ReduceColours(p.header, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254, palette, indices.data());
+        int count = ReduceColours(p.header, p.bits.data(), static_cast<uint32_t>(p.bits.size()),
+                                  254, palette, indices.data());
         ASSERT_GT(count, 0);
         ASSERT_LE(count, 254);
         for (int y = 0; y < 29; ++y)
             for (int x = 0; x < 37; ++x)
-                ASSERT_EQ(ColourOf(palette[indices[y * IndexedRowStride(37) + x]]), colour(x, y)) << bitCount;
+                ASSERT_EQ(ColourOf(palette[indices[y * IndexedRowStride(37) + x]]), colour(x, y))
+                    << bitCount;
     }
 }
 
 TEST(ReduceColours, ChoosesAtMostTheMaximumForARichPicture) {
     winhost::testing::TestMachine machine;
-    auto colour = [](int x, int y) { return static_cast<uint32_t>((x << 16) | (y << 8) | ((x ^ y) & 0xFF)); };
+    auto colour = [](int x, int y) {
+        return static_cast<uint32_t>((x << 16) | (y << 8) | ((x ^ y) & 0xFF));
+    };
     Picture p = Make(256, 256, 24, colour);
     RGBQUAD palette[254];
     std::vector<BYTE> indices(IndexedRowStride(256) * 256);
-    int count = ReduceColours(p.header, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254, palette, indices.data());
+    int count = ReduceColours(p.header, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254,
+                              palette, indices.data());
     EXPECT_EQ(count, 254);
     std::set<BYTE> used(indices.begin(), indices.end());
     EXPECT_GT(used.size(), 200u);
@@ -80,7 +90,9 @@ TEST(ReduceColours, ReadsSixteenBitPictures) {
     Picture p = Make(16, 4, 16, colour);
     RGBQUAD palette[254];
     std::vector<BYTE> indices(IndexedRowStride(16) * 4);
-    ASSERT_EQ(ReduceColours(p.header, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254, palette, indices.data()), 2);
+    ASSERT_EQ(ReduceColours(p.header, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254,
+                            palette, indices.data()),
+              2);
     EXPECT_EQ(ColourOf(palette[indices[0]]), 0xFF0000u);
     EXPECT_EQ(ColourOf(palette[indices[15]]), 0x0000FFu);
 }
@@ -92,10 +104,14 @@ TEST(ReduceColours, RefusesWhatItDoesNotRead) {
     std::vector<BYTE> indices(IndexedRowStride(8) * 8);
     BITMAPINFOHEADER compressed = p.header;
     compressed.biCompression = BI_BITFIELDS;
-    EXPECT_EQ(ReduceColours(compressed, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254, palette, indices.data()), 0);
+    EXPECT_EQ(ReduceColours(compressed, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254,
+                            palette, indices.data()),
+              0);
     BITMAPINFOHEADER eight = p.header;
     eight.biBitCount = 8;
-    EXPECT_EQ(ReduceColours(eight, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254, palette, indices.data()), 0);
+    EXPECT_EQ(ReduceColours(eight, p.bits.data(), static_cast<uint32_t>(p.bits.size()), 254,
+                            palette, indices.data()),
+              0);
 }
 
 TEST(ReduceColours, ReadsOnlyTheRowsTheBlockHolds) {
@@ -106,7 +122,8 @@ TEST(ReduceColours, ReadsOnlyTheRowsTheBlockHolds) {
     std::vector<BYTE> shortBlock(p.bits.begin(), p.bits.begin() + 3 * stride);
     RGBQUAD palette[254];
     std::vector<BYTE> indices(IndexedRowStride(10) * 10, 0xEE);
-    int count = ReduceColours(p.header, shortBlock.data(), static_cast<uint32_t>(shortBlock.size()), 254, palette, indices.data());
+    int count = ReduceColours(p.header, shortBlock.data(), static_cast<uint32_t>(shortBlock.size()),
+                              254, palette, indices.data());
     EXPECT_EQ(count, 10);
     EXPECT_EQ(indices[9 * IndexedRowStride(10) + 5], 0);
 }

@@ -16,7 +16,9 @@ using saver_test::SlideshowFixture;
 
 namespace {
 
-uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
+    return (r << 16) | (g << 8) | b;
+}
 
 // An 8-bit picture with the given colours, in vertical bands `band` pixels wide.
 BmpPicture Banded(int width, int height, std::vector<uint32_t> colours, int band = 8,
@@ -52,15 +54,18 @@ BmpPicture TrueColour(int width, int height, int levels) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             size_t at = 3 * (static_cast<size_t>(y) * width + x);
-            picture.pixels[at] = static_cast<uint8_t>((x * levels / width) * 255 / std::max(levels - 1, 1));
-            picture.pixels[at + 1] = static_cast<uint8_t>((y * levels / height) * 255 / std::max(levels - 1, 1));
-            picture.pixels[at + 2] = static_cast<uint8_t>(((x + y) % levels) * 255 / std::max(levels - 1, 1));
+            picture.pixels[at] =
+                static_cast<uint8_t>((x * levels / width) * 255 / std::max(levels - 1, 1));
+            picture.pixels[at + 1] =
+                static_cast<uint8_t>((y * levels / height) * 255 / std::max(levels - 1, 1));
+            picture.pixels[at + 2] =
+                static_cast<uint8_t>(((x + y) % levels) * 255 / std::max(levels - 1, 1));
         }
     return picture;
 }
 
 class DisplayTest : public ::testing::Test {
-protected:
+  protected:
     // One machine at a time: the old one goes before the new one is made.
     void Use(const std::string& machineIni) {
         slide.reset();
@@ -108,10 +113,10 @@ protected:
 };
 
 const std::vector<uint32_t> kSixteen = {
-    Rgb(255, 100, 240), Rgb(10, 20, 30),   Rgb(227, 227, 227), Rgb(0, 255, 0),
-    Rgb(200, 40, 90),   Rgb(90, 200, 40),  Rgb(1, 2, 3),       Rgb(250, 250, 250),
-    Rgb(128, 128, 0),   Rgb(0, 128, 128),  Rgb(64, 32, 16),    Rgb(240, 230, 220),
-    Rgb(12, 240, 77),   Rgb(100, 0, 200),  Rgb(33, 66, 99),    Rgb(255, 255, 255)};
+    Rgb(255, 100, 240), Rgb(10, 20, 30),  Rgb(227, 227, 227), Rgb(0, 255, 0),
+    Rgb(200, 40, 90),   Rgb(90, 200, 40), Rgb(1, 2, 3),       Rgb(250, 250, 250),
+    Rgb(128, 128, 0),   Rgb(0, 128, 128), Rgb(64, 32, 16),    Rgb(240, 230, 220),
+    Rgb(12, 240, 77),   Rgb(100, 0, 200), Rgb(33, 66, 99),    Rgb(255, 255, 255)};
 
 TEST_F(DisplayTest, OnAPaletteScreenTheFadeEndsInThePicturesOwnColours) {
     Use(MachineIni(640, 480, true));
@@ -146,8 +151,8 @@ TEST_F(DisplayTest, A256ColourPictureGets254EntriesAndTheRestTheirNearest) {
     Use(MachineIni(640, 480, true));
     std::vector<uint32_t> colours;
     for (int i = 0; i < 256; ++i) colours.push_back(Rgb(i, (i * 7) & 0xFF, 255 - i));
-    colours[254] = colours[10];                        // exactly entry 10
-    colours[255] = Rgb(101, (100 * 7) & 0xFF, 155);    // nearest to entry 100
+    colours[254] = colours[10];                      // exactly entry 10
+    colours[255] = Rgb(101, (100 * 7) & 0xFF, 155);  // nearest to entry 100
     BmpPicture picture = Banded(256, 64, colours, 1);
     Slide* shown = ShowPicture(picture);
     ASSERT_NE(shown->logPalette, nullptr);
@@ -200,7 +205,8 @@ int WhiteIn(int x0, int x1, int y0, int y1) {
     std::vector<uint32_t> screen = winhost::ScreenRgb();
     int white = 0;
     for (int y = std::max(y0, 0); y < y1; ++y)
-        for (int x = std::max(x0, 0); x < x1; ++x) white += screen[static_cast<size_t>(y) * 640 + x] == 0xFFFFFF;
+        for (int x = std::max(x0, 0); x < x1; ++x)
+            white += screen[static_cast<size_t>(y) * 640 + x] == 0xFFFFFF;
     return white;
 }
 
@@ -288,7 +294,8 @@ TEST_F(DisplayTest, AKeyDuringAWipeLeavesItPartlyDrawn) {
 TEST(WipePartner, InterleavesTheStrips) {
     struct Case {
         int16_t length, start;
-    } cases[] = {{640, 620}, {480, 460}, {600, 580}, {650, 620}, {660, 620}, {30, 20}, {20, -20}, {10, -20}, {0, -20}};
+    } cases[] = {{640, 620}, {480, 460}, {600, 580}, {650, 620}, {660, 620},
+                 {30, 20},   {20, -20},  {10, -20},  {0, -20}};
     for (const Case& c : cases) EXPECT_EQ(WipePartnerStart(c.length), c.start) << c.length;
 }
 
@@ -299,10 +306,12 @@ TEST(FitToScreen, FollowsTheTable) {
         float scale;
         int16_t x, y;
     } cases[] = {
-        {640, 768, 512, 1.0f, -64, 0},   {800, 768, 512, 1.27f, -88, 0}, {1024, 768, 512, 1.6f, -102, 0},
-        {1280, 768, 512, 2.0f, -128, 0}, {1152, 768, 512, 1.0f, 0, 0},   {640, 512, 768, 0.61f, 161, 0},
-        {640, 400, 768, 1.0f, 7, 9},     {800, 512, 768, 1.0f, 144, 9},  {1024, 512, 768, 1.0f, 256, 9},
-        {1280, 512, 768, 1.34f, 296, 0}, {1152, 512, 768, 1.0f, 7, 9},
+        {640, 768, 512, 1.0f, -64, 0},   {800, 768, 512, 1.27f, -88, 0},
+        {1024, 768, 512, 1.6f, -102, 0}, {1280, 768, 512, 2.0f, -128, 0},
+        {1152, 768, 512, 1.0f, 0, 0},    {640, 512, 768, 0.61f, 161, 0},
+        {640, 400, 768, 1.0f, 7, 9},     {800, 512, 768, 1.0f, 144, 9},
+        {1024, 512, 768, 1.0f, 256, 9},  {1280, 512, 768, 1.34f, 296, 0},
+        {1152, 512, 768, 1.0f, 7, 9},
     };
     for (const Case& c : cases) {
         FitPlacement place = FitToScreenPlacement(c.screen, c.width, c.height, 7, 9);
@@ -322,8 +331,8 @@ TEST_F(DisplayTest, ThroughTheFitTableAt800PixelsALandscapePictureIsStretched) {
     ShowPicture(picture);
     std::vector<uint32_t> screen = winhost::ScreenRgb();
     auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * 800 + x]; };
-    EXPECT_EQ(at(0, 0), kSixteen[1]);     // source x about 69
-    EXPECT_EQ(at(120, 300), kSixteen[2]); // source x about 164
+    EXPECT_EQ(at(0, 0), kSixteen[1]);           // source x about 69
+    EXPECT_EQ(at(120, 300), kSixteen[2]);       // source x about 164
     EXPECT_EQ(at(799, 600 - 1), kSixteen[10]);  // the 649 rows cover the screen; source x about 698
 }
 
@@ -358,9 +367,11 @@ TEST_F(DisplayTest, ATrueColourPictureWithManyColoursGetsAChosenPalette) {
     double error = 0;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            uint32_t got = screen[static_cast<size_t>(y + shown->rect.top) * 640 + x + shown->rect.left];
+            uint32_t got =
+                screen[static_cast<size_t>(y + shown->rect.top) * 640 + x + shown->rect.left];
             uint32_t want = PixelOf(many, x, y);
-            for (int shift : {0, 8, 16}) error += std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF));
+            for (int shift : {0, 8, 16})
+                error += std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF));
         }
     EXPECT_LT(error / (256.0 * 256.0 * 3.0), 12.0);
 }

@@ -23,7 +23,7 @@ std::map<std::string, std::string> History() {
 }
 
 class SchedulerTest : public ::testing::Test, public SlideshowFixture {
-protected:
+  protected:
     std::string Picture(const std::string& name, int width = 128) {
         return AddPicture(name, StripedPicture(width, 48, 16));
     }

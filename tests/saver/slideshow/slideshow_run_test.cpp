@@ -44,22 +44,26 @@ int YellowPixels(const std::filesystem::path& png) {
 }
 
 class SlideshowRunTest : public ::testing::Test {
-protected:
+  protected:
     void Use(const std::string& ini) {
         machine = std::make_unique<TestMachine>(ini);
         std::filesystem::create_directories(machine->driveC() / "PICS");
         snapshots = machine->prefix() / "snapshots";
         std::filesystem::create_directories(snapshots);
     }
-    std::string Picture(const std::string& name, int width, int height, int colours, bool rgb = false) {
+    std::string Picture(const std::string& name, int width, int height, int colours,
+                        bool rgb = false) {
         std::filesystem::path file = machine->driveC() / "PICS" / name;
-        EXPECT_EQ(Pictures("make " + file.string() + " " + std::to_string(width) + " " +
-                           std::to_string(height) + " " + std::to_string(colours) + (rgb ? " rgb" : "")),
-                  0);
+        EXPECT_EQ(
+            Pictures("make " + file.string() + " " + std::to_string(width) + " " +
+                     std::to_string(height) + " " + std::to_string(colours) + (rgb ? " rgb" : "")),
+            0);
         return file.string();
     }
     void Options(const std::string& lines) {
-        WriteWindowsFile("CONTROL.INI", std::string("[Screen Saver.Tavex Lumisca]\nCdromDrive=E\nRandom=FALSE\n") + lines);
+        WriteWindowsFile(
+            "CONTROL.INI",
+            std::string("[Screen Saver.Tavex Lumisca]\nCdromDrive=E\nRandom=FALSE\n") + lines);
     }
     std::filesystem::path Snapshot(const std::string& name) { return snapshots / (name + ".png"); }
     std::map<std::string, std::string> Section() {
@@ -73,7 +77,8 @@ protected:
 
 std::string SnapshotsEvery(int from, int to, int step, const std::string& prefix) {
     std::string script;
-    for (int t = from; t <= to; t += step) script += "at " + std::to_string(t) + " snapshot " + prefix + std::to_string(t) + "\n";
+    for (int t = from; t <= to; t += step)
+        script += "at " + std::to_string(t) + " snapshot " + prefix + std::to_string(t) + "\n";
     return script;
 }
 
@@ -81,7 +86,8 @@ TEST_F(SlideshowRunTest, OnAPaletteScreenThePictureFadesInToItsOwnPixelsAndLeave
     Use(MachineIni(640, 480, true));
     std::string a = Picture("A.BMP", 320, 240, 100);
     Options("SlideTime=2\n");
-    ProgramRun run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 6000, 100, "t") + "at 6100 key SPACE\n", snapshots);
+    ProgramRun run = RunLumisca(
+        *machine, {"/s"}, SnapshotsEvery(100, 6000, 100, "t") + "at 6100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     // The picture is on screen, then a black screen, then it comes again.
     int shownAt = -1, blackAt = -1, againAt = -1;
@@ -90,9 +96,12 @@ TEST_F(SlideshowRunTest, OnAPaletteScreenThePictureFadesInToItsOwnPixelsAndLeave
         ASSERT_TRUE(std::filesystem::exists(png)) << png;
         bool shows = Pictures("compare " + png.string() + " " + a) == 0;
         bool isBlack = Pictures("black " + png.string()) == 0;
-        if (shownAt < 0 && shows) shownAt = t;
-        else if (shownAt >= 0 && blackAt < 0 && isBlack) blackAt = t;
-        else if (blackAt >= 0 && againAt < 0 && shows) againAt = t;
+        if (shownAt < 0 && shows)
+            shownAt = t;
+        else if (shownAt >= 0 && blackAt < 0 && isBlack)
+            blackAt = t;
+        else if (blackAt >= 0 && againAt < 0 && shows)
+            againAt = t;
     }
     EXPECT_GT(shownAt, 0);
     EXPECT_GT(blackAt, shownAt + 1900);
@@ -108,7 +117,8 @@ TEST_F(SlideshowRunTest, OnATrueColourScreenThePictureIsDrawnAsItIs) {
     Use(MachineIni(640, 480, false));
     std::string a = Picture("A.BMP", 500, 300, 60);
     Options("SlideTime=10\n");
-    ProgramRun run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
+    ProgramRun run =
+        RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Pictures("compare " + Snapshot("shown").string() + " " + a), 0);
 }
@@ -117,7 +127,8 @@ TEST_F(SlideshowRunTest, ATrueColourPictureShowsInItsOwnColoursOnAPaletteScreen)
     Use(MachineIni(640, 480, true));
     std::string a = Picture("RGB.BMP", 300, 200, 150, true);
     Options("SlideTime=10\n");
-    ProgramRun run = RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
+    ProgramRun run =
+        RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Pictures("compare " + Snapshot("shown").string() + " " + a), 0);
 }
@@ -126,10 +137,12 @@ TEST_F(SlideshowRunTest, WipedPicturesEndAsThemselves) {
     Use(MachineIni(640, 480, true));
     std::string a = Picture("A.BMP", 640, 470, 40);
     Options("SlideTime=1\nTransitions=TRUE\n");
-    ProgramRun run = RunLumisca(*machine, {"/s"}, SnapshotsEvery(100, 5000, 100, "w") + "at 5100 key SPACE\n", snapshots);
+    ProgramRun run = RunLumisca(
+        *machine, {"/s"}, SnapshotsEvery(100, 5000, 100, "w") + "at 5100 key SPACE\n", snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     int whole = 0;
-    for (int t = 100; t <= 5000; t += 100) whole += Pictures("compare " + Snapshot("w" + std::to_string(t)).string() + " " + a) == 0;
+    for (int t = 100; t <= 5000; t += 100)
+        whole += Pictures("compare " + Snapshot("w" + std::to_string(t)).string() + " " + a) == 0;
     EXPECT_GE(whole, 2);  // both the vertical and the horizontal wipe end in the picture
 }
 
@@ -139,7 +152,9 @@ TEST_F(SlideshowRunTest, TheCdNoticeIsYellowAndLeavesAfterFiveSecondsWithoutPict
     // narrow to be shown.
     Picture("NARROW.BMP", 200, 100, 20);
     WriteWindowsFile("CONTROL.INI", "[Screen Saver.Tavex Lumisca]\nSmallestBitmap=400\n");
-    ProgramRun run = RunLumisca(*machine, {"/s"}, "at 1000 snapshot notice\nat 7000 snapshot after\nat 7100 key SPACE\n", snapshots);
+    ProgramRun run = RunLumisca(
+        *machine, {"/s"}, "at 1000 snapshot notice\nat 7000 snapshot after\nat 7100 key SPACE\n",
+        snapshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_GT(YellowPixels(Snapshot("notice")), 500);
     EXPECT_EQ(Pictures("black " + Snapshot("after").string()), 0);

@@ -8,7 +8,7 @@
 #include "sources/picture_finder.h"
 
 class GivenPictures : public PictureFinder {
-public:
+  public:
     explicit GivenPictures(std::vector<std::string> names, bool repeat = false)
         : names_(std::move(names)), repeat_(repeat) {
         state = FinderReady;
@@ -22,7 +22,7 @@ public:
 
     int asked = 0;  // how often NextPicture was called
 
-private:
+  private:
     std::vector<std::string> names_;
     bool repeat_;
     size_t next_ = 0;

@@ -16,7 +16,8 @@ LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 std::string MachineIni(int width, int height, bool palette) {
     return "[machine]\nwindows = C:\\WINDOWS\n\n[screen]\nwidth = " + std::to_string(width) +
-           "\nheight = " + std::to_string(height) + (palette ? "\nbits = 8\npalette = yes\n" : "\nbits = 32\n") +
+           "\nheight = " + std::to_string(height) +
+           (palette ? "\nbits = 8\npalette = yes\n" : "\nbits = 32\n") +
            "\n[drive C]\npath = drive_c\nkind = fixed\n";
 }
 

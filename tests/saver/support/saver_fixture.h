@@ -22,7 +22,7 @@ namespace saver_test {
 std::string MachineIni(int width, int height, bool palette);
 
 class SlideshowFixture {
-public:
+  public:
     explicit SlideshowFixture(const std::string& machineIni = MachineIni(640, 480, false));
     ~SlideshowFixture();
 

@@ -17,7 +17,9 @@
 extern char** environ;
 
 // fontconfig keeps its configuration until the process ends; the leak checker is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace saver_test {
 
@@ -55,7 +57,8 @@ std::string Lower(std::string s) {
 }  // namespace
 
 std::string BmpFile(const BmpPicture& picture) {
-    const uint32_t stride = ((static_cast<uint32_t>(picture.width) * picture.bitCount + 31) / 32) * 4;
+    const uint32_t stride =
+        ((static_cast<uint32_t>(picture.width) * picture.bitCount + 31) / 32) * 4;
     const uint32_t tableBytes = static_cast<uint32_t>(picture.palette.size()) * 4;
     const uint32_t offBits = 14 + 40 + tableBytes;
     const uint32_t imageBytes = stride * static_cast<uint32_t>(picture.height);
@@ -95,10 +98,12 @@ std::string BmpFile(const BmpPicture& picture) {
                     row[x] = static_cast<char>(picture.pixels[at]);
                     break;
                 case 4:
-                    row[x / 2] = static_cast<char>(row[x / 2] | (picture.pixels[at] << ((x % 2) ? 0 : 4)));
+                    row[x / 2] =
+                        static_cast<char>(row[x / 2] | (picture.pixels[at] << ((x % 2) ? 0 : 4)));
                     break;
                 case 1:
-                    row[x / 8] = static_cast<char>(row[x / 8] | ((picture.pixels[at] & 1) << (7 - x % 8)));
+                    row[x / 8] =
+                        static_cast<char>(row[x / 8] | ((picture.pixels[at] & 1) << (7 - x % 8)));
                     break;
             }
         }
@@ -113,9 +118,8 @@ BmpPicture StripedPicture(int32_t width, int32_t height, int colours) {
     picture.height = height;
     picture.bitCount = 8;
     for (int i = 0; i < colours; ++i) {
-        picture.palette.push_back(static_cast<uint32_t>(((i * 37) & 0xFF) << 16 |
-                                                        ((i * 91 + 60) & 0xFF) << 8 |
-                                                        ((255 - i * 13) & 0xFF)));
+        picture.palette.push_back(static_cast<uint32_t>(
+            ((i * 37) & 0xFF) << 16 | ((i * 91 + 60) & 0xFF) << 8 | ((255 - i * 13) & 0xFF)));
     }
     picture.clrUsedField = static_cast<uint32_t>(colours);
     picture.pixels.resize(static_cast<size_t>(width) * height);
@@ -163,8 +167,9 @@ std::vector<std::pair<std::string, std::string>> SectionEntries(const std::strin
     return entries;
 }
 
-ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args,
-               const std::string& script, const std::filesystem::path& snapshots) {
+ProgramRun RunLumisca(const winhost::testing::TestMachine& machine,
+                      const std::vector<std::string>& args, const std::string& script,
+                      const std::filesystem::path& snapshots) {
     ProgramRun run;
     const std::filesystem::path dir = machine.prefix() / "run";
     std::filesystem::create_directories(dir);
@@ -185,7 +190,8 @@ ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::v
     env.push_back("WINHOST_SCRIPT=" + scriptFile.string());
     env.push_back("WINHOST_LOG=" + logFile.string());
     env.push_back("WINHOST_SNAPSHOT=" + (snapshots.empty() ? dir : snapshots).string());
-    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + SAVER_TEST_SCRIPTS + "/lsan_fontconfig.supp");
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + SAVER_TEST_SCRIPTS +
+                  "/lsan_fontconfig.supp");
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -216,7 +222,8 @@ ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::v
     return run;
 }
 
-int StartLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args) {
+int StartLumisca(const winhost::testing::TestMachine& machine,
+                 const std::vector<std::string>& args) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
@@ -259,6 +266,8 @@ std::vector<std::string> LinesWith(const std::string& transcript, const std::str
     return lines;
 }
 
-uint64_t LineTime(const std::string& line) { return std::stoull(line); }
+uint64_t LineTime(const std::string& line) {
+    return std::stoull(line);
+}
 
 }  // namespace saver_test

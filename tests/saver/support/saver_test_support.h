@@ -15,10 +15,10 @@ namespace saver_test {
 struct BmpPicture {
     int32_t width = 0;
     int32_t height = 0;
-    uint16_t bitCount = 8;               // 1, 4, 8 or 24
-    std::vector<uint32_t> palette;       // 0x00RRGGBB entries for 1, 4 and 8 bits
-    std::vector<uint8_t> pixels;         // top row first: indices, or R,G,B triples for 24 bits
-    uint32_t clrUsedField = 0;           // biClrUsed as written
+    uint16_t bitCount = 8;          // 1, 4, 8 or 24
+    std::vector<uint32_t> palette;  // 0x00RRGGBB entries for 1, 4 and 8 bits
+    std::vector<uint8_t> pixels;    // top row first: indices, or R,G,B triples for 24 bits
+    uint32_t clrUsedField = 0;      // biClrUsed as written
 };
 std::string BmpFile(const BmpPicture& picture);
 // A picture of width x height whose pixels cycle through `colours` colours.
@@ -45,12 +45,14 @@ struct ProgramRun {
     std::string transcript;
     std::string errors;
 };
-ProgramRun RunLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args,
-               const std::string& script, const std::filesystem::path& snapshots = {});
+ProgramRun RunLumisca(const winhost::testing::TestMachine& machine,
+                      const std::vector<std::string>& args, const std::string& script,
+                      const std::filesystem::path& snapshots = {});
 
 // Starts the built lumisca with the arguments in the machine's prefix, headless on the real
 // clock with no script, and returns at once with its process id (-1 on failure).
-int StartLumisca(const winhost::testing::TestMachine& machine, const std::vector<std::string>& args);
+int StartLumisca(const winhost::testing::TestMachine& machine,
+                 const std::vector<std::string>& args);
 // Ends a program StartLumisca started.
 void StopLumisca(int pid);
 
