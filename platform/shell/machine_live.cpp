@@ -2,6 +2,8 @@
 // prefix's drive_c, the computer's optical drives are D:, E:, ... (each served by the CD-ROM
 // extensions, its files from where it is mounted, its label read off the disc), and the
 // screen is the real desktop's size when a display is there.
+#include "shell/machine_live.h"
+
 #include <winhost/machine.h>
 
 #include <dlfcn.h>
@@ -19,17 +21,16 @@
 namespace winhost {
 namespace {
 
+std::string ReadText(const char* file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Device names ("sr0") of the optical drives, from the kernel's CD-ROM table, else /dev/sr*.
 std::vector<std::string> OpticalDevices() {
-    std::vector<std::string> names;
-    std::ifstream info("/proc/sys/dev/cdrom/info");
-    std::string line;
-    while (std::getline(info, line)) {
-        if (line.rfind("drive name:", 0) != 0) continue;
-        std::istringstream words(line.substr(11));
-        std::string name;
-        while (words >> name) names.push_back(name);
-    }
+    std::vector<std::string> names = OpticalDriveNames(ReadText("/proc/sys/dev/cdrom/info"));
     if (names.empty()) {
         for (int i = 0; i < 16; ++i) {
             std::string name = "sr" + std::to_string(i);
@@ -37,10 +38,6 @@ std::vector<std::string> OpticalDevices() {
             if (std::filesystem::exists("/dev/" + name, ec)) names.push_back(name);
         }
     }
-    // The table lists the newest drive first; present them in device order.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
     return names;
 }
 
@@ -64,10 +61,28 @@ std::string UnescapeMountField(const std::string& field) {
     return out;
 }
 
-// Mount point of each device, by the device's real path.
-std::map<std::string, std::filesystem::path> MountPoints() {
+}  // namespace
+
+std::vector<std::string> OpticalDriveNames(std::string_view cdromInfo) {
+    std::vector<std::string> names;
+    std::istringstream info{std::string(cdromInfo)};
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("drive name:", 0) != 0) continue;
+        std::istringstream words(line.substr(11));
+        std::string name;
+        while (words >> name) names.push_back(name);
+    }
+    // The table lists the newest drive first; present them in device order (sr2 before sr10).
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    return names;
+}
+
+std::map<std::string, std::filesystem::path> MountPointsOf(std::string_view mountsText) {
     std::map<std::string, std::filesystem::path> points;
-    std::ifstream mounts("/proc/mounts");
+    std::istringstream mounts{std::string(mountsText)};
     std::string line;
     while (std::getline(mounts, line)) {
         std::istringstream words(line);
@@ -80,6 +95,8 @@ std::map<std::string, std::filesystem::path> MountPoints() {
     }
     return points;
 }
+
+namespace {
 
 // The desktop's size, asked of the window system's library when it is installed and a
 // display is there. Only its ABI is used: SDL_Init, SDL_GetDesktopDisplayMode, SDL_Quit.
@@ -130,7 +147,7 @@ MachineConfig LiveMachineConfig(const std::filesystem::path& prefix) {
     c.hostPath = prefix / "drive_c";
     config.drives.push_back(c);
 
-    auto mounts = MountPoints();
+    auto mounts = MountPointsOf(ReadText("/proc/mounts"));
     char letter = 'D';
     for (const std::string& name : OpticalDevices()) {
         if (letter > 'Z') break;

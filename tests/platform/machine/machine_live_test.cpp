@@ -1,0 +1,41 @@
+// The kernel's tables that the machine without machine.ini is read from: the CD-ROM drive
+// table and the mount table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <winhost/testing.h>
+
+#include "shell/machine_live.h"
+
+namespace {
+
+TEST(LiveMachine, OpticalDrivesInDeviceOrder) {
+    const char* info =
+        "CD-ROM information, Id: cdrom.c 3.20 2003/12/17\n"
+        "\n"
+        "drive name:\t\tsr10\tsr2\tsr0\n"
+        "drive speed:\t\t48\t24\t24\n";
+    EXPECT_EQ(winhost::OpticalDriveNames(info), (std::vector<std::string>{"sr0", "sr2", "sr10"}));
+    EXPECT_TRUE(winhost::OpticalDriveNames("").empty());
+    EXPECT_TRUE(winhost::OpticalDriveNames("drive name:\n").empty());
+}
+
+TEST(LiveMachine, MountPointsByTheDevicesRealPath) {
+    winhost::testing::TestMachine machine;
+    machine.WriteFile("dev/sr0", "");
+    machine.WriteFile("dev/sr1", "");
+    std::filesystem::create_symlink("sr1", machine.prefix() / "dev/cdrom");
+    const std::string dev = (machine.prefix() / "dev").string();
+    std::string mounts = "proc /proc proc rw 0 0\n" + dev +
+                         "/sr0 /media/My\\040Disc iso9660 ro 0 0\n" + dev +
+                         "/cdrom /media/cdrom1 udf ro 0 0\n" + dev +
+                         "/sr9 /media/gone iso9660 ro 0 0\n" + "broken-line\n";
+    auto points = winhost::MountPointsOf(mounts);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[dev + "/sr0"], std::filesystem::path("/media/My Disc"));
+    EXPECT_EQ(points[dev + "/sr1"], std::filesystem::path("/media/cdrom1"));  // through the link
+}
+
+}  // namespace
