@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <win/windows.h>
 #include <winhost/machine.h>
+#include <winhost/module_registry.h>
 #include <winhost/started_programs.h>
 #include <winhost/testing.h>
 #include <winhost/testing_user.h>
@@ -171,6 +173,68 @@ TEST(ZEBGoTo, AQuitDuringTheInstallerWatchIsNotAwaited) {
     EXPECT_NE(winhost::TranscriptText().find("winexec \"C:\\DISK1\\SETUP.EXE\" show=5"),
               std::string::npos);
     EXPECT_TRUE(winhost::WaitForStartedPrograms(5000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZebInfoLibrary, ModuleIdentityAndMessageTable) {
+    winhost::testing::TestMachine machine;
+    HMODULE library = GetModuleHandle("ZEBINFO");
+    ASSERT_NE(library, nullptr);
+    winhost::Module* module = winhost::FindModule("ZEBINFO");
+    ASSERT_NE(module, nullptr);
+    EXPECT_STREQ(module->image->description, "ZEB Information Retriever And Launcher Library");
+    EXPECT_TRUE(module->image->library);
+    EXPECT_TRUE(module->initialized);  // LibMain ran when the library was linked in
+    char text[512] = "";
+
+    const std::vector<std::pair<UINT, std::string>> strings = {
+        {100, "Zebnet Online"},
+        {1002,
+         "The copy of Zebnet Online for Windows on your hard disk appears to be corrupted.  "
+         "Please re-install it."},
+        {1003,
+         "Zebnet Online for Windows was previously installed on your hard disk, but its files "
+         "have been moved or deleted.  Please re-install it."},
+        {1004, "There is not enough free memory to run Zebnet Online for Windows at this time."},
+        {1005, "This program has experienced a Miscellaneous Error."},
+        {1007, "Zebnet Online for Windows cannot be found on disk."},
+        {1008, "Zebnet Online for Windows will not run because you asked to cancel."},
+        {1012, "A Keywork OR Url may be defined, but NOT both."},
+        {1013, "The installed version of Zebnet Online does not have URL support."},
+        {1128,
+         "You do not have a recent version of Zebnet Online for Windows installed on your hard "
+         "disk.  Would you like to install a copy now?"},
+        {1130, "You don't have enough free disk space to install Zebnet Online for Windows."},
+    };
+    for (const auto& [id, expected] : strings) {
+        EXPECT_GT(LoadString(library, id, text, sizeof text), 0) << id;
+        EXPECT_EQ(std::string(text), expected) << id;
+    }
+    // Codes 0, 1, 14 and 128 have no text of their own.
+    for (UINT id : {1000u, 1001u, 1014u, 1128u + 1u})
+        EXPECT_EQ(LoadString(library, id, text, 512), 0);
+
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSize("ZEBINFO", &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfo("ZEBINFO", handle, size, block.data()));
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"FileDescription", "ZEBINFO"},
+        {"ProductName", "Zebnet Online"},
+        {"FileVersion", "2.01.000"},
+    };
+    for (const auto& [key, value] : values) {
+        LPVOID found = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValue(block.data(), ("\\StringFileInfo\\040904e4\\" + key).c_str(),
+                                  &found, &length))
+            << key;
+        EXPECT_STREQ(static_cast<const char*>(found), value.c_str()) << key;
+    }
 }
 
 }  // namespace
