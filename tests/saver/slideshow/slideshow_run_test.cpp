@@ -125,7 +125,7 @@ TEST_F(SlideshowRunTest, OnATrueColourScreenThePictureIsDrawnAsItIs) {
 
 TEST_F(SlideshowRunTest, ATrueColourPictureShowsInItsOwnColoursOnAPaletteScreen) {
     Use(MachineIni(640, 480, true));
-    std::string a = Picture("RGB.BMP", 300, 200, 150, true);
+    std::string a = Picture("RGB.BMP", 300, 200, 150, "rgb");
     Options("SlideTime=10\n");
     ProgramRun run =
         RunLumisca(*machine, {"/s"}, "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
@@ -158,6 +158,43 @@ TEST_F(SlideshowRunTest, TheCdNoticeIsYellowAndLeavesAfterFiveSecondsWithoutPict
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_GT(YellowPixels(Snapshot("notice")), 500);
     EXPECT_EQ(Pictures("black " + Snapshot("after").string()), 0);
+}
+
+TEST_F(SlideshowRunTest, EveryKindOfBitmapIsDrawnAsPillowReadsIt) {
+    struct Case {
+        const char* file;  // a sample, or a picture made here
+        const char* what;
+    } cases[] = {
+        {"aurora.bmp", "8 bits, RLE8"},
+        {"harbour.bmp", "8 bits, RLE8, larger than the screen"},
+        {"meadow.bmp", "8 bits, RLE8, portrait and taller than the screen"},
+        {"tiles.bmp", "4 bits"},
+        {"sunset.bmp", "24 bits"},
+        {"mono", "1 bit"},
+    };
+    for (bool palette : {true, false}) {
+        for (const Case& c : cases) {
+            // A 24-bit picture of more than 254 colours cannot be exact on a palette screen.
+            if (palette && std::string(c.file) == "sunset.bmp") continue;
+            SCOPED_TRACE(std::string(c.what) + (palette ? ", palette screen" : ", true colour"));
+            Use(MachineIni(640, 480, palette));
+            std::string file;
+            if (std::string(c.file) == "mono") {
+                file = Picture("MONO.BMP", 333, 222, 2, "mono");
+            } else {
+                std::filesystem::path to = machine->driveC() / "PICS" / "SAMPLE.BMP";
+                std::filesystem::copy_file(
+                    std::string(WINHOST_SOURCE_DIR) + "/samples/pictures/" + c.file, to);
+                file = to.string();
+            }
+            Options("SlideTime=10\n");
+            ProgramRun run = RunLumisca(*machine, {"/s"},
+                                        "at 2000 snapshot shown\nat 2100 key SPACE\n", snapshots);
+            ASSERT_EQ(run.status, 0) << run.errors;
+            EXPECT_EQ(Pictures("compare " + Snapshot("shown").string() + " " + file), 0);
+            machine.reset();
+        }
+    }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 """Pictures for the saver's end-to-end tests, written and read by Pillow, a decoder that is
 not the project's own.
 
-  pictures.py make OUT.BMP WIDTH HEIGHT COLOURS [rgb]   an 8-bit picture of COLOURS colours
-                                                        (or, with rgb, a 24-bit one)
+  pictures.py make OUT.BMP WIDTH HEIGHT COLOURS [rgb|mono]
+                                                        an 8-bit picture of COLOURS colours
+                                                        (with rgb a 24-bit one, with mono a
+                                                        1-bit one)
   pictures.py compare SNAPSHOT.PNG PICTURE.BMP          0 when the screen shows the picture
                                                         centred and black around it
   pictures.py black SNAPSHOT.PNG                        0 when the screen is all black
@@ -14,14 +16,16 @@ import sys
 from PIL import Image
 
 
-def make(out, width, height, colours, rgb):
+def make(out, width, height, colours, kind):
     picture = Image.new("RGB", (width, height))
     pixels = picture.load()
     for y in range(height):
         for x in range(width):
             i = (x // 10 + (y // 10) * 3) % colours
             pixels[x, y] = ((i * 53) % 256, (i * 97 + 40) % 256, (255 - i * 29) % 256)
-    if not rgb:
+    if kind == "mono":
+        picture = picture.convert("L").point(lambda v: 255 if v > 120 else 0).convert("1")
+    elif kind != "rgb":
         picture = picture.quantize(colors=colours, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
     picture.save(out, format="BMP")
 
@@ -53,7 +57,7 @@ def yellow(snapshot):
 
 def main(argv):
     if argv[1] == "make":
-        make(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), len(argv) > 6 and argv[6] == "rgb")
+        make(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6] if len(argv) > 6 else "")
         return 0
     if argv[1] == "compare":
         return compare(argv[2], argv[3])
