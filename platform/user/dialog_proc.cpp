@@ -81,6 +81,12 @@ LRESULT DefaultHandling(HWND dialog, DialogState* state, UINT message, WPARAM wP
         case WM_NCACTIVATE:
             PaintDialogFrame(dialog, wParam != 0);
             return TRUE;
+        case WM_SETTEXT: {
+            // A new caption (the password prompt sets its own) shows at once.
+            LRESULT result = DefWindowProcA(dialog, message, wParam, lParam);
+            PaintDialogFrame(dialog, GetActiveWindow() == dialog);
+            return result;
+        }
         case WM_CLOSE:
             Cancel(dialog, state);
             return 0;

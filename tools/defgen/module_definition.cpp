@@ -30,6 +30,21 @@ bool IsNumber(const std::string& text) {
     return true;
 }
 
+// The value of a decimal or 0x hexadecimal number (IsNumber), saturated above 65535 so that
+// a long run of digits is simply out of range.
+unsigned long NumberValue(const std::string& text) {
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    unsigned long value = 0;
+    for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
+        int digit = std::isdigit(static_cast<unsigned char>(text[i]))
+                        ? text[i] - '0'
+                        : std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 10;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        if (value > 65536) value = 65536;
+    }
+    return value;
+}
+
 bool IsIdentifier(const std::string& text) {
     if (text.empty()) return false;
     if (!std::isalpha(static_cast<unsigned char>(text[0])) && text[0] != '_') return false;
@@ -235,7 +250,7 @@ class Parser {
         if (i < tokens.size() && tokens[i].text == "@" && !tokens[i].quoted) {
             if (++i >= tokens.size() || !IsNumber(tokens[i].text))
                 return Fail("\"@\" without an ordinal");
-            unsigned long ordinal = std::stoul(tokens[i].text, nullptr, 0);
+            unsigned long ordinal = NumberValue(tokens[i].text);
             if (ordinal == 0 || ordinal > 65535) return Fail("ordinal out of range 1..65535");
             entry.ordinal = static_cast<uint16_t>(ordinal);
             ++i;

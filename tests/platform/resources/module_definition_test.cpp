@@ -76,6 +76,8 @@ TEST(ModuleDefinition, ErrorsNameTheFileAndTheLine) {
         {"EXPORTS\n  A @1\n  B @1\n", "bad.def:3: ordinal 1 is used twice (first on line 2)"},
         {"EXPORTS\n  A @1\n  a @2\n", "bad.def:3: \"a\" is exported twice (first on line 2)"},
         {"EXPORTS\n  A @0\n", "bad.def:2: ordinal out of range 1..65535"},
+        {"EXPORTS\n  A @777777777777777777777\n", "bad.def:2: ordinal out of range 1..65535"},
+        {"EXPORTS\n  A @0x10000\n", "bad.def:2: ordinal out of range 1..65535"},
         {"EXPORTS\n  A @\n", "bad.def:2: \"@\" without an ordinal"},
         {"EXPORTS\n  A=3B @2\n", "bad.def:2: \"3B\" is not a function name"},
         {"EXPORTS\n  A @2 FASTEST\n", "bad.def:2: unknown export attribute \"FASTEST\""},
