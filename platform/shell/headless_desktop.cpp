@@ -2,13 +2,16 @@
 // virtual time reaches it, and a program that waits with nothing left to wait for ends.
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
 #include <winhost/input.h>
 #include <winhost/program.h>
 #include <winhost/screen.h>
+#include <winhost/started_programs.h>
 #include <winhost/transcript.h>
 
 #include <win/user.h>
@@ -28,7 +31,11 @@ namespace {
 // virtual time.
 constexpr uint64_t kRunAfterScriptMs = 10 * 60 * 1000;
 
+// Real milliseconds slept at each jump of virtual time while a started program runs.
+constexpr int kRealPaceMs = 10;
+
 bool quitDelivered = false;
+uint64_t outsideTime = 0;  // virtual time spent while started programs ran
 bool delivering = false;
 
 [[noreturn]] void NothingLeft(const char* why) {
@@ -86,12 +93,21 @@ public:
             return false;
         }
         uint64_t next = std::min(NextScriptEventTime(), deadlineMs);
-        if (next == UINT64_MAX)
+        // A program started from this one runs in real time: while it runs, virtual time
+        // waits for real time a little at each jump, so that a watch over it neither
+        // spins nor runs out its virtual time before the program has done its work.
+        bool outsideProgramRuns = !WaitForStartedPrograms(0);
+        if (next == UINT64_MAX && !outsideProgramRuns)
             NothingLeft(HaveScript() ? "it has no timer and the script has nothing left"
                                      : "it has no timer and no script gives it input");
-        if (NextScriptEventTime() == UINT64_MAX && HaveScript() &&
-            next > LastScriptEventTime() + kRunAfterScriptMs)
+        if (outsideProgramRuns) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRealPaceMs));
+            if (next == UINT64_MAX) return false;
+            outsideTime += std::min<uint64_t>(next - std::min(next, ClockNow()), kRunAfterScriptMs);
+        } else if (NextScriptEventTime() == UINT64_MAX && HaveScript() &&
+                   next > LastScriptEventTime() + outsideTime + kRunAfterScriptMs) {
             NothingLeft("the script ended long ago and only timers are left");
+        }
         ClockAdvanceTo(next);
         DeliverDueScriptEvents(ClockNow());
         return true;
@@ -116,7 +132,10 @@ void DeliverDueScriptEvents(uint64_t now) {
     delivering = false;
 }
 
-void ForgetHeadlessRun() { quitDelivered = false; }
+void ForgetHeadlessRun() {
+    quitDelivered = false;
+    outsideTime = 0;
+}
 
 std::unique_ptr<Desktop> MakeHeadlessDesktop() { return std::make_unique<HeadlessDesktop>(); }
 
