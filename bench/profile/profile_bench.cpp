@@ -16,7 +16,9 @@ namespace {
 const char* kFile = "lumisca.ini";
 const char* kSection = "TAVEX_PHOTO1";
 
-std::string Key(int i) { return "\\PHOTOS\\FOLDER" + std::to_string(i); }
+std::string Key(int i) {
+    return "\\PHOTOS\\FOLDER" + std::to_string(i);
+}
 
 void AppendKeys(int count) {
     for (int i = 0; i < count; ++i) {

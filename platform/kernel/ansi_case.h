@@ -27,7 +27,11 @@ struct AnsiCaseTables {
 
 inline constexpr AnsiCaseTables kAnsiCase{};
 
-inline unsigned char AnsiToUpper(unsigned char c) { return kAnsiCase.upper[c]; }
-inline unsigned char AnsiToLower(unsigned char c) { return kAnsiCase.lower[c]; }
+inline unsigned char AnsiToUpper(unsigned char c) {
+    return kAnsiCase.upper[c];
+}
+inline unsigned char AnsiToLower(unsigned char c) {
+    return kAnsiCase.lower[c];
+}
 
 }  // namespace winhost

@@ -6,10 +6,16 @@
 
 extern "C" {
 
-DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(winhost::ClockTick()); }
+DWORD WINAPI GetTickCount(void) {
+    return static_cast<DWORD>(winhost::ClockTick());
+}
 
-DWORD WINAPI GetCurrentTime(void) { return GetTickCount(); }
+DWORD WINAPI GetCurrentTime(void) {
+    return GetTickCount();
+}
 
-DWORD _clock(void) { return static_cast<DWORD>(winhost::ClockTick()); }
+DWORD _clock(void) {
+    return static_cast<DWORD>(winhost::ClockTick());
+}
 
 }  // extern "C"

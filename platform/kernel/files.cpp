@@ -26,9 +26,14 @@ HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
     Access access = Access::Read;
     int flags = O_RDONLY;
     switch (mode & 3) {
-        case OF_WRITE: access = Access::Write, flags = O_WRONLY; break;
-        case OF_READWRITE: access = Access::ReadWrite, flags = O_RDWR; break;
-        default: break;
+        case OF_WRITE:
+            access = Access::Write, flags = O_WRONLY;
+            break;
+        case OF_READWRITE:
+            access = Access::ReadWrite, flags = O_RDWR;
+            break;
+        default:
+            break;
     }
     if (create) {
         access = (mode & 3) == OF_READ ? Access::ReadWrite : access;
@@ -49,8 +54,7 @@ HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
             SetLastError(ERROR_ACCESS_DENIED);
             return HFILE_ERROR;
         }
-        if ((wantsWrite && OpenDeniesWrite(existing)) ||
-            (wantsRead && OpenDeniesRead(existing))) {
+        if ((wantsWrite && OpenDeniesWrite(existing)) || (wantsRead && OpenDeniesRead(existing))) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return HFILE_ERROR;
         }
@@ -81,7 +85,9 @@ using namespace winhost;
 
 extern "C" {
 
-HFILE WINAPI _lopen(LPCSTR path, int mode) { return OpenHostFile(path, mode, false, 0); }
+HFILE WINAPI _lopen(LPCSTR path, int mode) {
+    return OpenHostFile(path, mode, false, 0);
+}
 
 HFILE WINAPI _lcreat(LPCSTR path, int attribute) {
     return OpenHostFile(path, OF_READWRITE, true, attribute);

@@ -10,11 +10,17 @@ std::atomic<UINT> errorMode{0};
 
 extern "C" {
 
-DWORD WINAPI GetLastError(void) { return lastError; }
+DWORD WINAPI GetLastError(void) {
+    return lastError;
+}
 
-void WINAPI SetLastError(DWORD errorCode) { lastError = errorCode; }
+void WINAPI SetLastError(DWORD errorCode) {
+    lastError = errorCode;
+}
 
 // No critical-error box is ever shown, so the mode is only remembered for the caller.
-UINT WINAPI SetErrorMode(UINT mode) { return errorMode.exchange(mode); }
+UINT WINAPI SetErrorMode(UINT mode) {
+    return errorMode.exchange(mode);
+}
 
 }  // extern "C"

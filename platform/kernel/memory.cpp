@@ -46,7 +46,9 @@ uintptr_t NewMovableHandle(Heap& heap) {
     return 0x10000 + heap.nextMovable + 2;
 }
 
-uint64_t MachineMemory() { return Config().memoryBytes; }
+uint64_t MachineMemory() {
+    return Config().memoryBytes;
+}
 
 ResetHook forgetHeap([] {
     Heap& heap = TheHeap();
@@ -212,7 +214,9 @@ bool AllocationShouldFail() {
 }
 
 namespace testing {
-void FailAllocation(int n) { TheHeap().failCountdown = n < 0 ? 0 : n; }
+void FailAllocation(int n) {
+    TheHeap().failCountdown = n < 0 ? 0 : n;
+}
 }  // namespace testing
 
 }  // namespace winhost
@@ -221,15 +225,27 @@ using namespace winhost;
 
 extern "C" {
 
-HGLOBAL WINAPI GlobalAlloc(UINT flags, DWORD bytes) { return Allocate(flags, bytes); }
+HGLOBAL WINAPI GlobalAlloc(UINT flags, DWORD bytes) {
+    return Allocate(flags, bytes);
+}
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
     return ReAllocate(mem, bytes, flags);
 }
-HGLOBAL WINAPI GlobalFree(HGLOBAL mem) { return Free(mem); }
-LPVOID WINAPI GlobalLock(HGLOBAL mem) { return Lock(mem); }
-BOOL WINAPI GlobalUnlock(HGLOBAL mem) { return Unlock(mem); }
-DWORD WINAPI GlobalSize(HGLOBAL mem) { return Size(mem); }
-UINT WINAPI GlobalFlags(HGLOBAL mem) { return Flags(mem, GMEM_DISCARDABLE); }
+HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
+    return Free(mem);
+}
+LPVOID WINAPI GlobalLock(HGLOBAL mem) {
+    return Lock(mem);
+}
+BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
+    return Unlock(mem);
+}
+DWORD WINAPI GlobalSize(HGLOBAL mem) {
+    return Size(mem);
+}
+UINT WINAPI GlobalFlags(HGLOBAL mem) {
+    return Flags(mem, GMEM_DISCARDABLE);
+}
 
 HGLOBAL WINAPI GlobalHandle(LPCVOID address) {
     Heap& heap = TheHeap();
@@ -242,7 +258,9 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID address) {
     return reinterpret_cast<HGLOBAL>(it->second);
 }
 
-DWORD WINAPI GlobalCompact(DWORD) { return LargestFree(); }
+DWORD WINAPI GlobalCompact(DWORD) {
+    return LargestFree();
+}
 
 // The near heap shares the table; its flags have the same values as the global ones, but
 // LMEM_DISCARDABLE is a different bit.
@@ -258,11 +276,21 @@ HLOCAL WINAPI LocalAlloc(UINT flags, UINT bytes) {
 HLOCAL WINAPI LocalReAlloc(HLOCAL mem, UINT bytes, UINT flags) {
     return ReAllocate(mem, bytes, GlobalFlagsFromLocal(flags));
 }
-HLOCAL WINAPI LocalFree(HLOCAL mem) { return Free(mem); }
-LPVOID WINAPI LocalLock(HLOCAL mem) { return Lock(mem); }
-BOOL WINAPI LocalUnlock(HLOCAL mem) { return Unlock(mem); }
-UINT WINAPI LocalSize(HLOCAL mem) { return Size(mem); }
-UINT WINAPI LocalFlags(HLOCAL mem) { return Flags(mem, LMEM_DISCARDABLE); }
+HLOCAL WINAPI LocalFree(HLOCAL mem) {
+    return Free(mem);
+}
+LPVOID WINAPI LocalLock(HLOCAL mem) {
+    return Lock(mem);
+}
+BOOL WINAPI LocalUnlock(HLOCAL mem) {
+    return Unlock(mem);
+}
+UINT WINAPI LocalSize(HLOCAL mem) {
+    return Size(mem);
+}
+UINT WINAPI LocalFlags(HLOCAL mem) {
+    return Flags(mem, LMEM_DISCARDABLE);
+}
 UINT WINAPI LocalCompact(UINT) {
     DWORD left = LargestFree();
     return left;

@@ -22,7 +22,9 @@ using namespace winhost;
 
 namespace {
 
-bool IsBareName(const char* name) { return !std::strpbrk(name, ":\\/"); }
+bool IsBareName(const char* name) {
+    return !std::strpbrk(name, ":\\/");
+}
 
 bool IsRegularFile(const std::string& windowsPath) {
     DWORD error = NO_ERROR;
@@ -36,8 +38,7 @@ bool IsRegularFile(const std::string& windowsPath) {
 std::string Locate(const char* name, UINT style) {
     if (!IsBareName(name) || (style & (OF_CREATE | OF_PARSE))) return name;
     const std::string& windows = Config().windowsDirectory;
-    const std::string candidates[] = {name, windows + "\\" + name,
-                                      windows + "\\SYSTEM\\" + name};
+    const std::string candidates[] = {name, windows + "\\" + name, windows + "\\SYSTEM\\" + name};
     for (const std::string& candidate : candidates)
         if (IsRegularFile(candidate)) return candidate;
     return name;
@@ -68,8 +69,8 @@ extern "C" {
 
 HFILE WINAPI OpenFile(LPCSTR fileName, LPOFSTRUCT reOpenBuff, UINT style) {
     if (!fileName) return Fail(reOpenBuff, "", ERROR_PATH_NOT_FOUND);
-    std::string path =
-        (style & OF_REOPEN) && reOpenBuff ? std::string(reOpenBuff->szPathName) : Locate(fileName, style);
+    std::string path = (style & OF_REOPEN) && reOpenBuff ? std::string(reOpenBuff->szPathName)
+                                                         : Locate(fileName, style);
     if (style & OF_PARSE) {
         Describe(reOpenBuff, path, NO_ERROR);
         return 0;

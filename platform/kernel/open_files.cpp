@@ -29,8 +29,12 @@ OpenTable& Table() {
     return *table;
 }
 
-bool Reads(Access access) { return access != Access::Write; }
-bool Writes(Access access) { return access != Access::Read; }
+bool Reads(Access access) {
+    return access != Access::Write;
+}
+bool Writes(Access access) {
+    return access != Access::Read;
+}
 
 bool ShareDeniesRead(int shareMode) {
     return shareMode == OF_SHARE_EXCLUSIVE || shareMode == OF_SHARE_DENY_READ;

@@ -233,8 +233,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
     return CopyOut(fallback, returned, size);
 }
 
-UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue,
-                                  LPCSTR fileName) {
+UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
     if (!section || !key) return static_cast<UINT>(defaultValue);
     DWORD error = NO_ERROR;
     auto host = ProfileHostPath(fileName, &error);
@@ -250,8 +249,7 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue,
     return ParseProfileInt(value);
 }
 
-BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
-                                       LPCSTR fileName) {
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     // Nothing is held back, so the "flush the cache" call has nothing to do.
     if (!section && !key && !value) return TRUE;
     if (!section || !ProfileText::CanHoldSection(section) ||

@@ -57,7 +57,9 @@
 namespace winhost {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string Folded(std::string_view name) {
     std::string folded(name);
@@ -67,7 +69,9 @@ std::string Folded(std::string_view name) {
 
 }  // namespace
 
-ProfileText::ProfileText(std::string text) : text_(std::move(text)) { Parse(); }
+ProfileText::ProfileText(std::string text) : text_(std::move(text)) {
+    Parse();
+}
 
 std::string_view ProfileText::Trim(std::string_view text) {
     size_t begin = 0;
@@ -214,8 +218,7 @@ void ProfileText::Replace(uint32_t from, uint32_t to, std::string_view with) {
     text_.replace(from, to - from, with);
 }
 
-bool ProfileText::SetValue(std::string_view section, std::string_view key,
-                           std::string_view value) {
+bool ProfileText::SetValue(std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);
     key = Trim(key);
     std::vector<uint32_t> parts = Occurrences(section);

@@ -13,7 +13,7 @@
 namespace winhost {
 
 class ProfileText {
-public:
+  public:
     explicit ProfileText(std::string text = {});
 
     const std::string& text() const { return text_; }
@@ -43,12 +43,12 @@ public:
     static std::string_view Trim(std::string_view text);
     static bool SameName(std::string_view a, std::string_view b);
 
-private:
+  private:
     enum class Kind : uint8_t { Blank, Comment, Section, Key, Other };
     struct Line {
-        uint32_t start;       // first byte of the line
-        uint32_t contentEnd;  // end of the text before the line ending
-        uint32_t next;        // first byte of the next line
+        uint32_t start;                 // first byte of the line
+        uint32_t contentEnd;            // end of the text before the line ending
+        uint32_t next;                  // first byte of the next line
         uint32_t nameStart, nameEnd;    // section or key name
         uint32_t valueStart, valueEnd;  // key value as read (trimmed, cut at a NUL)
         Kind kind;

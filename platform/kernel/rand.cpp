@@ -21,6 +21,8 @@ int rand(void) noexcept {
     return static_cast<int>((next >> 16) & 0x7FFF);
 }
 
-void srand(unsigned int seed) noexcept { state.store(seed, std::memory_order_relaxed); }
+void srand(unsigned int seed) noexcept {
+    state.store(seed, std::memory_order_relaxed);
+}
 
 }  // extern "C"

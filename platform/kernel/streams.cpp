@@ -32,9 +32,13 @@ bool EnsureBuffer(CRTFILE* stream) {
 }
 
 // Bytes already read from the file but not yet handed out.
-long Unread(const CRTFILE* stream) { return static_cast<long>(stream->end - stream->next); }
+long Unread(const CRTFILE* stream) {
+    return static_cast<long>(stream->end - stream->next);
+}
 
-void Discard(CRTFILE* stream) { stream->next = stream->end = stream->buffer; }
+void Discard(CRTFILE* stream) {
+    stream->next = stream->end = stream->buffer;
+}
 
 }  // namespace
 
@@ -114,7 +118,9 @@ int _filbuf(CRTFILE* stream) {
     return stream->buffer[0];
 }
 
-int _fgetc(CRTFILE* stream) { return _getc(stream); }
+int _fgetc(CRTFILE* stream) {
+    return _getc(stream);
+}
 
 size_t _fread(void* buffer, size_t size, size_t count, CRTFILE* stream) {
     if (!stream || size == 0 || count == 0) return 0;
@@ -166,8 +172,12 @@ int _fseek(CRTFILE* stream, long offset, int origin) {
     long bufferedFrom = static_cast<long>(here) - static_cast<long>(stream->end - stream->buffer);
     long target;
     switch (origin) {
-        case SEEK_SET: target = offset; break;
-        case SEEK_CUR: target = static_cast<long>(here) - Unread(stream) + offset; break;
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = static_cast<long>(here) - Unread(stream) + offset;
+            break;
         case SEEK_END: {
             off_t end = ::lseek(stream->handle, 0, SEEK_END);
             ::lseek(stream->handle, here, SEEK_SET);
@@ -175,7 +185,8 @@ int _fseek(CRTFILE* stream, long offset, int origin) {
             target = static_cast<long>(end) + offset;
             break;
         }
-        default: return -1;
+        default:
+            return -1;
     }
     if (target < 0) return -1;
     stream->flags &= ~kEof;
@@ -189,9 +200,13 @@ int _fseek(CRTFILE* stream, long offset, int origin) {
     return 0;
 }
 
-int _feof(CRTFILE* stream) { return stream && (stream->flags & kEof) ? 1 : 0; }
+int _feof(CRTFILE* stream) {
+    return stream && (stream->flags & kEof) ? 1 : 0;
+}
 
-int _ferror(CRTFILE* stream) { return stream && (stream->flags & kError) ? 1 : 0; }
+int _ferror(CRTFILE* stream) {
+    return stream && (stream->flags & kError) ? 1 : 0;
+}
 
 int _fclose(CRTFILE* stream) {
     if (!stream) return EOF;

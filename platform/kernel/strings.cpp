@@ -11,7 +11,9 @@ using namespace winhost;
 
 namespace {
 
-bool IsSingleCharacter(LPCSTR text) { return (reinterpret_cast<uintptr_t>(text) >> 16) == 0; }
+bool IsSingleCharacter(LPCSTR text) {
+    return (reinterpret_cast<uintptr_t>(text) >> 16) == 0;
+}
 
 LPSTR ConvertCase(LPSTR text, unsigned char (*convert)(unsigned char)) {
     if (IsSingleCharacter(text)) {
@@ -45,7 +47,9 @@ LPSTR WINAPI lstrcatA(LPSTR dest, LPCSTR src) {
     return std::strcat(dest, src);
 }
 
-int WINAPI lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int WINAPI lstrlenA(LPCSTR text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
 
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (!a) a = "";
@@ -72,9 +76,13 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
     return 0;
 }
 
-LPSTR WINAPI AnsiUpper(LPSTR text) { return ConvertCase(text, AnsiToUpper); }
+LPSTR WINAPI AnsiUpper(LPSTR text) {
+    return ConvertCase(text, AnsiToUpper);
+}
 
-LPSTR WINAPI AnsiLower(LPSTR text) { return ConvertCase(text, AnsiToLower); }
+LPSTR WINAPI AnsiLower(LPSTR text) {
+    return ConvertCase(text, AnsiToLower);
+}
 
 UINT WINAPI AnsiUpperBuff(LPSTR text, UINT length) {
     if (!text) return 0;

@@ -33,8 +33,7 @@ struct Spec {
 void Emit(Output& output, const Spec& spec, const char* prefix, const char* body, int bodyLength) {
     int prefixLength = static_cast<int>(std::strlen(prefix));
     int digitsPad = 0;
-    if (spec.precision >= 0 && bodyLength < spec.precision)
-        digitsPad = spec.precision - bodyLength;
+    if (spec.precision >= 0 && bodyLength < spec.precision) digitsPad = spec.precision - bodyLength;
     int total = prefixLength + digitsPad + bodyLength;
     int pad = spec.width > total ? spec.width - total : 0;
     if (!spec.left && !spec.zero) output.Repeat(' ', pad);
@@ -73,19 +72,26 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
         const char* start = p++;
         Spec spec;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
-            else if (*p == '#') spec.alternate = true;
-            else break;
+            if (*p == '-')
+                spec.left = true;
+            else if (*p == '0')
+                spec.zero = true;
+            else if (*p == '#')
+                spec.alternate = true;
+            else
+                break;
         }
         while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
         if (*p == '.') {
             spec.precision = 0;
-            for (++p; *p >= '0' && *p <= '9'; ++p) spec.precision = spec.precision * 10 + (*p - '0');
+            for (++p; *p >= '0' && *p <= '9'; ++p)
+                spec.precision = spec.precision * 10 + (*p - '0');
         }
         bool shortValue = false;
-        if (*p == 'l') ++p;  // 32 bits either way
-        else if (*p == 'h') shortValue = true, ++p;
+        if (*p == 'l')
+            ++p;  // 32 bits either way
+        else if (*p == 'h')
+            shortValue = true, ++p;
         char body[16];
         switch (*p) {
             case 's': {

@@ -78,9 +78,9 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, DWORD bytes);
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags);
 HGLOBAL WINAPI GlobalFree(HGLOBAL mem);  // NULL on success, the handle on failure
 LPVOID WINAPI GlobalLock(HGLOBAL mem);
-BOOL WINAPI GlobalUnlock(HGLOBAL mem);   // TRUE while the block is still locked
-DWORD WINAPI GlobalSize(HGLOBAL mem);    // bytes asked for; 0 for a bad handle
-UINT WINAPI GlobalFlags(HGLOBAL mem);    // lock count | GMEM_DISCARDABLE
+BOOL WINAPI GlobalUnlock(HGLOBAL mem);  // TRUE while the block is still locked
+DWORD WINAPI GlobalSize(HGLOBAL mem);   // bytes asked for; 0 for a bad handle
+UINT WINAPI GlobalFlags(HGLOBAL mem);   // lock count | GMEM_DISCARDABLE
 HGLOBAL WINAPI GlobalHandle(LPCVOID address);
 DWORD WINAPI GlobalCompact(DWORD minFree);  // largest free block: machine memory - in use
 
@@ -166,12 +166,12 @@ typedef struct _OFSTRUCT {
 HFILE WINAPI _lopen(LPCSTR path, int mode);
 // Creates or truncates a file for reading and writing; attribute 1 makes it read-only.
 HFILE WINAPI _lcreat(LPCSTR path, int attribute);
-UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes);     // (UINT)HFILE_ERROR on error
-UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT bytes);    // 0 bytes: truncate here
+UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes);   // (UINT)HFILE_ERROR on error
+UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT bytes);  // 0 bytes: truncate here
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes);
 LONG WINAPI _hwrite(HFILE file, LPCSTR buffer, LONG bytes);
-LONG WINAPI _llseek(HFILE file, LONG offset, int origin);     // new position or HFILE_ERROR
-HFILE WINAPI _lclose(HFILE file);                             // 0, or HFILE_ERROR
+LONG WINAPI _llseek(HFILE file, LONG offset, int origin);  // new position or HFILE_ERROR
+HFILE WINAPI _lclose(HFILE file);                          // 0, or HFILE_ERROR
 
 // OF_READ / OF_WRITE / OF_READWRITE open; OF_EXIST opens and closes again (the result is
 // the closed handle's number); OF_CREATE creates; OF_DELETE deletes; OF_PARSE only fills
@@ -266,10 +266,8 @@ extern "C" {
 // ---------------------------------------------------------------------------------------
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                       LPSTR returned, DWORD size, LPCSTR fileName);
-UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue,
-                                  LPCSTR fileName);
-BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
-                                       LPCSTR fileName);
+UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
                                DWORD size);
 UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
@@ -307,7 +305,7 @@ LPSTR WINAPI AnsiUpper(LPSTR text);
 LPSTR WINAPI AnsiLower(LPSTR text);
 UINT WINAPI AnsiUpperBuff(LPSTR text, UINT length);
 UINT WINAPI AnsiLowerBuff(LPSTR text, UINT length);
-LPSTR WINAPI AnsiNext(LPCSTR current);              // stays on the terminating NUL
+LPSTR WINAPI AnsiNext(LPCSTR current);                // stays on the terminating NUL
 LPSTR WINAPI AnsiPrev(LPCSTR start, LPCSTR current);  // stays on start
 #define CharUpperA AnsiUpper
 #define CharLowerA AnsiLower

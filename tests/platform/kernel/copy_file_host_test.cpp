@@ -53,9 +53,9 @@ TEST(FileCopyHost, HardLinkIsTheSameFile) {
     TestMachine machine;
     machine.WriteFile("drive_c/A/DOC.ULM", "original");
     std::filesystem::create_directories(machine.driveC() / "B");
-    ASSERT_EQ(link((machine.driveC() / "A/DOC.ULM").c_str(),
-                   (machine.driveC() / "B/OTHER.ULM").c_str()),
-              0);
+    ASSERT_EQ(
+        link((machine.driveC() / "A/DOC.ULM").c_str(), (machine.driveC() / "B/OTHER.ULM").c_str()),
+        0);
     EXPECT_FALSE(CopyFileA("C:\\A\\DOC.ULM", "C:\\B\\OTHER.ULM", FALSE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(machine.ReadFile("drive_c/A/DOC.ULM"), "original");

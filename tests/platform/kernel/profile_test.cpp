@@ -17,16 +17,17 @@ struct ProfileCase {
     Call call;
     const char* section;
     const char* key;
-    const char* valueOrDefault;  // Write: the value; GetString: the default
-    int sizeOrDefault;           // GetString: the buffer size; GetInt: the default
-    long result;                 // the return value
-    std::string text;            // GetString: the buffer, NULs shown as '|', up to the end
-                                 // of the value or of the list's empty name
+    const char* valueOrDefault;        // Write: the value; GetString: the default
+    int sizeOrDefault;                 // GetString: the buffer size; GetInt: the default
+    long result;                       // the return value
+    std::string text;                  // GetString: the buffer, NULs shown as '|', up to the end
+                                       // of the value or of the list's empty name
     std::optional<std::string> after;  // nullopt: the file is as it was (or still missing)
 };
 
 using namespace std::string_literals;
 
+// clang-format off
 const ProfileCase kCases[] = {
     // Reading values.
     {"key found", "[A]\nk=v\n", GetString, "A", "k", "d", 64, 1, "v", {}},
@@ -131,6 +132,7 @@ const ProfileCase kCases[] = {
     {"semicolon at the start of a key name", "[A]\n", Write, "A", ";k", "v", 0, FALSE, "", {}},
     {"empty key name", "[A]\n", Write, "A", " ", "v", 0, FALSE, "", {}},
 };
+// clang-format on
 
 std::string Render(const char* buffer, long result, bool listing) {
     std::string shown;
@@ -159,9 +161,9 @@ TEST_P(ProfileTable, CallGivesResultAndText) {
     switch (c.call) {
         case GetString: {
             std::string buffer(static_cast<size_t>(c.sizeOrDefault) + 8, '#');
-            result = static_cast<long>(GetPrivateProfileString(
-                c.section, c.key, c.valueOrDefault, buffer.data(),
-                static_cast<DWORD>(c.sizeOrDefault), "test.ini"));
+            result = static_cast<long>(
+                GetPrivateProfileString(c.section, c.key, c.valueOrDefault, buffer.data(),
+                                        static_cast<DWORD>(c.sizeOrDefault), "test.ini"));
             text = Render(buffer.data(), result, !c.section || !c.key);
             // Nothing is written beyond the buffer's size.
             EXPECT_EQ(buffer.substr(static_cast<size_t>(c.sizeOrDefault)), std::string(8, '#'));

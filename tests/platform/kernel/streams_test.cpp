@@ -58,7 +58,7 @@ TEST(Streams, SeeksInsideAndOutsideTheBuffer) {
         int origin;
         long expected;
     };
-    const Seek seeks[] = {{100, SEEK_SET, 100},     {50, SEEK_CUR, 151},  {-20, SEEK_CUR, 132},
+    const Seek seeks[] = {{100, SEEK_SET, 100},     {50, SEEK_CUR, 151},   {-20, SEEK_CUR, 132},
                           {15000, SEEK_SET, 15000}, {-1, SEEK_END, 19999}, {0, SEEK_SET, 0},
                           {4095, SEEK_SET, 4095},   {4096, SEEK_SET, 4096}};
     for (const Seek& s : seeks) {

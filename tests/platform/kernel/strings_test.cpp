@@ -72,7 +72,8 @@ TEST(Wsprintf, Conversions) {
     DWORD ubig = 0xFFFFFFFFu;
     check(wsprintf(out, "%ld %lu %lx %lX", big, ubig, ubig, DWORD{0xABCDEF}),
           "-2000000000 4294967295 ffffffff ABCDEF");
-    check(wsprintf(out, "[%5d][%-5d][%05d][%-05d]", 42, 42, -42, 7), "[   42][42   ][-0042][7    ]");
+    check(wsprintf(out, "[%5d][%-5d][%05d][%-05d]", 42, 42, -42, 7),
+          "[   42][42   ][-0042][7    ]");
     check(wsprintf(out, "[%8s][%-8s][%.2s]", "abc", "abc", "abc"), "[     abc][abc     ][ab]");
     check(wsprintf(out, "%c%c %x %X %#x %04x", 'o', 'k', 255, 255, 255, 10), "ok ff FF 0xff 000a");
     check(wsprintf(out, "%hd %hu", 0x12345, 0x1FFFF), "9029 65535");
