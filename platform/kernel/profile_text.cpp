@@ -42,6 +42,7 @@
 //   delete key (no value)         every line of that key in the section is removed
 //   delete section (no key)       every part of the section is removed: its header and every
 //                                 line up to the next header
+//   value with outer blanks       written as given; read back without them (reads trim)
 //   line end of new lines         the text's first line end (CRLF or LF); CRLF for a text
 //                                 without one. A last line without an end keeps lacking one.
 //   names refused                 a section name with a CR, LF or ']'; a key name with a CR,

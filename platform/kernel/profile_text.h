@@ -18,8 +18,8 @@ class ProfileText {
 
     const std::string& text() const { return text_; }
 
-    // The value of a key, or nullptr when the section or the key is missing. The view is
-    // valid until the next edit.
+    // Finds a key's value (false when the section or the key is missing). The view is valid
+    // until the next edit.
     bool Find(std::string_view section, std::string_view key, std::string_view* value) const;
 
     // Key names of a section (duplicates once, in the order of their first line), or the

@@ -171,7 +171,9 @@ UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT bytes);  // 0 bytes: truncat
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes);
 LONG WINAPI _hwrite(HFILE file, LPCSTR buffer, LONG bytes);
 LONG WINAPI _llseek(HFILE file, LONG offset, int origin);  // new position or HFILE_ERROR
-HFILE WINAPI _lclose(HFILE file);                          // 0, or HFILE_ERROR
+// Closes a handle from _lopen, _lcreat or OpenFile (a duplicate from _dup is closed by
+// _close, or by _fclose of its stream).
+HFILE WINAPI _lclose(HFILE file);  // 0, or HFILE_ERROR
 
 // OF_READ / OF_WRITE / OF_READWRITE open; OF_EXIST opens and closes again (the result is
 // the closed handle's number); OF_CREATE creates; OF_DELETE deletes; OF_PARSE only fills
@@ -257,12 +259,15 @@ inline int _getc(CRTFILE* stream) {
 extern "C" {
 
 // ---------------------------------------------------------------------------------------
-// Profile (INI) functions. A bare file name means the Windows directory. Names are matched
-// without regard to case. A NULL key lists the section's key names (a NULL section lists
-// the sections), each ended by a NUL, the list ended by an empty name. Writing a NULL value
-// deletes the key; a NULL key deletes the section. A name or value that the file cannot
-// hold (a line break, "]" in a section name, "=" in a key name) makes the write fail with
-// ERROR_INVALID_PARAMETER and leaves the file as it was.
+// Profile (INI) functions. A bare file name (no drive, no backslash) means the Windows
+// directory; any other name is a path on the machine's drives, relative ones from the
+// current folder. Every call reads the file afresh; every write replaces it whole (a new
+// file written beside it, flushed, renamed over it) and keeps every line it does not change
+// byte for byte. Names are matched without regard to case. A NULL key lists the section's key names
+// (a NULL section lists the sections), each ended by a NUL, the list ended by an empty name.
+// Writing a NULL value deletes the key; a NULL key deletes the section. A name or value that the
+// file cannot hold (a line break, "]" in a section name, "=" in a key name) makes the write fail
+// with ERROR_INVALID_PARAMETER and leaves the file as it was.
 // ---------------------------------------------------------------------------------------
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                       LPSTR returned, DWORD size, LPCSTR fileName);
