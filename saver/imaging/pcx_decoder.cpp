@@ -156,6 +156,14 @@ public:
         return true;
     }
 
+    // Copies the single bytes (those below 0xC0) that follow in the buffer, at most `room`,
+    // to `out`; stops before the first count byte. The number copied.
+    uint32_t TakeSingles(BYTE* out, uint32_t room) {
+        uint32_t n = 0;
+        while (n < room && next_ < end_ && *next_ < 0xC0) out[n++] = *next_++;
+        return n;
+    }
+
 private:
     int Byte() {
         if (next_ < end_) return *next_++;
@@ -271,35 +279,39 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     uint32_t j = 0;
     int32_t k = 0;
     BYTE* row = pixels + static_cast<size_t>(height - 1) * stride;
+    // Bytes of a byte-copied scanline that land in the row; the rest are clipped.
+    const uint32_t copyLimit = std::min(scanline, stride);
     bool done = scanline == 0;
+    // After each scanline: the next row, or the end when the picture is complete or input
+    // has arrived.
+    auto nextRow = [&]() {
+        j = 0;
+        ++k;
+        if (k >= height) return false;
+        row = pixels + static_cast<size_t>(height - 1 - k) * stride;
+        return NewInput() == 0;
+    };
     RunReader runs(stream);
     while (!done) {
+        // Most bytes of a photograph are single bytes: those are copied straight across.
+        if (byteCopy && j < copyLimit) {
+            j += runs.TakeSingles(row + j, copyLimit - j);
+            if (j == scanline) {
+                done = !nextRow();
+                continue;
+            }
+        }
         PcxRun run;
         if (!runs.Next(&run)) break;
         uint32_t count = run.count;
-        // Most bytes of a photograph are single bytes inside a scanline.
-        if (count == 1 && byteCopy && j + 1 < scanline) {
-            if (j < stride) row[j] = run.value;
-            ++j;
-            continue;
-        }
         while (count > 0) {
             uint32_t n = std::min(count, scanline - j);
             filler.Put(row, j, n, run.value);
             j += n;
             count -= n;
-            if (j == scanline) {
-                j = 0;
-                ++k;
-                if (k >= height) {
-                    done = true;
-                    break;
-                }
-                row = pixels + static_cast<size_t>(height - 1 - k) * stride;
-                if (NewInput() != 0) {
-                    done = true;
-                    break;
-                }
+            if (j == scanline && !nextRow()) {
+                done = true;
+                break;
             }
         }
     }
