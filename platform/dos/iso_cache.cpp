@@ -92,6 +92,7 @@ void Unpack(const ImageFile& image, const IsoEntry& directory, const std::filesy
             if (!std::filesystem::create_directory(target, ec)) continue;
             Unpack(image, child, target);
             SetTime(target, child.time);
+            chmod(target.c_str(), 0555);  // a disc's folders take no new files
         } else {
             // A file whose extent lies outside the image is unreadable: leave it out.
             if (!CopyOut(image, child, target)) {
@@ -100,6 +101,17 @@ void Unpack(const ImageFile& image, const IsoEntry& directory, const std::filesy
             }
         }
     }
+}
+
+// Removes an unpacked copy, whose folders are read-only.
+void RemoveCopy(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec) && !std::filesystem::is_symlink(folder, ec)) {
+        chmod(folder.c_str(), 0755);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+            if (entry.is_directory(ec) && !entry.is_symlink(ec)) chmod(entry.path().c_str(), 0755);
+    }
+    std::filesystem::remove_all(folder, ec);
 }
 
 std::string KeyOf(const std::filesystem::path& image) {
@@ -137,20 +149,20 @@ std::optional<std::filesystem::path> UnpackedImage(const std::filesystem::path& 
     // Copies of earlier states of the same image are of no further use.
     for (const auto& old : std::filesystem::directory_iterator(cache, ec)) {
         if (old.path().filename().string().rfind(key + "-", 0) == 0) {
-            std::error_code ignored;
-            std::filesystem::remove_all(old.path(), ignored);
+            RemoveCopy(old.path());
         }
     }
     std::filesystem::path work = folder;
     work += ".part" + std::to_string(getpid());
-    std::filesystem::remove_all(work, ec);
+    RemoveCopy(work);
     if (!std::filesystem::create_directory(work, ec)) return std::nullopt;
     Unpack(file, *tree, work);
+    chmod(work.c_str(), 0555);
     std::filesystem::rename(work, folder, ec);
     if (ec) {
         // Another process unpacked it at the same time: use theirs.
+        RemoveCopy(work);
         std::error_code ignored;
-        std::filesystem::remove_all(work, ignored);
         if (!std::filesystem::is_directory(folder, ignored)) return std::nullopt;
     }
     return folder;

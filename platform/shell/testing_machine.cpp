@@ -51,7 +51,12 @@ TestMachine::TestMachine(std::string_view machineIni) : prefix_(MakeTemporaryPre
 TestMachine::~TestMachine() {
     ResetMachine();
     unsetenv("WINHOST_PREFIX");
+    // Unpacked disc images keep read-only folders: open them up so that all can go.
     std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix_, ec))
+        if (entry.is_directory(ec) && !entry.is_symlink(ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(prefix_, ec);
 }
 

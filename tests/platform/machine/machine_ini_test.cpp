@@ -157,9 +157,14 @@ TEST(MachineIni, MalformedTextsNameTheirLine) {
 }
 
 TEST(MachineIniDeathTest, MalformedFileStopsTheProgramWithFileAndLine) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child makes no machine of its own
+    winhost::testing::TestMachine machine;  // its destructor, in this process, cleans up
+    machine.WriteFile("machine.ini", "[drive C]\npath = drive_c\nwave = often\n");
     EXPECT_EXIT(
-        { winhost::testing::TestMachine machine("[drive C]\npath = drive_c\nwave = often\n"); },
+        {
+            winhost::ResetMachine();
+            winhost::Config();
+        },
         ::testing::ExitedWithCode(2), "machine\\.ini:3: unknown key \"wave\" in \\[drive C\\]");
 }
 
