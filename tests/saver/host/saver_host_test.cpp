@@ -10,6 +10,7 @@
 #include <win/windows.h>
 
 #include "host/password_encoding.h"
+#include "saver_fixture.h"
 #include "saver_test_support.h"
 
 using saver_test::LinesWith;
@@ -201,6 +202,47 @@ TEST_F(SaverHostTest, ASecondSaverExitsAtOnceWhileOneRuns) {
     EXPECT_EQ(second.status, 0) << second.errors;
     EXPECT_FALSE(SaverStarted(second)) << second.transcript;
     EXPECT_LT(ExitTime(second), 1000u) << second.transcript;
+}
+
+// Two CD-ROM drives with no disc: each failed drive is one tick, and only the last one's
+// failure shows notice 401; the default disk's picture is too narrow to cover it.
+TEST(SaverTickTest, TheNoCdNoticeComesOnceTheLastDriveFailed) {
+    TestMachine machine(
+        "[machine]\nwindows = C:\\WINDOWS\nlastdrive = F\n\n[screen]\nwidth = 640\nheight = 480\n"
+        "bits = 8\npalette = yes\n\n[cdrom]\npresent = yes\ndrives = D E\n\n"
+        "[drive C]\npath = drive_c\nkind = fixed\n\n[drive D]\npath = no_disc_d\nkind = cdrom\n\n"
+        "[drive E]\npath = no_disc_e\nkind = cdrom\n");
+    machine.WriteFile("drive_c/PICS/NARROW.BMP",
+                      saver_test::BmpFile(saver_test::StripedPicture(50, 40, 4)));
+    WriteWindowsFile("CONTROL.INI", "[Screen Saver.Tavex Lumisca]\n");
+    std::filesystem::path shots = machine.prefix() / "shots";
+    std::filesystem::create_directories(shots);
+    ProgramRun run =
+        RunLumisca(machine, {"/s"},
+                   "at 450 snapshot first\nat 750 snapshot second\nat 5000 snapshot still\n"
+                   "at 6500 snapshot gone\nat 6600 key SPACE\n",
+                   shots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(saver_test::YellowPixels(shots / "first.png"), 0);
+    EXPECT_GT(saver_test::YellowPixels(shots / "second.png"), 500);
+    EXPECT_GT(saver_test::YellowPixels(shots / "still.png"), 500);
+    EXPECT_EQ(saver_test::YellowPixels(shots / "gone.png"), 0);
+}
+
+// Without CD-ROM extensions notice 400 comes at the first tick.
+TEST(SaverTickTest, TheNoExtensionsNoticeComesAtTheFirstTick) {
+    TestMachine machine(saver_test::MachineIni(640, 480, true));
+    machine.WriteFile("drive_c/PICS/NARROW.BMP",
+                      saver_test::BmpFile(saver_test::StripedPicture(50, 40, 4)));
+    WriteWindowsFile("CONTROL.INI", "[Screen Saver.Tavex Lumisca]\n");
+    std::filesystem::path shots = machine.prefix() / "shots";
+    std::filesystem::create_directories(shots);
+    ProgramRun run =
+        RunLumisca(machine, {"/s"},
+                   "at 200 snapshot before\nat 450 snapshot after\nat 500 key SPACE\n", shots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(saver_test::YellowPixels(shots / "before.png"), 0);
+    EXPECT_GT(saver_test::YellowPixels(shots / "after.png"), 500);
 }
 
 }  // namespace

@@ -24,24 +24,10 @@ using winhost::testing::TestMachine;
 
 namespace {
 
-const std::string kPictures = std::string(SAVER_TEST_SCRIPTS) + "/pictures.py";
-
 int Pictures(const std::string& arguments) {
-    std::string command = "/usr/bin/python3 " + kPictures + " " + arguments + " > /dev/null";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return saver_test::PicturesTool(arguments);
 }
-
-int YellowPixels(const std::filesystem::path& png) {
-    std::string command = "/usr/bin/python3 " + kPictures + " yellow " + png.string();
-    FILE* out = popen(command.c_str(), "r");
-    int count = -1;
-    if (out != nullptr) {
-        if (fscanf(out, "%d", &count) != 1) count = -1;
-        pclose(out);
-    }
-    return count;
-}
+using saver_test::YellowPixels;
 
 class SlideshowRunTest : public ::testing::Test {
   protected:

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -255,6 +257,25 @@ void StopLumisca(int pid) {
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+}
+
+int PicturesTool(const std::string& arguments) {
+    std::string command = std::string("/usr/bin/python3 ") + SAVER_TEST_SCRIPTS + "/pictures.py " +
+                          arguments + " > /dev/null";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int YellowPixels(const std::filesystem::path& png) {
+    std::string command = std::string("/usr/bin/python3 ") + SAVER_TEST_SCRIPTS +
+                          "/pictures.py yellow " + png.string();
+    FILE* out = popen(command.c_str(), "r");
+    int count = -1;
+    if (out != nullptr) {
+        if (std::fscanf(out, "%d", &count) != 1) count = -1;
+        pclose(out);
+    }
+    return count;
 }
 
 std::vector<std::string> LinesWith(const std::string& transcript, const std::string& text) {

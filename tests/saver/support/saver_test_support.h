@@ -56,6 +56,11 @@ int StartLumisca(const winhost::testing::TestMachine& machine,
 // Ends a program StartLumisca started.
 void StopLumisca(int pid);
 
+// Runs pictures.py (Pillow) with the arguments; its exit status.
+int PicturesTool(const std::string& arguments);
+// Yellow pixels in a snapshot, counted by Pillow.
+int YellowPixels(const std::filesystem::path& png);
+
 // Lines of a transcript that contain `text`.
 std::vector<std::string> LinesWith(const std::string& transcript, const std::string& text);
 // The time at the start of a transcript line.
