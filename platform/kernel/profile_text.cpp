@@ -44,7 +44,9 @@
 //                                 line up to the next header
 //   value with outer blanks       written as given; read back without them (reads trim)
 //   line end of new lines         the text's first line end (CRLF or LF); CRLF for a text
-//                                 without one. A last line without an end keeps lacking one.
+//                                 without one. A key added after a last line that lacks an
+//                                 end gets the end first and becomes a last line without one;
+//                                 a new section always ends with a line end.
 //   names refused                 a section name with a CR, LF or ']'; a key name with a CR,
 //                                 LF or '=', that is empty, or whose first byte is '[' or ';';
 //                                 a value with a CR or LF
