@@ -20,8 +20,8 @@ struct DcTable {
 };
 
 DcTable& TheDcs() {
-    static DcTable table;
-    return table;
+    static DcTable* table = new DcTable;  // outlives every static that resets the machine
+    return *table;
 }
 
 ResetHook forgetDcs([] { TheDcs() = DcTable{}; });

@@ -233,7 +233,7 @@ std::string FamilyFor(const LOGFONT& font) {
 
 FontInstance& FontFor(const LOGFONT& font) {
     static std::mutex lock;
-    static std::map<std::string, std::unique_ptr<FontInstance>> cache;
+    static auto& cache = *new std::map<std::string, std::unique_ptr<FontInstance>>;  // never destroyed
     std::lock_guard<std::mutex> guard(lock);
     LOGFONT key = font;
     key.lfFaceName[LF_FACESIZE - 1] = 0;

@@ -23,8 +23,8 @@ struct Table {
 };
 
 Table& TheTable() {
-    static Table table;
-    return table;
+    static Table* table = new Table;  // outlives every static that resets the machine
+    return *table;
 }
 
 ResetHook forgetObjects([] { TheTable() = Table{}; });

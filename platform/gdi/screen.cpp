@@ -17,8 +17,8 @@ constexpr uint32_t kLastStatic[10] = {0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x
                                       0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 std::unique_ptr<ScreenState>& Current() {
-    static std::unique_ptr<ScreenState> current;
-    return current;
+    static auto* current = new std::unique_ptr<ScreenState>;  // never destroyed
+    return *current;
 }
 
 ResetHook forgetScreen([] { Current().reset(); });

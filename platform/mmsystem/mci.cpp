@@ -24,8 +24,11 @@ struct Devices {
     MCIDEVICEID next = 1;
 };
 
-Devices devices;
-ResetHook forgetDevices([] { devices = Devices{}; });
+Devices& TheDevices() {
+    static Devices* devices = new Devices;  // outlives every static that resets the machine
+    return *devices;
+}
+ResetHook forgetDevices([] { TheDevices() = Devices{}; });
 
 bool SameText(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -57,6 +60,7 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMS* parameters) {
     OpenDevice device;
     if ((flags & MCI_OPEN_ELEMENT) && parameters->lpstrElementName)
         device.element = parameters->lpstrElementName;
+    Devices& devices = TheDevices();
     MCIDEVICEID id = devices.next++;
     devices.open[id] = device;
     parameters->wDeviceID = id;
@@ -73,6 +77,7 @@ extern "C" {
 MCIERROR WINAPI mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags,
                                DWORD_PTR parameters) {
     EnsureSystemIniDrivers();
+    Devices& devices = TheDevices();
     switch (message) {
     case MCI_OPEN: return Open(flags, reinterpret_cast<MCI_OPEN_PARMS*>(parameters));
     case MCI_CLOSE:

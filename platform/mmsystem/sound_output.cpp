@@ -18,7 +18,7 @@ struct Output {
     bool silence8 = false;  // 8-bit samples are unsigned: silence is 0x80
 };
 
-Output output;
+Output& output = *new Output;  // the audio thread may still read it while the process ends
 
 void Fill(void*, Uint8* stream, int length) {
     size_t wanted = size_t(length), written = 0;
