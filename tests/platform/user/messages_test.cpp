@@ -3,6 +3,7 @@
 // builds them.
 #include <win/windows.h>
 #include <winhost/input.h>
+#include <winhost/screen.h>
 #include <winhost/testing_user.h>
 #include <winhost/transcript.h>
 
@@ -300,6 +301,45 @@ TEST_F(Messages, PaintAndEraseWithTheClassBrush) {
     DispatchMessage(&msg);
     EXPECT_EQ(Only({WM_PAINT, WM_ERASEBKGND}).size(), 2u);
     EXPECT_FALSE(PeekMessage(&msg, NULL, WM_PAINT, WM_PAINT, PM_REMOVE));  // validated
+}
+
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+
+// DefWindowProc's WM_ERASEBKGND fills the client area with the class brush, a brush object
+// or a system colour index plus one.
+TEST_F(Messages, TheClassBrushFillsTheClientArea) {
+    struct Case {
+        const char* name;
+        HBRUSH brush;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {"WhiteBrushClass", (HBRUSH)GetStockObject(WHITE_BRUSH), 0xFFFFFF},
+        {"HighlightClass", (HBRUSH)(COLOR_HIGHLIGHT + 1), 0x000080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WNDCLASS wc;
+        std::memset(&wc, 0, sizeof wc);
+        wc.lpfnWndProc = PlainProc;
+        wc.hbrBackground = c.brush;
+        wc.lpszClassName = c.name;
+        wc.hInstance = Instance();
+        ASSERT_NE(RegisterClass(&wc), 0);
+        HWND w = CreateWindow(c.name, "", WS_POPUP | WS_VISIBLE | WS_BORDER, 10, 10, 20, 20, NULL,
+                              NULL, Instance(), NULL);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        std::vector<uint32_t> screen = winhost::ScreenRgb();
+        auto at = [&](int x, int y) { return screen[(size_t)y * 640 + (size_t)x] & 0xFFFFFF; };
+        EXPECT_EQ(at(15, 15), c.rgb);
+        EXPECT_EQ(at(11, 28), c.rgb);   // the client's last row and first column
+        EXPECT_NE(at(10, 10), c.rgb);   // the border is not the client's
+        EXPECT_NE(at(40, 40), c.rgb);   // outside the window
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(Messages, PeekMessageRangesAndNoRemove) {
