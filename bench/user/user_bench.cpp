@@ -14,7 +14,9 @@
 
 namespace {
 
-bool Small() { return std::getenv("WINHOST_BENCH_SMALL") != nullptr; }
+bool Small() {
+    return std::getenv("WINHOST_BENCH_SMALL") != nullptr;
+}
 
 LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_USER) return 1;

@@ -15,7 +15,9 @@ namespace winhost {
 void ForgetHeadlessRun();
 
 // Until the drawing area links its window desktop, there is none.
-__attribute__((weak)) std::unique_ptr<Desktop> MakeWindowDesktop() { return nullptr; }
+__attribute__((weak)) std::unique_ptr<Desktop> MakeWindowDesktop() {
+    return nullptr;
+}
 
 namespace {
 
@@ -50,7 +52,9 @@ std::unique_ptr<Desktop> Choose() {
 
 }  // namespace
 
-void ConnectDesktopToClock() { ClockSetListener(&OnClock); }
+void ConnectDesktopToClock() {
+    ClockSetListener(&OnClock);
+}
 
 Desktop& CurrentDesktop() {
     auto& desktop = Slot();

@@ -64,14 +64,22 @@ void Snapshot(const std::string& name) {
 
 void Deliver(const ScriptEvent& e) {
     switch (e.kind) {
-        case ScriptEvent::Kind::Mouse: InjectMouseMove(e.x, e.y); break;
-        case ScriptEvent::Kind::Key: PressKey(e); break;
-        case ScriptEvent::Kind::Type: InjectText(e.text.c_str()); break;
+        case ScriptEvent::Kind::Mouse:
+            InjectMouseMove(e.x, e.y);
+            break;
+        case ScriptEvent::Kind::Key:
+            PressKey(e);
+            break;
+        case ScriptEvent::Kind::Type:
+            InjectText(e.text.c_str());
+            break;
         case ScriptEvent::Kind::Click:
             InjectButton(e.button, true, e.x, e.y);
             InjectButton(e.button, false, e.x, e.y);
             break;
-        case ScriptEvent::Kind::Snapshot: Snapshot(e.text); break;
+        case ScriptEvent::Kind::Snapshot:
+            Snapshot(e.text);
+            break;
         case ScriptEvent::Kind::Quit:
             quitDelivered = true;
             InjectCloseAll();
@@ -80,7 +88,7 @@ void Deliver(const ScriptEvent& e) {
 }
 
 class HeadlessDesktop : public Desktop {
-public:
+  public:
     bool Wait(uint64_t deadlineMs) override {
         DeliverDueScriptEvents(ClockNow());
         // Windows that could not be closed when the script said quit (a dialog had them
@@ -137,6 +145,8 @@ void ForgetHeadlessRun() {
     outsideTime = 0;
 }
 
-std::unique_ptr<Desktop> MakeHeadlessDesktop() { return std::make_unique<HeadlessDesktop>(); }
+std::unique_ptr<Desktop> MakeHeadlessDesktop() {
+    return std::make_unique<HeadlessDesktop>();
+}
 
 }  // namespace winhost

@@ -122,32 +122,68 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"BACK", VK_BACK},         {"TAB", VK_TAB},           {"CLEAR", VK_CLEAR},
-    {"RETURN", VK_RETURN},     {"SHIFT", VK_SHIFT},       {"CONTROL", VK_CONTROL},
-    {"MENU", VK_MENU},         {"PAUSE", VK_PAUSE},       {"CAPITAL", VK_CAPITAL},
-    {"ESCAPE", VK_ESCAPE},     {"SPACE", VK_SPACE},       {"PRIOR", VK_PRIOR},
-    {"NEXT", VK_NEXT},         {"END", VK_END},           {"HOME", VK_HOME},
-    {"LEFT", VK_LEFT},         {"UP", VK_UP},             {"RIGHT", VK_RIGHT},
-    {"DOWN", VK_DOWN},         {"SELECT", VK_SELECT},     {"PRINT", VK_PRINT},
-    {"EXECUTE", VK_EXECUTE},   {"SNAPSHOT", VK_SNAPSHOT}, {"INSERT", VK_INSERT},
-    {"DELETE", VK_DELETE},     {"HELP", VK_HELP},         {"CANCEL", VK_CANCEL},
-    {"LWIN", VK_LWIN},         {"RWIN", VK_RWIN},         {"APPS", VK_APPS},
-    {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},           {"SEPARATOR", VK_SEPARATOR},
-    {"SUBTRACT", VK_SUBTRACT}, {"DECIMAL", VK_DECIMAL},   {"DIVIDE", VK_DIVIDE},
-    {"NUMLOCK", VK_NUMLOCK},   {"SCROLL", VK_SCROLL},     {"LSHIFT", VK_LSHIFT},
-    {"RSHIFT", VK_RSHIFT},     {"LCONTROL", VK_LCONTROL}, {"RCONTROL", VK_RCONTROL},
-    {"LMENU", VK_LMENU},       {"RMENU", VK_RMENU},       {"OEM_1", VK_OEM_1},
-    {"OEM_PLUS", VK_OEM_PLUS}, {"OEM_COMMA", VK_OEM_COMMA}, {"OEM_MINUS", VK_OEM_MINUS},
-    {"OEM_PERIOD", VK_OEM_PERIOD}, {"OEM_2", VK_OEM_2},   {"OEM_3", VK_OEM_3},
-    {"OEM_4", VK_OEM_4},       {"OEM_5", VK_OEM_5},       {"OEM_6", VK_OEM_6},
+    {"BACK", VK_BACK},
+    {"TAB", VK_TAB},
+    {"CLEAR", VK_CLEAR},
+    {"RETURN", VK_RETURN},
+    {"SHIFT", VK_SHIFT},
+    {"CONTROL", VK_CONTROL},
+    {"MENU", VK_MENU},
+    {"PAUSE", VK_PAUSE},
+    {"CAPITAL", VK_CAPITAL},
+    {"ESCAPE", VK_ESCAPE},
+    {"SPACE", VK_SPACE},
+    {"PRIOR", VK_PRIOR},
+    {"NEXT", VK_NEXT},
+    {"END", VK_END},
+    {"HOME", VK_HOME},
+    {"LEFT", VK_LEFT},
+    {"UP", VK_UP},
+    {"RIGHT", VK_RIGHT},
+    {"DOWN", VK_DOWN},
+    {"SELECT", VK_SELECT},
+    {"PRINT", VK_PRINT},
+    {"EXECUTE", VK_EXECUTE},
+    {"SNAPSHOT", VK_SNAPSHOT},
+    {"INSERT", VK_INSERT},
+    {"DELETE", VK_DELETE},
+    {"HELP", VK_HELP},
+    {"CANCEL", VK_CANCEL},
+    {"LWIN", VK_LWIN},
+    {"RWIN", VK_RWIN},
+    {"APPS", VK_APPS},
+    {"MULTIPLY", VK_MULTIPLY},
+    {"ADD", VK_ADD},
+    {"SEPARATOR", VK_SEPARATOR},
+    {"SUBTRACT", VK_SUBTRACT},
+    {"DECIMAL", VK_DECIMAL},
+    {"DIVIDE", VK_DIVIDE},
+    {"NUMLOCK", VK_NUMLOCK},
+    {"SCROLL", VK_SCROLL},
+    {"LSHIFT", VK_LSHIFT},
+    {"RSHIFT", VK_RSHIFT},
+    {"LCONTROL", VK_LCONTROL},
+    {"RCONTROL", VK_RCONTROL},
+    {"LMENU", VK_LMENU},
+    {"RMENU", VK_RMENU},
+    {"OEM_1", VK_OEM_1},
+    {"OEM_PLUS", VK_OEM_PLUS},
+    {"OEM_COMMA", VK_OEM_COMMA},
+    {"OEM_MINUS", VK_OEM_MINUS},
+    {"OEM_PERIOD", VK_OEM_PERIOD},
+    {"OEM_2", VK_OEM_2},
+    {"OEM_3", VK_OEM_3},
+    {"OEM_4", VK_OEM_4},
+    {"OEM_5", VK_OEM_5},
+    {"OEM_6", VK_OEM_6},
     {"OEM_7", VK_OEM_7},
 };
 
 // A key name as VK_ without its prefix: A..Z, 0..9, F1..F24, NUMPAD0..NUMPAD9 and the rest.
 bool KeyCode(const std::string& name, unsigned* vk) {
     std::string upper = UpperText(name);
-    if (upper.size() == 1 && ((upper[0] >= 'A' && upper[0] <= 'Z') ||
-                              (upper[0] >= '0' && upper[0] <= '9'))) {
+    if (upper.size() == 1 &&
+        ((upper[0] >= 'A' && upper[0] <= 'Z') || (upper[0] >= '0' && upper[0] <= '9'))) {
         *vk = static_cast<unsigned char>(upper[0]);
         return true;
     }
@@ -169,7 +205,7 @@ bool KeyCode(const std::string& name, unsigned* vk) {
 }
 
 class Parser {
-public:
+  public:
     Parser(const std::string& file, std::string* message) : file_(file), message_(message) {}
 
     bool Fail(int line, const std::string& what) {
@@ -197,7 +233,7 @@ public:
 
     Script& script() { return script_; }
 
-private:
+  private:
     bool Count(int number, const std::vector<Token>& t, size_t wanted, const char* usage) {
         if (t.size() < wanted) return Fail(number, std::string("missing words: ") + usage);
         if (t.size() > wanted) return Fail(number, "unexpected \"" + t[wanted].text + "\"");
@@ -214,8 +250,10 @@ private:
         if (what == "mouse") {
             if (!Count(number, t, 5, "at TIME mouse X Y")) return false;
             e.kind = ScriptEvent::Kind::Mouse;
-            if (!ParseCoordinate(t[3].text, &e.x)) return Fail(number, "bad number \"" + t[3].text + "\"");
-            if (!ParseCoordinate(t[4].text, &e.y)) return Fail(number, "bad number \"" + t[4].text + "\"");
+            if (!ParseCoordinate(t[3].text, &e.x))
+                return Fail(number, "bad number \"" + t[3].text + "\"");
+            if (!ParseCoordinate(t[4].text, &e.y))
+                return Fail(number, "bad number \"" + t[4].text + "\"");
         } else if (what == "key") {
             if (!Count(number, t, 4, "at TIME key NAME")) return false;
             e.kind = ScriptEvent::Kind::Key;
@@ -224,10 +262,14 @@ private:
                 size_t plus = spec.find('+');
                 if (plus == std::string::npos || plus + 1 == spec.size()) break;
                 std::string modifier = Lower(spec.substr(0, plus));
-                if (modifier == "shift") e.shift = true;
-                else if (modifier == "ctrl") e.ctrl = true;
-                else if (modifier == "alt") e.alt = true;
-                else return Fail(number, "unknown modifier \"" + spec.substr(0, plus) + "\"");
+                if (modifier == "shift")
+                    e.shift = true;
+                else if (modifier == "ctrl")
+                    e.ctrl = true;
+                else if (modifier == "alt")
+                    e.alt = true;
+                else
+                    return Fail(number, "unknown modifier \"" + spec.substr(0, plus) + "\"");
                 spec = spec.substr(plus + 1);
             }
             if (!KeyCode(spec, &e.virtualKey)) return Fail(number, "unknown key \"" + spec + "\"");
@@ -239,12 +281,18 @@ private:
             if (!Count(number, t, 6, "at TIME click BUTTON X Y")) return false;
             e.kind = ScriptEvent::Kind::Click;
             std::string button = Lower(t[3].text);
-            if (button == "left") e.button = 0;
-            else if (button == "right") e.button = 1;
-            else if (button == "middle") e.button = 2;
-            else return Fail(number, "unknown button \"" + t[3].text + "\"");
-            if (!ParseCoordinate(t[4].text, &e.x)) return Fail(number, "bad number \"" + t[4].text + "\"");
-            if (!ParseCoordinate(t[5].text, &e.y)) return Fail(number, "bad number \"" + t[5].text + "\"");
+            if (button == "left")
+                e.button = 0;
+            else if (button == "right")
+                e.button = 1;
+            else if (button == "middle")
+                e.button = 2;
+            else
+                return Fail(number, "unknown button \"" + t[3].text + "\"");
+            if (!ParseCoordinate(t[4].text, &e.x))
+                return Fail(number, "bad number \"" + t[4].text + "\"");
+            if (!ParseCoordinate(t[5].text, &e.y))
+                return Fail(number, "bad number \"" + t[5].text + "\"");
         } else if (what == "snapshot") {
             if (!Count(number, t, 4, "at TIME snapshot NAME")) return false;
             e.kind = ScriptEvent::Kind::Snapshot;
@@ -280,8 +328,10 @@ private:
         }
         if (what == "messagebox") {
             if (!Count(number, t, 5, "when messagebox CAPTION press BUTTON")) return false;
-            if (Lower(t[3].text) != "press") return Fail(number, "expected press, not \"" + t[3].text + "\"");
-            static const char* buttons[] = {"ok", "cancel", "yes", "no", "retry", "ignore", "abort"};
+            if (Lower(t[3].text) != "press")
+                return Fail(number, "expected press, not \"" + t[3].text + "\"");
+            static const char* buttons[] = {"ok",    "cancel", "yes",  "no",
+                                            "retry", "ignore", "abort"};
             std::string button = Lower(t[4].text);
             if (std::find(std::begin(buttons), std::end(buttons), button) == std::end(buttons))
                 return Fail(number, "unknown button \"" + t[4].text + "\"");
@@ -289,18 +339,21 @@ private:
             a.target = t[2].text;
             a.button = button;
         } else if (what == "savefile" || what == "openfile") {
-            a.kind = what == "savefile" ? ScriptAnswer::Kind::SaveFile : ScriptAnswer::Kind::OpenFile;
+            a.kind =
+                what == "savefile" ? ScriptAnswer::Kind::SaveFile : ScriptAnswer::Kind::OpenFile;
             if (t.size() >= 3 && Lower(t[2].text) == "cancel" && !t[2].quoted) {
                 if (!Count(number, t, 3, "when savefile cancel")) return false;
                 a.path.reset();
             } else {
                 if (!Count(number, t, 4, "when savefile choose PATH")) return false;
-                if (Lower(t[2].text) != "choose") return Fail(number, "expected choose or cancel, not \"" + t[2].text + "\"");
+                if (Lower(t[2].text) != "choose")
+                    return Fail(number, "expected choose or cancel, not \"" + t[2].text + "\"");
                 a.path = t[3].text;
             }
         } else if (what == "help") {
             if (!Count(number, t, 3, "when help start")) return false;
-            if (Lower(t[2].text) != "start") return Fail(number, "expected start, not \"" + t[2].text + "\"");
+            if (Lower(t[2].text) != "start")
+                return Fail(number, "expected start, not \"" + t[2].text + "\"");
             a.kind = ScriptAnswer::Kind::Help;
         } else {
             return Fail(number, "unknown answer \"" + t[1].text + "\"");
@@ -326,7 +379,8 @@ private:
         DialogAction action;
         action.line = number;
         if (command == "set" || command == "select") {
-            if (!Count(number, t, 3, command == "set" ? "set ID TEXT" : "select ID TEXT")) return false;
+            if (!Count(number, t, 3, command == "set" ? "set ID TEXT" : "select ID TEXT"))
+                return false;
             action.kind = command == "set" ? DialogAction::Kind::Set : DialogAction::Kind::Select;
             if (!ControlId(number, t[1], &action.control)) return false;
             action.text = t[2].text;
@@ -347,7 +401,8 @@ private:
             if (std::find(std::begin(ways), std::end(ways), action.text) == std::end(ways))
                 return Fail(number, "unknown scroll direction \"" + t[2].text + "\"");
         } else if (command == "at" || command == "when") {
-            return Fail(number, "\"" + t[0].text + "\" inside a \"when dialog\" block (missing end?)");
+            return Fail(number,
+                        "\"" + t[0].text + "\" inside a \"when dialog\" block (missing end?)");
         } else {
             return Fail(number, "unknown dialog action \"" + t[0].text + "\"");
         }
@@ -362,8 +417,7 @@ private:
     int blockLine_ = 0;
 };
 
-bool Matches(const ScriptAnswer& answer, const std::string& target,
-             const std::string& alternate) {
+bool Matches(const ScriptAnswer& answer, const std::string& target, const std::string& alternate) {
     auto same = [](const std::string& a, const std::string& b) {
         return !a.empty() && UpperText(a) == UpperText(b);
     };
@@ -373,7 +427,8 @@ bool Matches(const ScriptAnswer& answer, const std::string& target,
         case ScriptAnswer::Kind::MessageBox:
             return answer.target == "*" || answer.target == target ||
                    (!alternate.empty() && answer.target == alternate);
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -411,7 +466,9 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& fi
     return script;
 }
 
-Script& ActiveScript() { return State().script; }
+Script& ActiveScript() {
+    return State().script;
+}
 
 void InstallScript(Script script) {
     ScriptState& state = State();
@@ -424,7 +481,9 @@ void InstallScript(Script script) {
     ConnectDesktopToClock();
 }
 
-bool HaveScript() { return State().have; }
+bool HaveScript() {
+    return State().have;
+}
 
 ScriptAnswer* TakeAnswer(ScriptAnswer::Kind kind, const std::string& target,
                          const std::string& alternateTarget) {
@@ -458,7 +517,9 @@ const ScriptEvent* NextScriptEvent() {
     return &state.script.events[state.nextEvent];
 }
 
-void ScriptEventDone() { ++State().nextEvent; }
+void ScriptEventDone() {
+    ++State().nextEvent;
+}
 
 uint64_t NextScriptEventTime() {
     const ScriptEvent* e = NextScriptEvent();

@@ -11,8 +11,8 @@ namespace winhost {
 // The first scripted event not delivered yet, or null; ScriptEventDone moves past it.
 const ScriptEvent* NextScriptEvent();
 void ScriptEventDone();
-uint64_t NextScriptEventTime();   // UINT64_MAX when none is left
-uint64_t LastScriptEventTime();   // 0 without events
+uint64_t NextScriptEventTime();  // UINT64_MAX when none is left
+uint64_t LastScriptEventTime();  // 0 without events
 
 // Delivers every scripted event whose time has come (headless desktop).
 void DeliverDueScriptEvents(uint64_t now);

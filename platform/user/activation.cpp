@@ -129,8 +129,7 @@ void PassActivationOn(Window& dying) {
     Window* w = &dying;
     HWND next = nullptr;
     Window* owner = W(w->owner);
-    if (owner && !owner->destroying && (owner->style & WS_VISIBLE) &&
-        !(owner->style & WS_DISABLED))
+    if (owner && !owner->destroying && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED))
         next = owner->handle;
     if (!next) {
         for (HWND handle : OwnTopLevels()) {
@@ -154,7 +153,9 @@ using namespace winhost::user;
 
 extern "C" {
 
-HWND WINAPI GetActiveWindow(void) { return UserState().active; }
+HWND WINAPI GetActiveWindow(void) {
+    return UserState().active;
+}
 
 HWND WINAPI SetActiveWindow(HWND window) {
     HWND old = UserState().active;
@@ -163,13 +164,17 @@ HWND WINAPI SetActiveWindow(HWND window) {
     return old;
 }
 
-HWND WINAPI GetForegroundWindow(void) { return UserState().active; }
+HWND WINAPI GetForegroundWindow(void) {
+    return UserState().active;
+}
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
     return ActivateWindow(window, WA_ACTIVE, false) ? TRUE : FALSE;
 }
 
-HWND WINAPI GetFocus(void) { return UserState().focus; }
+HWND WINAPI GetFocus(void) {
+    return UserState().focus;
+}
 
 HWND WINAPI SetFocus(HWND window) {
     State& state = UserState();
@@ -194,7 +199,9 @@ HWND WINAPI SetFocus(HWND window) {
     return before;
 }
 
-HWND WINAPI GetCapture(void) { return UserState().capture; }
+HWND WINAPI GetCapture(void) {
+    return UserState().capture;
+}
 
 HWND WINAPI SetCapture(HWND window) {
     State& state = UserState();
@@ -213,6 +220,8 @@ BOOL WINAPI ReleaseCapture(void) {
 
 namespace winhost::testing {
 
-void ActivateOtherApplication() { winhost::user::DeactivateApplication(true); }
+void ActivateOtherApplication() {
+    winhost::user::DeactivateApplication(true);
+}
 
 }  // namespace winhost::testing

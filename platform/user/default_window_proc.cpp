@@ -57,25 +57,39 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     Window* w = W(window);
     if (!w) return 0;
     switch (message) {
-        case WM_NCCREATE: return TRUE;
+        case WM_NCCREATE:
+            return TRUE;
         case WM_NCCALCSIZE: {
             auto* rect = reinterpret_cast<RECT*>(lParam);
             if (rect) *rect = DefaultClientRect(*rect, w->style, w->exStyle, w->menu != nullptr);
             return 0;
         }
         case WM_NCHITTEST:
-            return HitTest(*w, POINT{static_cast<SHORT>(LOWORD(lParam)),
-                                     static_cast<SHORT>(HIWORD(lParam))});
-        case WM_CLOSE: DestroyWindow(window); return 0;
+            return HitTest(
+                *w, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); return 0;
-                case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); return 0;
-                case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); return 0;
-                case SC_RESTORE: ShowWindow(window, SW_RESTORE); return 0;
-                default: return 0;
+                case SC_CLOSE:
+                    SendMessageA(window, WM_CLOSE, 0, 0);
+                    return 0;
+                case SC_MINIMIZE:
+                    ShowWindow(window, SW_MINIMIZE);
+                    return 0;
+                case SC_MAXIMIZE:
+                    ShowWindow(window, SW_SHOWMAXIMIZED);
+                    return 0;
+                case SC_RESTORE:
+                    ShowWindow(window, SW_RESTORE);
+                    return 0;
+                default:
+                    return 0;
             }
-        case WM_NCACTIVATE: w->ncActive = wParam != 0; return TRUE;
+        case WM_NCACTIVATE:
+            w->ncActive = wParam != 0;
+            return TRUE;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(window);
             return 0;
@@ -88,8 +102,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_SETCURSOR:
             // A child asks its parent first; in the client area the class cursor is set
             // (none when the class has none, so the program's own SetCursor stays).
-            if (w->parent && W(w->parent) &&
-                SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam))
+            if (w->parent && W(w->parent) && SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam))
                 return TRUE;
             if (LOWORD(lParam) == HTCLIENT) {
                 if (w->cls->cursor) SetCursor(w->cls->cursor);
@@ -121,18 +134,19 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             buffer[n] = '\0';
             return static_cast<LRESULT>(n);
         }
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
         case WM_WINDOWPOSCHANGED: {
             auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             if (!pos) return 0;
             if (!(pos->flags & SWP_NOMOVE))
-                SendMessageA(window, WM_MOVE, 0,
-                             MAKELPARAM(w->rect.left + w->client.left,
-                                        w->rect.top + w->client.top));
+                SendMessageA(
+                    window, WM_MOVE, 0,
+                    MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
             if (!(pos->flags & SWP_NOSIZE) && (w = W(window)))
-                SendMessageA(window, WM_SIZE, SIZE_RESTORED,
-                             MAKELPARAM(w->client.right - w->client.left,
-                                        w->client.bottom - w->client.top));
+                SendMessageA(
+                    window, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
             return 0;
         }
         case WM_SYSKEYDOWN:
@@ -159,8 +173,10 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (GetCapture() == window) ReleaseCapture();
             return 0;
         case WM_QUERYENDSESSION:
-        case WM_QUERYOPEN: return TRUE;
-        default: return 0;
+        case WM_QUERYOPEN:
+            return TRUE;
+        default:
+            return 0;
     }
 }
 

@@ -15,7 +15,7 @@ namespace winhost::user {
 namespace {
 
 struct ForeignProgram {
-    std::string fileName;   // as declared
+    std::string fileName;  // as declared
     HINSTANCE instance;
 };
 

@@ -20,9 +20,9 @@ struct Hook {
 };
 
 struct HookState {
-    std::vector<Hook> chain;   // newest first
+    std::vector<Hook> chain;  // newest first
     uintptr_t nextHandle = 0x6000;
-    int calling = 0;           // hooks running; removed ones are swept when none is
+    int calling = 0;  // hooks running; removed ones are swept when none is
     int failProcInstanceIn = 0;
 };
 
@@ -110,7 +110,9 @@ bool CallMessageFilter(MSG* msg, int code) {
 
 namespace testing {
 
-void FailProcInstance(int n) { winhost::user::Hooks().failProcInstanceIn = n < 0 ? 0 : n; }
+void FailProcInstance(int n) {
+    winhost::user::Hooks().failProcInstanceIn = n < 0 ? 0 : n;
+}
 
 }  // namespace testing
 }  // namespace winhost
@@ -129,7 +131,9 @@ HHOOK WINAPI SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE instance, DWO
 
 // The 16-bit form. The value it returns is what the hook hands back to DefHookProc (or
 // CallNextHookEx) to pass a call on, so both pairs of calls work with it.
-HHOOK WINAPI SetWindowsHook(int idHook, HOOKPROC proc) { return Install(idHook, proc); }
+HHOOK WINAPI SetWindowsHook(int idHook, HOOKPROC proc) {
+    return Install(idHook, proc);
+}
 
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
     for (Hook& h : Hooks().chain)
@@ -165,7 +169,9 @@ BOOL WINAPI CallMsgFilterA(LPMSG msg, int code) {
     return winhost::CallMessageFilter(msg, code) ? TRUE : FALSE;
 }
 
-BOOL WINAPI CallMsgFilter(LPMSG msg, int code) { return CallMsgFilterA(msg, code); }
+BOOL WINAPI CallMsgFilter(LPMSG msg, int code) {
+    return CallMsgFilterA(msg, code);
+}
 
 FARPROC WINAPI MakeProcInstance(FARPROC proc, HINSTANCE) {
     HookState& hooks = Hooks();

@@ -43,9 +43,9 @@ struct SystemCursor {
     uintptr_t id;
     int unused;
 };
-SystemCursor systemCursors[] = {{32512, 0}, {32513, 0}, {32514, 0}, {32515, 0}, {32516, 0},
-                                {32640, 0}, {32641, 0}, {32642, 0}, {32643, 0}, {32644, 0},
-                                {32645, 0}};
+SystemCursor systemCursors[] = {{32512, 0}, {32513, 0}, {32514, 0}, {32515, 0},
+                                {32516, 0}, {32640, 0}, {32641, 0}, {32642, 0},
+                                {32643, 0}, {32644, 0}, {32645, 0}};
 
 POINT& Cursor() {
     InputState& in = Input();
@@ -60,85 +60,152 @@ POINT Clamp(int x, int y) {
     InputState& in = Input();
     RECT area{0, 0, Config().screen.width, Config().screen.height};
     if (in.clip) IntersectRect(&area, &area, &in.clipRect);
-    x = std::clamp(x, static_cast<int>(area.left), static_cast<int>(std::max(area.left, area.right - 1)));
-    y = std::clamp(y, static_cast<int>(area.top), static_cast<int>(std::max(area.top, area.bottom - 1)));
+    x = std::clamp(x, static_cast<int>(area.left),
+                   static_cast<int>(std::max(area.left, area.right - 1)));
+    y = std::clamp(y, static_cast<int>(area.top),
+                   static_cast<int>(std::max(area.top, area.bottom - 1)));
     return POINT{x, y};
 }
 
 // Set 1 scan codes of the US keyboard; the extended keys carry bit 8.
 unsigned ScanCode(unsigned vk) {
     static const char* row1 = "1234567890";
-    if (vk >= '0' && vk <= '9') return vk == '0' ? 0x0B : 0x02 + static_cast<unsigned>(std::strchr(row1, static_cast<int>(vk)) - row1);
-    static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-                                              0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
-                                              0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16,
-                                              0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (vk >= '0' && vk <= '9')
+        return vk == '0'
+                   ? 0x0B
+                   : 0x02 + static_cast<unsigned>(std::strchr(row1, static_cast<int>(vk)) - row1);
+    static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                              0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                              0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     if (vk >= 'A' && vk <= 'Z') return letters[vk - 'A'];
     if (vk >= VK_F1 && vk <= VK_F10) return 0x3B + (vk - VK_F1);
     switch (vk) {
-        case VK_ESCAPE: return 0x01;
-        case VK_OEM_MINUS: return 0x0C;
-        case VK_OEM_PLUS: return 0x0D;
-        case VK_BACK: return 0x0E;
-        case VK_TAB: return 0x0F;
-        case VK_OEM_4: return 0x1A;
-        case VK_OEM_6: return 0x1B;
-        case VK_RETURN: return 0x1C;
-        case VK_CONTROL: case VK_LCONTROL: return 0x1D;
-        case VK_RCONTROL: return 0x11D;
-        case VK_OEM_1: return 0x27;
-        case VK_OEM_7: return 0x28;
-        case VK_OEM_3: return 0x29;
-        case VK_SHIFT: case VK_LSHIFT: return 0x2A;
-        case VK_OEM_5: return 0x2B;
-        case VK_OEM_COMMA: return 0x33;
-        case VK_OEM_PERIOD: return 0x34;
-        case VK_OEM_2: return 0x35;
-        case VK_RSHIFT: return 0x36;
-        case VK_MULTIPLY: return 0x37;
-        case VK_MENU: case VK_LMENU: return 0x38;
-        case VK_RMENU: return 0x138;
-        case VK_SPACE: return 0x39;
-        case VK_CAPITAL: return 0x3A;
-        case VK_NUMLOCK: return 0x145;
-        case VK_SCROLL: return 0x46;
-        case VK_NUMPAD7: return 0x47;
-        case VK_NUMPAD8: return 0x48;
-        case VK_NUMPAD9: return 0x49;
-        case VK_SUBTRACT: return 0x4A;
-        case VK_NUMPAD4: return 0x4B;
-        case VK_NUMPAD5: return 0x4C;
-        case VK_NUMPAD6: return 0x4D;
-        case VK_ADD: return 0x4E;
-        case VK_NUMPAD1: return 0x4F;
-        case VK_NUMPAD2: return 0x50;
-        case VK_NUMPAD3: return 0x51;
-        case VK_NUMPAD0: return 0x52;
-        case VK_DECIMAL: return 0x53;
-        case VK_F11: return 0x57;
-        case VK_F12: return 0x58;
-        case VK_HOME: return 0x147;
-        case VK_UP: return 0x148;
-        case VK_PRIOR: return 0x149;
-        case VK_LEFT: return 0x14B;
-        case VK_RIGHT: return 0x14D;
-        case VK_END: return 0x14F;
-        case VK_DOWN: return 0x150;
-        case VK_NEXT: return 0x151;
-        case VK_INSERT: return 0x152;
-        case VK_DELETE: return 0x153;
-        case VK_DIVIDE: return 0x135;
-        default: return 0;
+        case VK_ESCAPE:
+            return 0x01;
+        case VK_OEM_MINUS:
+            return 0x0C;
+        case VK_OEM_PLUS:
+            return 0x0D;
+        case VK_BACK:
+            return 0x0E;
+        case VK_TAB:
+            return 0x0F;
+        case VK_OEM_4:
+            return 0x1A;
+        case VK_OEM_6:
+            return 0x1B;
+        case VK_RETURN:
+            return 0x1C;
+        case VK_CONTROL:
+        case VK_LCONTROL:
+            return 0x1D;
+        case VK_RCONTROL:
+            return 0x11D;
+        case VK_OEM_1:
+            return 0x27;
+        case VK_OEM_7:
+            return 0x28;
+        case VK_OEM_3:
+            return 0x29;
+        case VK_SHIFT:
+        case VK_LSHIFT:
+            return 0x2A;
+        case VK_OEM_5:
+            return 0x2B;
+        case VK_OEM_COMMA:
+            return 0x33;
+        case VK_OEM_PERIOD:
+            return 0x34;
+        case VK_OEM_2:
+            return 0x35;
+        case VK_RSHIFT:
+            return 0x36;
+        case VK_MULTIPLY:
+            return 0x37;
+        case VK_MENU:
+        case VK_LMENU:
+            return 0x38;
+        case VK_RMENU:
+            return 0x138;
+        case VK_SPACE:
+            return 0x39;
+        case VK_CAPITAL:
+            return 0x3A;
+        case VK_NUMLOCK:
+            return 0x145;
+        case VK_SCROLL:
+            return 0x46;
+        case VK_NUMPAD7:
+            return 0x47;
+        case VK_NUMPAD8:
+            return 0x48;
+        case VK_NUMPAD9:
+            return 0x49;
+        case VK_SUBTRACT:
+            return 0x4A;
+        case VK_NUMPAD4:
+            return 0x4B;
+        case VK_NUMPAD5:
+            return 0x4C;
+        case VK_NUMPAD6:
+            return 0x4D;
+        case VK_ADD:
+            return 0x4E;
+        case VK_NUMPAD1:
+            return 0x4F;
+        case VK_NUMPAD2:
+            return 0x50;
+        case VK_NUMPAD3:
+            return 0x51;
+        case VK_NUMPAD0:
+            return 0x52;
+        case VK_DECIMAL:
+            return 0x53;
+        case VK_F11:
+            return 0x57;
+        case VK_F12:
+            return 0x58;
+        case VK_HOME:
+            return 0x147;
+        case VK_UP:
+            return 0x148;
+        case VK_PRIOR:
+            return 0x149;
+        case VK_LEFT:
+            return 0x14B;
+        case VK_RIGHT:
+            return 0x14D;
+        case VK_END:
+            return 0x14F;
+        case VK_DOWN:
+            return 0x150;
+        case VK_NEXT:
+            return 0x151;
+        case VK_INSERT:
+            return 0x152;
+        case VK_DELETE:
+            return 0x153;
+        case VK_DIVIDE:
+            return 0x135;
+        default:
+            return 0;
     }
 }
 
 // The key Windows names in the message: Shift, Ctrl and Alt without their side.
 unsigned GenericKey(unsigned vk) {
     switch (vk) {
-        case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-        case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-        case VK_LMENU: case VK_RMENU: return VK_MENU;
-        default: return vk;
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+            return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+            return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU:
+            return VK_MENU;
+        default:
+            return vk;
     }
 }
 
@@ -160,7 +227,9 @@ void SetKey(BYTE* keys, unsigned vk, bool down) {
     if (vk == VK_MENU) apply(VK_LMENU);
 }
 
-bool Down(const BYTE* keys, unsigned vk) { return (keys[vk & 0xFF] & 0x80) != 0; }
+bool Down(const BYTE* keys, unsigned vk) {
+    return (keys[vk & 0xFF] & 0x80) != 0;
+}
 
 void Queue(UINT message, WPARAM wParam, LPARAM lParam, DWORD qsBit) {
     State& state = UserState();
@@ -188,16 +257,16 @@ struct KeyChar {
     char shifted;
 };
 constexpr KeyChar kLayout[] = {
-    {'0', '0', ')'},          {'1', '1', '!'},          {'2', '2', '@'},
-    {'3', '3', '#'},          {'4', '4', '$'},          {'5', '5', '%'},
-    {'6', '6', '^'},          {'7', '7', '&'},          {'8', '8', '*'},
-    {'9', '9', '('},          {VK_SPACE, ' ', ' '},     {VK_OEM_1, ';', ':'},
-    {VK_OEM_PLUS, '=', '+'},  {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
-    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},
-    {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},
-    {VK_OEM_7, '\'', '"'},    {VK_RETURN, '\r', '\r'},  {VK_ESCAPE, 27, 27},
-    {VK_TAB, '\t', '\t'},     {VK_BACK, 8, 8},          {VK_MULTIPLY, '*', '*'},
-    {VK_ADD, '+', '+'},       {VK_SUBTRACT, '-', '-'},  {VK_DECIMAL, '.', '.'},
+    {'0', '0', ')'},           {'1', '1', '!'},          {'2', '2', '@'},
+    {'3', '3', '#'},           {'4', '4', '$'},          {'5', '5', '%'},
+    {'6', '6', '^'},           {'7', '7', '&'},          {'8', '8', '*'},
+    {'9', '9', '('},           {VK_SPACE, ' ', ' '},     {VK_OEM_1, ';', ':'},
+    {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},     {VK_OEM_3, '`', '~'},
+    {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},
+    {VK_OEM_7, '\'', '"'},     {VK_RETURN, '\r', '\r'},  {VK_ESCAPE, 27, 27},
+    {VK_TAB, '\t', '\t'},      {VK_BACK, 8, 8},          {VK_MULTIPLY, '*', '*'},
+    {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},  {VK_DECIMAL, '.', '.'},
     {VK_DIVIDE, '/', '/'},
 };
 
@@ -214,14 +283,22 @@ int CharOf(unsigned vk, const BYTE* keys) {
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<int>('0' + (vk - VK_NUMPAD0));
     if (ctrl) {
         switch (vk) {
-            case VK_OEM_4: return 27;
-            case VK_OEM_5: return 28;
-            case VK_OEM_6: return 29;
-            case VK_RETURN: return '\n';
-            case VK_BACK: return 127;
-            case VK_ESCAPE: return 27;
-            case VK_SPACE: return ' ';
-            default: return 0;
+            case VK_OEM_4:
+                return 27;
+            case VK_OEM_5:
+                return 28;
+            case VK_OEM_6:
+                return 29;
+            case VK_RETURN:
+                return '\n';
+            case VK_BACK:
+                return 127;
+            case VK_ESCAPE:
+                return 27;
+            case VK_SPACE:
+                return ' ';
+            default:
+                return 0;
         }
     }
     for (const KeyChar& k : kLayout)
@@ -234,26 +311,53 @@ int CharOf(unsigned vk, const BYTE* keys) {
 void KeyMessageTaken(const MSG& msg) {
     switch (msg.message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: SetKey(Input().thread, static_cast<unsigned>(msg.wParam), true); break;
+        case WM_SYSKEYDOWN:
+            SetKey(Input().thread, static_cast<unsigned>(msg.wParam), true);
+            break;
         case WM_KEYUP:
-        case WM_SYSKEYUP: SetKey(Input().thread, static_cast<unsigned>(msg.wParam), false); break;
-        default: break;
+        case WM_SYSKEYUP:
+            SetKey(Input().thread, static_cast<unsigned>(msg.wParam), false);
+            break;
+        default:
+            break;
     }
 }
 
 void MouseMessageTaken(const MSG& msg) {
     BYTE* keys = Input().thread;
     switch (msg.message) {
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
-            SetKey(keys, VK_LBUTTON, true); break;
-        case WM_LBUTTONUP: case WM_NCLBUTTONUP: SetKey(keys, VK_LBUTTON, false); break;
-        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
-            SetKey(keys, VK_RBUTTON, true); break;
-        case WM_RBUTTONUP: case WM_NCRBUTTONUP: SetKey(keys, VK_RBUTTON, false); break;
-        case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
-            SetKey(keys, VK_MBUTTON, true); break;
-        case WM_MBUTTONUP: case WM_NCMBUTTONUP: SetKey(keys, VK_MBUTTON, false); break;
-        default: break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            SetKey(keys, VK_LBUTTON, true);
+            break;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
+            SetKey(keys, VK_LBUTTON, false);
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONDBLCLK:
+            SetKey(keys, VK_RBUTTON, true);
+            break;
+        case WM_RBUTTONUP:
+        case WM_NCRBUTTONUP:
+            SetKey(keys, VK_RBUTTON, false);
+            break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCMBUTTONDBLCLK:
+            SetKey(keys, VK_MBUTTON, true);
+            break;
+        case WM_MBUTTONUP:
+        case WM_NCMBUTTONUP:
+            SetKey(keys, VK_MBUTTON, false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -268,7 +372,9 @@ DWORD MouseKeyFlags() {
     return flags;
 }
 
-HCURSOR CurrentCursorHandle() { return Input().shape; }
+HCURSOR CurrentCursorHandle() {
+    return Input().shape;
+}
 
 // The script's quit: WM_CLOSE to each visible, enabled window of the program that has not
 // had one, as the user closes what can be closed. Returns how many were closed now.
@@ -311,12 +417,13 @@ void InjectKey(unsigned virtualKey, bool down) {
     if (alt && !down && vk != VK_MENU) lParam |= 1L << 29;
     if (down ? wasDown : true) lParam |= 1L << 30;
     if (!down) lParam |= static_cast<LPARAM>(1UL << 31);
-    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                        : (system ? WM_SYSKEYUP : WM_KEYUP);
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     Queue(message, vk, static_cast<LPARAM>(static_cast<DWORD>(lParam)), QS_KEY);
 }
 
-void InjectChar(unsigned char character) { Queue(WM_CHAR, character, 1, QS_KEY); }
+void InjectChar(unsigned char character) {
+    Queue(WM_CHAR, character, 1, QS_KEY);
+}
 
 void InjectText(const char* text) {
     if (!text) return;
@@ -373,7 +480,9 @@ void InjectButton(int button, bool down, int x, int y) {
     Queue(down ? downs[button] : downs[button] + 1, MouseKeyFlags(), 0, QS_MOUSEBUTTON);
 }
 
-void InjectCloseAll() { PostCloseToOpenWindows(); }
+void InjectCloseAll() {
+    PostCloseToOpenWindows();
+}
 
 bool CursorVisible() {
     InputState& in = Input();
@@ -443,7 +552,9 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     return nullptr;
 }
 
-HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name) { return LoadCursorA(instance, name); }
+HCURSOR WINAPI LoadCursor(HINSTANCE instance, LPCSTR name) {
+    return LoadCursorA(instance, name);
+}
 
 BOOL WINAPI ClipCursor(const RECT* rect) {
     InputState& in = Input();
@@ -460,7 +571,9 @@ BOOL WINAPI SwapMouseButton(BOOL swap) {
     return old;
 }
 
-UINT WINAPI GetDoubleClickTime(void) { return 500; }
+UINT WINAPI GetDoubleClickTime(void) {
+    return 500;
+}
 
 // Posts the character of a key press (WM_CHAR, or WM_SYSCHAR with Alt) for the key state of
 // the moment the key message was taken.

@@ -13,8 +13,8 @@ namespace winhost::user {
 namespace {
 
 struct MenuItem {
-    UINT flags = 0;        // MF_ state and kind bits
-    UINT_PTR id = 0;       // command identifier, or the pop-up menu for MF_POPUP
+    UINT flags = 0;   // MF_ state and kind bits
+    UINT_PTR id = 0;  // command identifier, or the pop-up menu for MF_POPUP
     std::string text;
 };
 
@@ -54,7 +54,8 @@ HMENU NewMenu(bool popup) {
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE;
 
 // Finds an item by command (searching pop-ups too) or by position; returns its menu.
-MenuItem* FindItem(HMENU menu, UINT item, UINT flags, Menu** owner = nullptr, size_t* at = nullptr) {
+MenuItem* FindItem(HMENU menu, UINT item, UINT flags, Menu** owner = nullptr,
+                   size_t* at = nullptr) {
     Menu* m = M(menu);
     if (!m) return nullptr;
     if (flags & MF_BYPOSITION) {
@@ -66,8 +67,7 @@ MenuItem* FindItem(HMENU menu, UINT item, UINT flags, Menu** owner = nullptr, si
     for (size_t i = 0; i < m->items.size(); ++i) {
         MenuItem& it = m->items[i];
         if (it.flags & MF_POPUP) {
-            if (MenuItem* inner =
-                    FindItem(reinterpret_cast<HMENU>(it.id), item, flags, owner, at))
+            if (MenuItem* inner = FindItem(reinterpret_cast<HMENU>(it.id), item, flags, owner, at))
                 return inner;
             // A pop-up is also found by its own handle as an identifier.
             if (it.id == item) {
@@ -111,7 +111,9 @@ void DestroyWindowMenus(Window& w) {
     w.systemMenu = nullptr;
 }
 
-bool MenuExists(HMENU menu) { return M(menu) != nullptr; }
+bool MenuExists(HMENU menu) {
+    return M(menu) != nullptr;
+}
 
 }  // namespace winhost::user
 
@@ -119,9 +121,13 @@ using namespace winhost::user;
 
 extern "C" {
 
-HMENU WINAPI CreateMenu(void) { return NewMenu(false); }
+HMENU WINAPI CreateMenu(void) {
+    return NewMenu(false);
+}
 
-HMENU WINAPI CreatePopupMenu(void) { return NewMenu(true); }
+HMENU WINAPI CreatePopupMenu(void) {
+    return NewMenu(true);
+}
 
 BOOL WINAPI DestroyMenu(HMENU menu) {
     if (!M(menu)) return FALSE;
@@ -134,7 +140,9 @@ BOOL WINAPI DestroyMenu(HMENU menu) {
     return TRUE;
 }
 
-BOOL WINAPI IsMenu(HMENU menu) { return M(menu) ? TRUE : FALSE; }
+BOOL WINAPI IsMenu(HMENU menu) {
+    return M(menu) ? TRUE : FALSE;
+}
 
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     Menu* m = M(menu);
@@ -148,8 +156,7 @@ BOOL WINAPI AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newIte
     return AppendMenuA(menu, flags, idNewItem, newItem);
 }
 
-BOOL WINAPI InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem,
-                       LPCSTR newItem) {
+BOOL WINAPI InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     Menu* m = M(menu);
     if (!m) return FALSE;
     if ((flags & MF_POPUP) && !M(reinterpret_cast<HMENU>(idNewItem))) return FALSE;
@@ -167,8 +174,7 @@ BOOL WINAPI InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem
     return TRUE;
 }
 
-BOOL WINAPI ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem,
-                       LPCSTR newItem) {
+BOOL WINAPI ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     MenuItem* item = FindItem(menu, position, flags);
     if (!item) return FALSE;
     *item = MakeItem(flags, idNewItem, newItem);
@@ -211,7 +217,9 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu) {
     return TRUE;
 }
 
-BOOL WINAPI DrawMenuBar(HWND window) { return W(window) ? TRUE : FALSE; }
+BOOL WINAPI DrawMenuBar(HWND window) {
+    return W(window) ? TRUE : FALSE;
+}
 
 HMENU WINAPI GetSubMenu(HMENU menu, int position) {
     Menu* m = M(menu);
@@ -255,8 +263,8 @@ int WINAPI GetMenuString(HMENU menu, UINT item, LPSTR text, int maxCount, UINT f
 UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags) {
     MenuItem* found = FindItem(menu, item, flags);
     if (!found) return static_cast<UINT>(-1);
-    UINT state = found->flags & (kStateBits | MF_SEPARATOR | MF_POPUP | MF_MENUBREAK |
-                                 MF_MENUBARBREAK);
+    UINT state =
+        found->flags & (kStateBits | MF_SEPARATOR | MF_POPUP | MF_MENUBREAK | MF_MENUBARBREAK);
     if (found->flags & MF_POPUP) {
         int count = GetMenuItemCount(reinterpret_cast<HMENU>(found->id));
         state = (state & 0xFF) | (static_cast<UINT>(std::max(count, 0)) << 8);
@@ -269,7 +277,8 @@ BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable) {
     MenuItem* found = FindItem(menu, item, enable & MF_BYPOSITION);
     if (!found) return -1;
     BOOL old = static_cast<BOOL>(found->flags & (MF_GRAYED | MF_DISABLED));
-    found->flags = (found->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    found->flags =
+        (found->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return old;
 }
 

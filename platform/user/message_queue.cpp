@@ -13,7 +13,9 @@
 namespace winhost::user {
 namespace {
 
-DWORD Now32() { return static_cast<DWORD>(ClockNow()); }
+DWORD Now32() {
+    return static_cast<DWORD>(ClockNow());
+}
 
 bool InRange(UINT message, UINT low, UINT high) {
     if (low == 0 && high == 0) return true;
@@ -83,8 +85,7 @@ bool Resolve(const InputEvent& e, HWND filter, UINT low, UINT high, bool remove,
         target = WindowFromPoint(e.pt);
         Window* w = W(target);
         Window* root = W(RootWindow(target));
-        if (!w || w->foreign || !root || (root->style & WS_DISABLED) ||
-            target == state.desktop) {
+        if (!w || w->foreign || !root || (root->style & WS_DISABLED) || target == state.desktop) {
             *drop = true;
             return false;
         }
@@ -95,8 +96,7 @@ bool Resolve(const InputEvent& e, HWND filter, UINT low, UINT high, bool remove,
         }
     }
     UINT message = e.message;
-    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
-                message == WM_MBUTTONDOWN;
+    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     if (down && W(target) && W(target)->cls && (W(target)->cls->style & CS_DBLCLKS) &&
         state.lastDownMessage == message && state.lastDownWindow == target &&
         e.time - state.lastDownTime <= GetDoubleClickTime() &&
@@ -276,7 +276,9 @@ void DropWindowMessages(HWND window) {
                  posted.end());
 }
 
-void NoteArrived(DWORD bits) { UserState().newBits |= bits; }
+void NoteArrived(DWORD bits) {
+    UserState().newBits |= bits;
+}
 
 LONG ProcToLong(WNDPROC proc) {
     if (!proc) return 0;
@@ -415,7 +417,9 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LRESULT WINAPI DispatchMessage(const MSG* msg) { return DispatchMessageA(msg); }
+LRESULT WINAPI DispatchMessage(const MSG* msg) {
+    return DispatchMessageA(msg);
+}
 
 LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
                                LPARAM lParam) {
@@ -430,14 +434,18 @@ LRESULT WINAPI CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wP
 }
 
 // Every message here is sent by the same thread that receives it.
-BOOL WINAPI InSendMessage(void) { return FALSE; }
+BOOL WINAPI InSendMessage(void) {
+    return FALSE;
+}
 
 DWORD WINAPI GetMessagePos(void) {
     const MSG& m = UserState().current;
     return static_cast<DWORD>(MAKELONG(m.pt.x, m.pt.y));
 }
 
-LONG WINAPI GetMessageTime(void) { return static_cast<LONG>(UserState().current.time); }
+LONG WINAPI GetMessageTime(void) {
+    return static_cast<LONG>(UserState().current.time);
+}
 
 // High word: what is in the queue now; low word: what arrived since the queue was last
 // asked (by this call for the kinds it asks about, or by GetMessage / PeekMessage).

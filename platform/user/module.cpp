@@ -205,7 +205,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     return nullptr;
 }
 
-HMODULE WINAPI GetModuleHandle(LPCSTR moduleName) { return GetModuleHandleA(moduleName); }
+HMODULE WINAPI GetModuleHandle(LPCSTR moduleName) {
+    return GetModuleHandleA(moduleName);
+}
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     if (!fileName || size == 0) return 0;
@@ -248,7 +250,9 @@ HINSTANCE WINAPI LoadLibraryA(LPCSTR libFileName) {
     return winhost::HandleOfModule(module);
 }
 
-HINSTANCE WINAPI LoadLibrary(LPCSTR libFileName) { return LoadLibraryA(libFileName); }
+HINSTANCE WINAPI LoadLibrary(LPCSTR libFileName) {
+    return LoadLibraryA(libFileName);
+}
 
 // The last reference runs the library's WEP. Its code stays mapped, so that a later
 // LoadLibrary finds the same image and runs LibMain again.

@@ -57,7 +57,9 @@ HWND PaintCandidate(HWND filter) {
     return nullptr;
 }
 
-bool AnyPaintPending(HWND filter) { return PaintCandidate(filter) != nullptr; }
+bool AnyPaintPending(HWND filter) {
+    return PaintCandidate(filter) != nullptr;
+}
 
 }  // namespace winhost::user
 
@@ -143,8 +145,9 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     HDC dc = GetDC(window);
     paint->hdc = dc;
     paint->fErase = TRUE;
-    if (erase) paint->fErase = SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc),
-                                            0) ? FALSE : TRUE;
+    if (erase)
+        paint->fErase =
+            SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     else
         paint->fErase = FALSE;
     return dc;

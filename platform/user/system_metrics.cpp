@@ -10,48 +10,89 @@ extern "C" {
 int WINAPI GetSystemMetrics(int index) {
     const winhost::ScreenConfig& screen = winhost::Config().screen;
     switch (index) {
-        case SM_CXSCREEN: return screen.width;
-        case SM_CYSCREEN: return screen.height;
-        case SM_CXVSCROLL: return 17;
-        case SM_CYHSCROLL: return 17;
-        case SM_CYCAPTION: return 20;
-        case SM_CXBORDER: return 1;
-        case SM_CYBORDER: return 1;
-        case SM_CXDLGFRAME: return 4;
-        case SM_CYDLGFRAME: return 4;
-        case SM_CYVTHUMB: return 17;
-        case SM_CXHTHUMB: return 17;
-        case SM_CXICON: return 32;
-        case SM_CYICON: return 32;
-        case SM_CXCURSOR: return 32;
-        case SM_CYCURSOR: return 32;
-        case SM_CYMENU: return 18;
-        case SM_CXFULLSCREEN: return screen.width;
-        case SM_CYFULLSCREEN: return screen.height - 19;
-        case SM_CYKANJIWINDOW: return 0;
-        case SM_MOUSEPRESENT: return 1;
-        case SM_CYVSCROLL: return 17;
-        case SM_CXHSCROLL: return 17;
-        case SM_DEBUG: return 0;
-        case SM_SWAPBUTTON: return 0;
-        case SM_CXMIN: return 100;
-        case SM_CYMIN: return 27;
-        case SM_CXSIZE: return 18;
-        case SM_CYSIZE: return 18;
-        case SM_CXFRAME: return 4;
-        case SM_CYFRAME: return 4;
-        case SM_CXMINTRACK: return 100;
-        case SM_CYMINTRACK: return 27;
-        case SM_CXDOUBLECLK: return 4;
-        case SM_CYDOUBLECLK: return 4;
-        case SM_CXICONSPACING: return 68;
-        case SM_CYICONSPACING: return 72;
-        case SM_MENUDROPALIGNMENT: return 0;
+        case SM_CXSCREEN:
+            return screen.width;
+        case SM_CYSCREEN:
+            return screen.height;
+        case SM_CXVSCROLL:
+            return 17;
+        case SM_CYHSCROLL:
+            return 17;
+        case SM_CYCAPTION:
+            return 20;
+        case SM_CXBORDER:
+            return 1;
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXDLGFRAME:
+            return 4;
+        case SM_CYDLGFRAME:
+            return 4;
+        case SM_CYVTHUMB:
+            return 17;
+        case SM_CXHTHUMB:
+            return 17;
+        case SM_CXICON:
+            return 32;
+        case SM_CYICON:
+            return 32;
+        case SM_CXCURSOR:
+            return 32;
+        case SM_CYCURSOR:
+            return 32;
+        case SM_CYMENU:
+            return 18;
+        case SM_CXFULLSCREEN:
+            return screen.width;
+        case SM_CYFULLSCREEN:
+            return screen.height - 19;
+        case SM_CYKANJIWINDOW:
+            return 0;
+        case SM_MOUSEPRESENT:
+            return 1;
+        case SM_CYVSCROLL:
+            return 17;
+        case SM_CXHSCROLL:
+            return 17;
+        case SM_DEBUG:
+            return 0;
+        case SM_SWAPBUTTON:
+            return 0;
+        case SM_CXMIN:
+            return 100;
+        case SM_CYMIN:
+            return 27;
+        case SM_CXSIZE:
+            return 18;
+        case SM_CYSIZE:
+            return 18;
+        case SM_CXFRAME:
+            return 4;
+        case SM_CYFRAME:
+            return 4;
+        case SM_CXMINTRACK:
+            return 100;
+        case SM_CYMINTRACK:
+            return 27;
+        case SM_CXDOUBLECLK:
+            return 4;
+        case SM_CYDOUBLECLK:
+            return 4;
+        case SM_CXICONSPACING:
+            return 68;
+        case SM_CYICONSPACING:
+            return 72;
+        case SM_MENUDROPALIGNMENT:
+            return 0;
         // The pen extension is not installed: no module handle.
-        case SM_PENWINDOWS: return 0;
-        case SM_DBCSENABLED: return 0;
-        case SM_CMOUSEBUTTONS: return 3;
-        default: return 0;
+        case SM_PENWINDOWS:
+            return 0;
+        case SM_DBCSENABLED:
+            return 0;
+        case SM_CMOUSEBUTTONS:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -90,7 +131,9 @@ BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL WINAPI SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL WINAPI SetRectEmpty(LPRECT rect) {
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL WINAPI CopyRect(LPRECT dest, const RECT* source) {
     if (!dest || !source) return FALSE;
@@ -152,8 +195,8 @@ BOOL WINAPI UnionRect(LPRECT dest, const RECT* a, const RECT* b) {
         *dest = *a;
         return TRUE;
     }
-    *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                 std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                 std::max(a->bottom, b->bottom)};
     return TRUE;
 }
 

@@ -29,8 +29,7 @@ Timer* DueTimer(HWND filter, uint64_t now) {
         if (t.due > now) continue;
         if (filter && !FilterMatches(filter, t.window)) continue;
         if (filter == reinterpret_cast<HWND>(-1) && t.window) continue;
-        if (!best || t.due < best->due || (t.due == best->due && t.order < best->order))
-            best = &t;
+        if (!best || t.due < best->due || (t.due == best->due && t.order < best->order)) best = &t;
     }
     return best;
 }

@@ -198,8 +198,7 @@ RECT DefaultClientRect(const RECT& r, DWORD style, DWORD exStyle, bool menu) {
     if (style & WS_THICKFRAME) {
         frameX = GetSystemMetrics(SM_CXFRAME);
         frameY = GetSystemMetrics(SM_CYFRAME);
-    } else if (((style & WS_DLGFRAME) && !(style & WS_BORDER)) ||
-               (exStyle & WS_EX_DLGMODALFRAME)) {
+    } else if (((style & WS_DLGFRAME) && !(style & WS_BORDER)) || (exStyle & WS_EX_DLGMODALFRAME)) {
         frameX = GetSystemMetrics(SM_CXDLGFRAME);
         frameY = GetSystemMetrics(SM_CYDLGFRAME);
     } else if (style & WS_BORDER) {
@@ -271,8 +270,8 @@ using namespace winhost::user;
 
 extern "C" {
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parentOrOwner, HMENU menu,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parentOrOwner, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
     State& state = UserState();
     WindowClass* cls = LookupClass(className, instance);
@@ -360,9 +359,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     Window* made = W(handle);
     if (!made) return nullptr;
-    Send(handle, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(made->client.right - made->client.left,
-                    made->client.bottom - made->client.top));
+    Send(
+        handle, WM_SIZE, SIZE_RESTORED,
+        MAKELPARAM(made->client.right - made->client.left, made->client.bottom - made->client.top));
     if (!(made = W(handle))) return nullptr;
     Send(handle, WM_MOVE, 0,
          MAKELPARAM(made->rect.left + made->client.left, made->rect.top + made->client.top));
@@ -375,23 +374,21 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return W(handle) ? handle : nullptr;
 }
 
-HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                           int x, int y, int width, int height, HWND parent, HMENU menu,
+HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                           int y, int width, int height, HWND parent, HMENU menu,
                            HINSTANCE instance, LPVOID param) {
-    return CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent,
-                           menu, instance, param);
+    return CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menu,
+                           instance, param);
 }
 
-HWND WINAPI CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                          int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                          LPVOID param) {
+HWND WINAPI CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu,
                            instance, param);
 }
 
-HWND WINAPI CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                         int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                         LPVOID param) {
+HWND WINAPI CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                         int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu,
                            instance, param);
 }
@@ -430,15 +427,22 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
     Window* w = W(window);
     if (!w) return 0;
     switch (index) {
-        case GWL_STYLE: return static_cast<LONG>(w->style);
-        case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-        case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-        case GWL_ID: return static_cast<LONG_PTR>(w->id);
-        case GWL_USERDATA: return w->userData;
-        case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWL_STYLE:
+            return static_cast<LONG>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG>(w->exStyle);
+        case GWL_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWL_ID:
+            return static_cast<LONG_PTR>(w->id);
+        case GWL_USERDATA:
+            return w->userData;
+        case GWL_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
         case GWL_HWNDPARENT:
             return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-        default: return ReadExtra(*w, index, sizeof(LONG_PTR));
+        default:
+            return ReadExtra(*w, index, sizeof(LONG_PTR));
     }
 }
 
@@ -451,15 +455,25 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     if (!w) return 0;
     LONG_PTR old = GetWindowLongPtrA(window, index);
     switch (index) {
-        case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
-        case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
+        case GWL_STYLE:
+            w->style = static_cast<DWORD>(value);
+            break;
+        case GWL_EXSTYLE:
+            w->exStyle = static_cast<DWORD>(value);
+            break;
         case GWL_WNDPROC:
             if (!value) return 0;
             w->proc = reinterpret_cast<WNDPROC>(value);
             break;
-        case GWL_ID: w->id = static_cast<UINT_PTR>(value); break;
-        case GWL_USERDATA: w->userData = value; break;
-        case GWL_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
+        case GWL_ID:
+            w->id = static_cast<UINT_PTR>(value);
+            break;
+        case GWL_USERDATA:
+            w->userData = value;
+            break;
+        case GWL_HINSTANCE:
+            w->instance = reinterpret_cast<HINSTANCE>(value);
+            break;
         case GWL_HWNDPARENT:
             if (!w->parent) w->owner = reinterpret_cast<HWND>(value);
             break;
@@ -485,7 +499,9 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
     return static_cast<LONG>(GetWindowLongPtrA(window, index));
 }
 
-LONG WINAPI GetWindowLong(HWND window, int index) { return GetWindowLongA(window, index); }
+LONG WINAPI GetWindowLong(HWND window, int index) {
+    return GetWindowLongA(window, index);
+}
 
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     Window* w = W(window);
@@ -604,11 +620,16 @@ HWND WINAPI GetWindow(HWND window, UINT command) {
     auto it = std::find(siblings->begin(), siblings->end(), window);
     if (it == siblings->end()) return nullptr;
     switch (command) {
-        case GW_HWNDFIRST: return siblings->front();
-        case GW_HWNDLAST: return siblings->back();
-        case GW_HWNDNEXT: return it + 1 == siblings->end() ? nullptr : *(it + 1);
-        case GW_HWNDPREV: return it == siblings->begin() ? nullptr : *(it - 1);
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return siblings->front();
+        case GW_HWNDLAST:
+            return siblings->back();
+        case GW_HWNDNEXT:
+            return it + 1 == siblings->end() ? nullptr : *(it + 1);
+        case GW_HWNDPREV:
+            return it == siblings->begin() ? nullptr : *(it - 1);
+        default:
+            return nullptr;
     }
 }
 
@@ -616,7 +637,9 @@ HWND WINAPI GetTopWindow(HWND window) {
     return GetWindow(window ? window : GetDesktopWindow(), GW_CHILD);
 }
 
-HWND WINAPI GetNextWindow(HWND window, UINT command) { return GetWindow(window, command); }
+HWND WINAPI GetNextWindow(HWND window, UINT command) {
+    return GetWindow(window, command);
+}
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
     std::string wantedClass = className ? ClassNameText(className) : std::string();
@@ -758,8 +781,7 @@ BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
     return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
-BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy,
-                         UINT flags) {
+BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = W(window);
     if (!w || w->foreign) return FALSE;
     WINDOWPOS pos{window, insertAfter, x, y, cx, cy, flags};
@@ -901,11 +923,12 @@ BOOL WINAPI IsWindowEnabled(HWND window) {
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
     if (!W(window)) return FALSE;
-    return Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
-                                                                                     : FALSE;
+    return Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
-BOOL WINAPI SetWindowText(HWND window, LPCSTR text) { return SetWindowTextA(window, text); }
+BOOL WINAPI SetWindowText(HWND window, LPCSTR text) {
+    return SetWindowTextA(window, text);
+}
 
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
     if (!text || maxCount <= 0) return 0;
@@ -924,6 +947,8 @@ int WINAPI GetWindowTextLengthA(HWND window) {
     return static_cast<int>(Send(window, WM_GETTEXTLENGTH, 0, 0));
 }
 
-int WINAPI GetWindowTextLength(HWND window) { return GetWindowTextLengthA(window); }
+int WINAPI GetWindowTextLength(HWND window) {
+    return GetWindowTextLengthA(window);
+}
 
 }  // extern "C"

@@ -92,7 +92,9 @@ ATOM Register(const WNDCLASSEXA& wc) {
 
 }  // namespace
 
-ATOM RegisterAtomText(const std::string& text) { return AddAtom(text); }
+ATOM RegisterAtomText(const std::string& text) {
+    return AddAtom(text);
+}
 
 // A class for CreateWindow: the instance's own first, then a global or system class.
 WindowClass* LookupClass(LPCSTR className, HINSTANCE instance) {
@@ -107,7 +109,9 @@ WindowClass* LookupClass(LPCSTR className, HINSTANCE instance) {
     return fallback;
 }
 
-std::string ClassNameText(LPCSTR className) { return NameOf(className); }
+std::string ClassNameText(LPCSTR className) {
+    return NameOf(className);
+}
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -134,7 +138,9 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     return Register(*wc);
 }
 
-ATOM WINAPI RegisterClassEx(const WNDCLASSEX* wc) { return RegisterClassExA(wc); }
+ATOM WINAPI RegisterClassEx(const WNDCLASSEX* wc) {
+    return RegisterClassExA(wc);
+}
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
     if (!wc) return 0;
@@ -153,7 +159,9 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
     return Register(ex);
 }
 
-ATOM WINAPI RegisterClass(const WNDCLASS* wc) { return RegisterClassA(wc); }
+ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
+    return RegisterClassA(wc);
+}
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     std::string name = NameOf(className);
@@ -211,16 +219,26 @@ ULONG_PTR WINAPI GetClassLongPtr(HWND window, int index) {
     if (!w) return 0;
     WindowClass* cls = w->cls;
     switch (index) {
-        case GCL_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(cls->background);
-        case GCL_HCURSOR: return reinterpret_cast<ULONG_PTR>(cls->cursor);
-        case GCL_HICON: return reinterpret_cast<ULONG_PTR>(cls->icon);
-        case GCL_HMODULE: return reinterpret_cast<ULONG_PTR>(cls->instance);
-        case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(cls->wndExtra);
-        case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(cls->clsExtra);
-        case GCL_WNDPROC: return reinterpret_cast<ULONG_PTR>(cls->proc);
-        case GCL_STYLE: return cls->style;
-        case GCW_ATOM: return cls->atom;
-        default: break;
+        case GCL_HBRBACKGROUND:
+            return reinterpret_cast<ULONG_PTR>(cls->background);
+        case GCL_HCURSOR:
+            return reinterpret_cast<ULONG_PTR>(cls->cursor);
+        case GCL_HICON:
+            return reinterpret_cast<ULONG_PTR>(cls->icon);
+        case GCL_HMODULE:
+            return reinterpret_cast<ULONG_PTR>(cls->instance);
+        case GCL_CBWNDEXTRA:
+            return static_cast<ULONG_PTR>(cls->wndExtra);
+        case GCL_CBCLSEXTRA:
+            return static_cast<ULONG_PTR>(cls->clsExtra);
+        case GCL_WNDPROC:
+            return reinterpret_cast<ULONG_PTR>(cls->proc);
+        case GCL_STYLE:
+            return cls->style;
+        case GCW_ATOM:
+            return cls->atom;
+        default:
+            break;
     }
     if (index >= 0 && static_cast<size_t>(index) + sizeof(ULONG_PTR) <= cls->extra.size()) {
         ULONG_PTR value;
@@ -236,11 +254,21 @@ ULONG_PTR WINAPI SetClassLongPtr(HWND window, int index, LONG_PTR value) {
     WindowClass* cls = w->cls;
     ULONG_PTR old = GetClassLongPtr(window, index);
     switch (index) {
-        case GCL_HBRBACKGROUND: cls->background = reinterpret_cast<HBRUSH>(value); break;
-        case GCL_HCURSOR: cls->cursor = reinterpret_cast<HCURSOR>(value); break;
-        case GCL_HICON: cls->icon = reinterpret_cast<HICON>(value); break;
-        case GCL_STYLE: cls->style = static_cast<UINT>(value); break;
-        case GCL_WNDPROC: cls->proc = reinterpret_cast<WNDPROC>(value); break;
+        case GCL_HBRBACKGROUND:
+            cls->background = reinterpret_cast<HBRUSH>(value);
+            break;
+        case GCL_HCURSOR:
+            cls->cursor = reinterpret_cast<HCURSOR>(value);
+            break;
+        case GCL_HICON:
+            cls->icon = reinterpret_cast<HICON>(value);
+            break;
+        case GCL_STYLE:
+            cls->style = static_cast<UINT>(value);
+            break;
+        case GCL_WNDPROC:
+            cls->proc = reinterpret_cast<WNDPROC>(value);
+            break;
         default:
             if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= cls->extra.size())
                 std::memcpy(cls->extra.data() + index, &value, sizeof value);
@@ -298,6 +326,8 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR text) {
     return AddAtom(text);
 }
 
-UINT WINAPI RegisterWindowMessage(LPCSTR text) { return RegisterWindowMessageA(text); }
+UINT WINAPI RegisterWindowMessage(LPCSTR text) {
+    return RegisterWindowMessageA(text);
+}
 
 }  // extern "C"

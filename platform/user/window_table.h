@@ -38,38 +38,38 @@ struct Window {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    HWND parent = nullptr;      // child windows: the parent; top-level: null
-    HWND owner = nullptr;       // top-level windows: the owner, or null
+    HWND parent = nullptr;  // child windows: the parent; top-level: null
+    HWND owner = nullptr;   // top-level windows: the owner, or null
     HINSTANCE instance = nullptr;
-    HMENU menu = nullptr;       // top-level: the menu bar
-    UINT_PTR id = 0;            // child: the control id
+    HMENU menu = nullptr;  // top-level: the menu bar
+    UINT_PTR id = 0;       // child: the control id
     LONG_PTR userData = 0;
     std::string text;
-    RECT rect{};                // window rectangle in the parent's client coordinates
-                                // (top-level: screen)
-    RECT client{};              // client rectangle relative to the window's top-left corner
+    RECT rect{};    // window rectangle in the parent's client coordinates
+                    // (top-level: screen)
+    RECT client{};  // client rectangle relative to the window's top-left corner
     std::vector<uint8_t> extra;
     std::vector<HWND> children;  // z-order, top first
     HMENU systemMenu = nullptr;
-    bool topmost = false;       // in the top-most band (its own style or its owner's)
+    bool topmost = false;  // in the top-most band (its own style or its owner's)
     bool needsPaint = false;
     bool needsErase = false;
-    RECT update{};              // client coordinates
+    RECT update{};  // client coordinates
     bool destroying = false;
     bool ncActive = false;
-    bool foreign = false;       // a window of another program a test declared
+    bool foreign = false;  // a window of another program a test declared
     std::string foreignProgram;
 };
 
 // One input event waiting in the queue; its window is chosen when it is taken.
 struct InputEvent {
-    UINT message = 0;           // WM_KEYDOWN..WM_SYSKEYUP (as made), WM_CHAR, WM_MOUSEMOVE,
-                                // WM_LBUTTONDOWN..WM_MBUTTONUP
-    WPARAM wParam = 0;          // keys: the virtual key; mouse: the MK_ flags
-    LPARAM lParam = 0;          // keys: repeat count, scan code and flags
-    POINT pt{};                 // screen position of the cursor
+    UINT message = 0;   // WM_KEYDOWN..WM_SYSKEYUP (as made), WM_CHAR, WM_MOUSEMOVE,
+                        // WM_LBUTTONDOWN..WM_MBUTTONUP
+    WPARAM wParam = 0;  // keys: the virtual key; mouse: the MK_ flags
+    LPARAM lParam = 0;  // keys: repeat count, scan code and flags
+    POINT pt{};         // screen position of the cursor
     DWORD time = 0;
-    uint64_t serial = 0;        // tells equal events apart
+    uint64_t serial = 0;  // tells equal events apart
 };
 
 struct Timer {
@@ -78,14 +78,14 @@ struct Timer {
     UINT period = 0;
     TIMERPROC proc = nullptr;
     uint64_t due = 0;
-    uint64_t order = 0;         // creation order, for timers due at the same time
-    bool reported = false;      // its expiry was reported by the queue status
+    uint64_t order = 0;     // creation order, for timers due at the same time
+    bool reported = false;  // its expiry was reported by the queue status
 };
 
 struct State {
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
-    std::vector<HWND> topLevels;        // z-order, top first
+    std::vector<HWND> topLevels;  // z-order, top first
     uintptr_t nextHandle = 0x1000;
     HWND desktop = nullptr;
 
@@ -93,10 +93,10 @@ struct State {
     std::deque<InputEvent> input;
     bool quitPosted = false;
     int quitCode = 0;
-    DWORD newBits = 0;          // QS_ bits that arrived since the queue was last asked
+    DWORD newBits = 0;  // QS_ bits that arrived since the queue was last asked
     uint64_t lastStatusTime = 0;
     uint64_t inputSerial = 0;
-    MSG current{};              // last message taken from the queue (GetMessagePos/Time)
+    MSG current{};  // last message taken from the queue (GetMessagePos/Time)
 
     std::vector<Timer> timers;
     uint64_t timerOrder = 0;
@@ -123,7 +123,9 @@ ATOM RegisterAtomText(const std::string& text);
 
 Window* FindWindowObject(HWND handle);
 // The window, or null for a handle that is not a window of this machine.
-inline Window* W(HWND handle) { return FindWindowObject(handle); }
+inline Window* W(HWND handle) {
+    return FindWindowObject(handle);
+}
 
 // The top-level window a window belongs to (itself when it is top-level).
 HWND RootWindow(HWND window);

@@ -5,11 +5,11 @@
 
 namespace winhost {
 
-void InjectKey(unsigned virtualKey, bool down);   // the shift/ctrl/alt state follows VK_SHIFT etc.
-void InjectChar(unsigned char character);         // a WM_CHAR without key messages
-void InjectMouseMove(int x, int y);               // screen coordinates, clamped to the screen
+void InjectKey(unsigned virtualKey, bool down);  // the shift/ctrl/alt state follows VK_SHIFT etc.
+void InjectChar(unsigned char character);        // a WM_CHAR without key messages
+void InjectMouseMove(int x, int y);              // screen coordinates, clamped to the screen
 void InjectButton(int button, bool down, int x, int y);  // 0 left, 1 right, 2 middle
-void InjectCloseAll();                            // the user closes every window (script "quit")
+void InjectCloseAll();  // the user closes every window (script "quit")
 
 // Types a text as the keyboard would: for each character its key presses (with Shift
 // where needed) so that TranslateMessage makes its WM_CHAR; characters no key makes

@@ -61,10 +61,18 @@ TEST(ScriptParse, KeyNames) {
         const char* name;
         unsigned vk;
     };
-    const Case cases[] = {{"SPACE", VK_SPACE},     {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE},
-                          {"TAB", VK_TAB},         {"LEFT", VK_LEFT},     {"F1", VK_F1},
-                          {"F12", VK_F12},         {"7", '7'},            {"z", 'Z'},
-                          {"NUMPAD5", VK_NUMPAD5}, {"delete", VK_DELETE}, {"OEM_PLUS", VK_OEM_PLUS}};
+    const Case cases[] = {{"SPACE", VK_SPACE},
+                          {"RETURN", VK_RETURN},
+                          {"ESCAPE", VK_ESCAPE},
+                          {"TAB", VK_TAB},
+                          {"LEFT", VK_LEFT},
+                          {"F1", VK_F1},
+                          {"F12", VK_F12},
+                          {"7", '7'},
+                          {"z", 'Z'},
+                          {"NUMPAD5", VK_NUMPAD5},
+                          {"delete", VK_DELETE},
+                          {"OEM_PLUS", VK_OEM_PLUS}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         winhost::Script s = Parse(std::string("at 1 key ") + c.name + "\n");
@@ -171,10 +179,12 @@ TEST(ScriptParse, ErrorsNameTheFileAndTheLine) {
         {"when dialog 2001\n  scroll 5 sideways\nend\n",
          "test.script:2: unknown scroll direction \"sideways\""},
         {"when dialog 2001\n  wiggle 5\nend\n", "test.script:2: unknown dialog action \"wiggle\""},
-        {"at 1 quit\nwhen dialog 2001\n  press 1\n", "test.script:2: the \"when dialog\" block has no end"},
+        {"at 1 quit\nwhen dialog 2001\n  press 1\n",
+         "test.script:2: the \"when dialog\" block has no end"},
         {"when messagebox Caption press\n",
          "test.script:1: missing words: when messagebox CAPTION press BUTTON"},
-        {"when savefile pick \"C:\\A\"\n", "test.script:1: expected choose or cancel, not \"pick\""},
+        {"when savefile pick \"C:\\A\"\n",
+         "test.script:1: expected choose or cancel, not \"pick\""},
         {"when help stop\n", "test.script:1: expected start, not \"stop\""},
         {"when printer start\n", "test.script:1: unknown answer \"printer\""},
         {"end\n", "test.script:1: end without a \"when dialog\" block"},

@@ -146,7 +146,7 @@ TEST_F(Hooks, AGetMessageHookSeesWhatTheQueueHandsOut) {
 
 TEST(ProcInstance, IsTheProcedureUnlessATestMakesItFail) {
     winhost::testing::TestMachine machine;
-    FARPROC proc = (FARPROC)(void (*)())&EatsKeyQ;
+    FARPROC proc = (FARPROC)(void (*)()) & EatsKeyQ;
     EXPECT_EQ(MakeProcInstance(proc, NULL), proc);
     winhost::testing::FailProcInstance(2);
     EXPECT_EQ(MakeProcInstance(proc, NULL), proc);

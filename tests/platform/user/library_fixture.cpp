@@ -15,8 +15,12 @@ struct UserFixCalls {
 
 UserFixCalls userFixCalls;
 
-UserFixCalls* WINAPI USERFIXCALLS() { return &userFixCalls; }
-int WINAPI USERFIXANSWER() { return 42; }
+UserFixCalls* WINAPI USERFIXCALLS() {
+    return &userFixCalls;
+}
+int WINAPI USERFIXANSWER() {
+    return 42;
+}
 
 }  // extern "C"
 
@@ -35,8 +39,8 @@ int WINAPI FixWep(int how) {
 }
 
 const winhost::ExportEntry exports[] = {
-    {"USERFIXCALLS", 1, (void (*)())&USERFIXCALLS},
-    {"USERFIXANSWER", 7, (void (*)())&USERFIXANSWER},
+    {"USERFIXCALLS", 1, (void (*)()) & USERFIXCALLS},
+    {"USERFIXANSWER", 7, (void (*)()) & USERFIXANSWER},
 };
 
 const winhost::ModuleImage image = {"USERFIX", "test library", true, exports, 2, nullptr, 0};

@@ -32,8 +32,8 @@ TEST_F(Menus, ItemsByPositionAndByCommand) {
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(GetSubMenu(bar, 3), nullptr);
     EXPECT_EQ(GetMenuItemID(session, 0), 300u);
-    EXPECT_EQ(GetMenuItemID(session, 1), 0u);             // a separator
-    EXPECT_EQ(GetMenuItemID(bar, 0), (UINT)-1);           // a pop-up
+    EXPECT_EQ(GetMenuItemID(session, 1), 0u);    // a separator
+    EXPECT_EQ(GetMenuItemID(bar, 0), (UINT)-1);  // a pop-up
     EXPECT_EQ(GetMenuItemID(session, 9), (UINT)-1);
 
     char text[256];

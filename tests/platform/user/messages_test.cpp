@@ -16,14 +16,14 @@ using Messages = RecorderTest;
 TEST_F(Messages, CreatingAVisiblePopupActivatesAndFocusesIt) {
     HWND w = Make(WS_POPUP | WS_VISIBLE, 10, 20, 200, 100);
     ASSERT_NE(w, nullptr);
-    const std::vector<UINT> seen = {WM_NCCREATE,   WM_NCCALCSIZE, WM_CREATE,   WM_SIZE,
-                                    WM_MOVE,       WM_SHOWWINDOW, WM_ACTIVATEAPP,
-                                    WM_NCACTIVATE, WM_ACTIVATE,   WM_SETFOCUS};
+    const std::vector<UINT> seen = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,      WM_SIZE,
+                                    WM_MOVE,     WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_NCACTIVATE,
+                                    WM_ACTIVATE, WM_SETFOCUS};
     std::vector<Seen> got = Only(seen);
     ASSERT_EQ(got.size(), seen.size());
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(got[i].message, seen[i]) << i;
-    EXPECT_EQ(got[3].lParam, MAKELPARAM(200, 100));   // WM_SIZE: client width, height
-    EXPECT_EQ(got[4].lParam, MAKELPARAM(10, 20));     // WM_MOVE: client origin
+    EXPECT_EQ(got[3].lParam, MAKELPARAM(200, 100));  // WM_SIZE: client width, height
+    EXPECT_EQ(got[4].lParam, MAKELPARAM(10, 20));    // WM_MOVE: client origin
     EXPECT_EQ(got[5].wParam, (WPARAM)TRUE);
     EXPECT_EQ(got[6].wParam, (WPARAM)TRUE);
     EXPECT_EQ(got[8].wParam, (WPARAM)WA_ACTIVE);
@@ -46,25 +46,32 @@ TEST_F(Messages, KeyPresses) {
     const Case cases[] = {
         {"a letter",
          {{'A', true}, {'A', false}},
-         {{w, WM_KEYDOWN, 'A', 0x001E0001}, {w, WM_CHAR, 'a', 0x001E0001},
+         {{w, WM_KEYDOWN, 'A', 0x001E0001},
+          {w, WM_CHAR, 'a', 0x001E0001},
           {w, WM_KEYUP, 'A', (LPARAM)0xC01E0001}}},
         {"shift and a letter",
          {{VK_SHIFT, true}, {'A', true}, {'A', false}, {VK_SHIFT, false}},
-         {{w, WM_KEYDOWN, VK_SHIFT, 0x002A0001}, {w, WM_KEYDOWN, 'A', 0x001E0001},
-          {w, WM_CHAR, 'A', 0x001E0001}, {w, WM_KEYUP, 'A', (LPARAM)0xC01E0001},
+         {{w, WM_KEYDOWN, VK_SHIFT, 0x002A0001},
+          {w, WM_KEYDOWN, 'A', 0x001E0001},
+          {w, WM_CHAR, 'A', 0x001E0001},
+          {w, WM_KEYUP, 'A', (LPARAM)0xC01E0001},
           {w, WM_KEYUP, VK_SHIFT, (LPARAM)0xC02A0001}}},
         {"a key held: the repeat has bit 30",
          {{'1', true}, {'1', true}, {'1', false}},
-         {{w, WM_KEYDOWN, '1', 0x00020001}, {w, WM_CHAR, '1', 0x00020001},
-          {w, WM_KEYDOWN, '1', 0x40020001}, {w, WM_CHAR, '1', 0x40020001},
+         {{w, WM_KEYDOWN, '1', 0x00020001},
+          {w, WM_CHAR, '1', 0x00020001},
+          {w, WM_KEYDOWN, '1', 0x40020001},
+          {w, WM_CHAR, '1', 0x40020001},
           {w, WM_KEYUP, '1', (LPARAM)0xC0020001}}},
         {"Alt alone",
          {{VK_MENU, true}, {VK_MENU, false}},
          {{w, WM_SYSKEYDOWN, VK_MENU, 0x20380001}, {w, WM_SYSKEYUP, VK_MENU, (LPARAM)0xC0380001}}},
         {"Alt with a letter",
          {{VK_MENU, true}, {'X', true}, {'X', false}, {VK_MENU, false}},
-         {{w, WM_SYSKEYDOWN, VK_MENU, 0x20380001}, {w, WM_SYSKEYDOWN, 'X', 0x202D0001},
-          {w, WM_SYSCHAR, 'x', 0x202D0001}, {w, WM_SYSKEYUP, 'X', (LPARAM)0xE02D0001},
+         {{w, WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+          {w, WM_SYSKEYDOWN, 'X', 0x202D0001},
+          {w, WM_SYSCHAR, 'x', 0x202D0001},
+          {w, WM_SYSKEYUP, 'X', (LPARAM)0xE02D0001},
           {w, WM_SYSKEYUP, VK_MENU, (LPARAM)0xC0380001}}},
         {"F10 is a system key without Alt",
          {{VK_F10, true}, {VK_F10, false}},
@@ -74,11 +81,14 @@ TEST_F(Messages, KeyPresses) {
          {{w, WM_KEYDOWN, VK_LEFT, 0x014B0001}, {w, WM_KEYUP, VK_LEFT, (LPARAM)0xC14B0001}}},
         {"Return and Ctrl+C make control characters",
          {{VK_RETURN, true}, {VK_RETURN, false}, {VK_CONTROL, true}, {'C', true}},
-         {{w, WM_KEYDOWN, VK_RETURN, 0x001C0001}, {w, WM_CHAR, '\r', 0x001C0001},
-          {w, WM_KEYUP, VK_RETURN, (LPARAM)0xC01C0001}, {w, WM_KEYDOWN, VK_CONTROL, 0x001D0001},
-          {w, WM_KEYDOWN, 'C', 0x002E0001}, {w, WM_CHAR, 3, 0x002E0001}}},
+         {{w, WM_KEYDOWN, VK_RETURN, 0x001C0001},
+          {w, WM_CHAR, '\r', 0x001C0001},
+          {w, WM_KEYUP, VK_RETURN, (LPARAM)0xC01C0001},
+          {w, WM_KEYDOWN, VK_CONTROL, 0x001D0001},
+          {w, WM_KEYDOWN, 'C', 0x002E0001},
+          {w, WM_CHAR, 3, 0x002E0001}}},
     };
-    const std::vector<UINT> keyMessages = {WM_KEYDOWN, WM_KEYUP,      WM_CHAR,
+    const std::vector<UINT> keyMessages = {WM_KEYDOWN,    WM_KEYUP,    WM_CHAR,
                                            WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,8 +245,7 @@ TEST_F(Messages, APromptOpenedOnDeactivationStaysActive) {
     HWND prompt = nullptr;
     bool opened = false;
     Override() = [&](HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
-        if (window == main && message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE &&
-            !opened) {
+        if (window == main && message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE && !opened) {
             opened = true;
             prompt = Make(WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, NULL);
         }
@@ -247,8 +256,7 @@ TEST_F(Messages, APromptOpenedOnDeactivationStaysActive) {
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(GetActiveWindow(), prompt);
     EXPECT_EQ(GetFocus(), prompt);
-    for (const Seen& s : Log())
-        EXPECT_FALSE(s.message == WM_ACTIVATEAPP && s.wParam == FALSE) << s;
+    for (const Seen& s : Log()) EXPECT_FALSE(s.message == WM_ACTIVATEAPP && s.wParam == FALSE) << s;
 }
 
 TEST_F(Messages, ActivatingAnotherWindowOfTheProgram) {
@@ -257,12 +265,9 @@ TEST_F(Messages, ActivatingAnotherWindowOfTheProgram) {
     Log().clear();
     EXPECT_EQ(SetActiveWindow(second), first);
     std::vector<Seen> expected = {
-        {first, WM_NCACTIVATE, FALSE, 0},
-        {first, WM_ACTIVATE, WA_INACTIVE, (LPARAM)second},
-        {second, WM_NCACTIVATE, TRUE, 0},
-        {second, WM_ACTIVATE, WA_ACTIVE, (LPARAM)first},
-        {first, WM_KILLFOCUS, (WPARAM)second, 0},
-        {second, WM_SETFOCUS, (WPARAM)first, 0},
+        {first, WM_NCACTIVATE, FALSE, 0},         {first, WM_ACTIVATE, WA_INACTIVE, (LPARAM)second},
+        {second, WM_NCACTIVATE, TRUE, 0},         {second, WM_ACTIVATE, WA_ACTIVE, (LPARAM)first},
+        {first, WM_KILLFOCUS, (WPARAM)second, 0}, {second, WM_SETFOCUS, (WPARAM)first, 0},
     };
     EXPECT_EQ(Only({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_SETFOCUS}),
               expected);
@@ -276,11 +281,11 @@ TEST_F(Messages, CloseDestroysTheWindowAndItsChildren) {
     PostMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump();
     std::vector<Seen> expected = {
-        {w, WM_SYSCOMMAND, SC_CLOSE, 0},    {w, WM_CLOSE, 0, 0},
-        {w, WM_NCACTIVATE, FALSE, 0},       {w, WM_ACTIVATE, WA_INACTIVE, 0},
-        {w, WM_ACTIVATEAPP, FALSE, 0},      {w, WM_KILLFOCUS, 0, 0},
-        {w, WM_DESTROY, 0, 0},              {child, WM_DESTROY, 0, 0},
-        {child, WM_NCDESTROY, 0, 0},        {w, WM_NCDESTROY, 0, 0},
+        {w, WM_SYSCOMMAND, SC_CLOSE, 0}, {w, WM_CLOSE, 0, 0},
+        {w, WM_NCACTIVATE, FALSE, 0},    {w, WM_ACTIVATE, WA_INACTIVE, 0},
+        {w, WM_ACTIVATEAPP, FALSE, 0},   {w, WM_KILLFOCUS, 0, 0},
+        {w, WM_DESTROY, 0, 0},           {child, WM_DESTROY, 0, 0},
+        {child, WM_NCDESTROY, 0, 0},     {w, WM_NCDESTROY, 0, 0},
     };
     EXPECT_EQ(Only({WM_SYSCOMMAND, WM_CLOSE, WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP,
                     WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}),
@@ -335,9 +340,9 @@ TEST_F(Messages, TheClassBrushFillsTheClientArea) {
         std::vector<uint32_t> screen = winhost::ScreenRgb();
         auto at = [&](int x, int y) { return screen[(size_t)y * 640 + (size_t)x] & 0xFFFFFF; };
         EXPECT_EQ(at(15, 15), c.rgb);
-        EXPECT_EQ(at(11, 28), c.rgb);   // the client's last row and first column
-        EXPECT_NE(at(10, 10), c.rgb);   // the border is not the client's
-        EXPECT_NE(at(40, 40), c.rgb);   // outside the window
+        EXPECT_EQ(at(11, 28), c.rgb);  // the client's last row and first column
+        EXPECT_NE(at(10, 10), c.rgb);  // the border is not the client's
+        EXPECT_NE(at(40, 40), c.rgb);  // outside the window
         DestroyWindow(w);
     }
 }

@@ -66,12 +66,12 @@ TEST(Modules, WhatCannotBeLoaded) {
 
 TEST(Modules, TheProgramsOwnModule) {
     winhost::testing::TestMachine machine;
-    static const winhost::ExportEntry exports[] = {{"ENTRY", 2, (void (*)())&GetTickCount}};
+    static const winhost::ExportEntry exports[] = {{"ENTRY", 2, (void (*)()) & GetTickCount}};
     static const winhost::ModuleImage image = {"MODTEST", "", false, exports, 1, nullptr, 0};
     HINSTANCE instance = winhost::RegisterModuleImage(&image);
     EXPECT_EQ(GetModuleHandle("MODTEST.EXE"), instance);
     EXPECT_EQ(GetModuleHandle("c:\\somewhere\\modtest"), instance);
-    EXPECT_EQ(GetProcAddress(instance, "entry"), (FARPROC)(void (*)())&GetTickCount);
+    EXPECT_EQ(GetProcAddress(instance, "entry"), (FARPROC)(void (*)()) & GetTickCount);
     char path[MAX_PATH];
     EXPECT_GT(GetModuleFileName(instance, path, sizeof path), 0u);
     EXPECT_STREQ(path, "C:\\WINDOWS\\MODTEST.EXE");

@@ -63,8 +63,8 @@ struct DemoRun {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         pid_t pid = -1;
         int rc = posix_spawn(&pid, USER_DEMO, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -95,8 +95,7 @@ TEST(UserProgram, AScriptDrivesItToTheGoldenTranscript) {
         DemoRun run{machine.prefix(), {}};
         fs::path log = machine.prefix() / ("run" + std::to_string(round) + ".log");
         run.env = {"WINHOST_SCRIPT=" + (golden / "demo.script").string(),
-                   "WINHOST_LOG=" + log.string(),
-                   "WINHOST_SNAPSHOT=" + machine.prefix().string()};
+                   "WINHOST_LOG=" + log.string(), "WINHOST_SNAPSHOT=" + machine.prefix().string()};
         std::string err;
         EXPECT_EQ(run.Go({}, &err), 5) << err;  // five ticks of 250 ms before the quit
         transcripts[round] = ReadFile(log);
@@ -129,7 +128,8 @@ TEST(UserProgram, ABadScriptIsRefusedBeforeTheProgramStarts) {
         fs::path script = machine.prefix() / "bad.script";
         WriteFile(script, c.script);
         fs::path log = machine.prefix() / "run.log";
-        DemoRun run{machine.prefix(), {"WINHOST_SCRIPT=" + script.string(), "WINHOST_LOG=" + log.string()}};
+        DemoRun run{machine.prefix(),
+                    {"WINHOST_SCRIPT=" + script.string(), "WINHOST_LOG=" + log.string()}};
         std::string err;
         EXPECT_EQ(run.Go({}, &err), 96);
         EXPECT_EQ(err, script.string() + ":" + c.message + "\n");

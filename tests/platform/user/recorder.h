@@ -51,7 +51,7 @@ inline LRESULT CALLBACK RecordProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 class RecorderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log().clear();
         Override() = nullptr;

@@ -21,8 +21,8 @@ char typed[64];
 
 // A note shows without taking the activation, so typing still reaches the main window.
 void OpenNote(int x, int y, int width) {
-    HWND note = CreateWindowEx(0, "UserDemoNote", "", WS_POPUP, x, y, width, 20, mainWindow,
-                               NULL, demoInstance, NULL);
+    HWND note = CreateWindowEx(0, "UserDemoNote", "", WS_POPUP, x, y, width, 20, mainWindow, NULL,
+                               demoInstance, NULL);
     if (note) ShowWindow(note, SW_SHOWNOACTIVATE);
 }
 
