@@ -212,8 +212,8 @@ static void CatchUp(StartedProgram& program) {
     if (!program.running || !ClockIsVirtual()) return;
     uint64_t passed = ClockNow() - program.startedAt;
     auto now = std::chrono::steady_clock::now();
-    auto deadline = std::min(program.startedReal + std::chrono::milliseconds(passed),
-                             now + kLongestCatchUp);
+    auto deadline =
+        std::min(program.startedReal + std::chrono::milliseconds(passed), now + kLongestCatchUp);
     while (program.running && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         Reap(program);
@@ -300,6 +300,9 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // The started program gets none of this program's open files (a database it reads, the
+    // transcript): only the standard output and error it shares with it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
     int failed = posix_spawn(&pid, argvPointers[0], &actions, nullptr, argvPointers.data(),
                              envPointers.data());

@@ -3,7 +3,9 @@
 // client's password hidden, and a started program known by its file name while it runs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -142,6 +144,29 @@ TEST_F(WinExecTest, UnderTheVirtualClockAStartedProgramKeepsPace) {
     winhost::ClockAdvanceTo(start + 1000);
     EXPECT_FALSE(winhost::IsStartedProgramRunning("SETUP.EXE"));
     winhost::ClockSetVirtual(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WinExecTest, TheStartedProgramGetsNoneOfTheOpenFiles) {
+    machine.WriteFile("drive_c/DATA/MAIN.IDX", "database");
+    HFILE file = _lopen("C:\\DATA\\MAIN.IDX", OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    // And one the process opened without close-on-exec, as a library might.
+    machine.WriteFile("drive_c/DATA/OTHER.DAT", "other");
+    int other = open((machine.driveC() / "DATA" / "OTHER.DAT").c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    // The stand-in program lists its open descriptors when it is named LISTFDS.EXE.
+    Program("LISTFDS.EXE");
+    ASSERT_GE(WinExec("C:\\LISTFDS.EXE", SW_SHOW), 32u);
+    std::string recorded = Recorded("LISTFDS.EXE");
+    _lclose(file);
+    close(other);
+    EXPECT_EQ(recorded.find("MAIN.IDX"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("OTHER.DAT"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("fd 0"), std::string::npos) << recorded;
 }
 
 }  // namespace
