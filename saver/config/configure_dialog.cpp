@@ -1,24 +1,427 @@
-// The configuration dialog (resource 2003). For now its procedure only closes the dialog:
-// OK and Cancel end it, and no option is read or written.
+// The configuration dialog (resource 2003): every option, the disk catalogs and their
+// directory lists, and the sound-track, picture-category and password sub-dialogs. It works
+// on its own Settings object, which writes control.ini when the dialog closes and something
+// changed.
+#include <string>
+#include <vector>
+
 #include <win/windows.h>
 
 #include "host/lumisca.h"
+#include "host/owned_string.h"
+#include "host/password.h"
+#include "host/proc_cast.h"
+#include "host/saver_globals.h"
+#include "resources/lumisca_ids.h"
+#include "slideshow/settings.h"
+#include "sources/disk_catalog.h"
 
-BOOL RegisterDialogClasses(HINSTANCE /*instance*/) {
-    return TRUE;
+namespace {
+
+constexpr int kTextBufferSize = 500;
+constexpr int kFallbackPathSize = 200;  // at most 199 characters
+constexpr int kKeyNamesSize = 30000;
+constexpr char kControlIni[] = "control.ini";
+
+char* textBuffer = nullptr;
+int16_t pendingViewMode = 0;
+int16_t pendingPcdSizeMode = 0;
+int16_t pendingSoundMode = 0;
+int16_t listsChanged = 0;
+HWND setPasswordButton = nullptr;
+HWND okButton = nullptr;
+
+// The catalog whose directories the two lists show; none for no title or "<no name>".
+// Made the first time the dialog procedure runs; kept for the life of the program.
+OwnedString& CurrentTitle() {
+    static OwnedString currentTitle;
+    return currentTitle;
 }
 
-extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam,
-                                                       LPARAM /*lParam*/) {
+// A title from the list: none when the entry begins with "<" ("<no name>").
+void TakeTitle(const char* text) {
+    if (text && text[0] && text[0] != '<')
+        CurrentTitle() = text;
+    else
+        CurrentTitle().Clear();
+}
+
+void EnableItem(HWND dialog, int id, BOOL enable) { EnableWindow(GetDlgItem(dialog, id), enable); }
+
+// The texts of one list box.
+std::vector<std::string> ListTexts(HWND dialog, int id) {
+    std::vector<std::string> texts;
+    LRESULT count = SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length < 0) continue;
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(length));
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+// Writes the included and excluded lists into the current title's catalog.
+void SaveLists(HWND dialog) {
+    if (!CurrentTitle().HasText()) return;
+    std::vector<std::string> included = ListTexts(dialog, ID_INCLUDED);
+    std::vector<std::string> excluded = ListTexts(dialog, ID_EXCLUDED);
+    std::vector<const char*> in, out;
+    for (const auto& text : included) in.push_back(text.c_str());
+    for (const auto& text : excluded) out.push_back(text.c_str());
+    SaveDirectoryLists(CurrentTitle().Text(), in.data(), static_cast<int16_t>(in.size()), out.data(),
+                       static_cast<int16_t>(out.size()));
+}
+
+// Fills the two directory lists from the current title's section: backslash keys are
+// included, "!" keys excluded (shown without the "!"); other keys are not shown.
+void FillDirectoryLists(HWND dialog) {
+    SendDlgItemMessage(dialog, ID_INCLUDED, LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessage(dialog, ID_EXCLUDED, LB_RESETCONTENT, 0, 0);
+    if (!CurrentTitle().HasText()) return;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kKeyNamesSize);
+    char* names = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (names) {
+        GetPrivateProfileString(CurrentTitle().Text(), nullptr, "", names, kKeyNamesSize - 1, catalogFileName);
+        for (const char* name = names; *name; name += lstrlen(name) + 1) {
+            if (name[0] == '\\')
+                SendDlgItemMessage(dialog, ID_INCLUDED, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            else if (name[0] == '!')
+                SendDlgItemMessage(dialog, ID_EXCLUDED, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name + 1));
+        }
+        GlobalUnlock(block);
+    }
+    if (block) GlobalFree(block);
+}
+
+void AddTitle(const char* name, void* context) {
+    SendDlgItemMessage(static_cast<HWND>(context), ID_DISK_TITLES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+}
+
+// The selected title's text in the text buffer, or "" when none is selected.
+const char* SelectedTitle(HWND dialog) {
+    textBuffer[0] = '\0';
+    LRESULT selected = SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETCURSEL, 0, 0);
+    if (selected == CB_ERR) return textBuffer;
+    LRESULT length = SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    if (length < 0 || length >= kTextBufferSize) return textBuffer;
+    SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                       reinterpret_cast<LPARAM>(textBuffer));
+    return textBuffer;
+}
+
+// Lists the catalogs, selects the first and shows its directories.
+void FillDiskTitles(HWND dialog) {
+    SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_RESETCONTENT, 0, 0);
+    ListCatalogs(AddTitle, dialog);
+    SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_SETCURSEL, 0, 0);
+    TakeTitle(SelectedTitle(dialog));
+    FillDirectoryLists(dialog);
+}
+
+// Exclude (511 to 510) or Include (510 to 511).
+void MoveSelected(HWND dialog, int from, int to) {
+    LRESULT selected = SendDlgItemMessage(dialog, from, LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR) return;
+    LRESULT length = SendDlgItemMessage(dialog, from, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
+    if (length < 0 || length >= kTextBufferSize) return;
+    SendDlgItemMessage(dialog, from, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(textBuffer));
+    SendDlgItemMessage(dialog, from, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+    LRESULT added = SendDlgItemMessage(dialog, to, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(textBuffer));
+    SendDlgItemMessage(dialog, to, LB_SETCURSEL, static_cast<WPARAM>(added), 0);
+    SetFocus(GetDlgItem(dialog, from));
+    listsChanged = 1;
+}
+
+// The sound-track dialog (PREFBOX).
+INT_PTR CALLBACK SoundTrackDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            CheckRadioButton(dialog, ID_SOUND_NONE, ID_SOUND_SEQUENTIAL, theSettings->SoundMode);
+            pendingSoundMode = theSettings->SoundMode;
             return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+        case WM_COMMAND: {
+            int id = LOWORD(wParam);
+            if (id >= ID_SOUND_NONE && id <= ID_SOUND_SEQUENTIAL) {
+                CheckRadioButton(dialog, ID_SOUND_NONE, ID_SOUND_SEQUENTIAL, id);
+                pendingSoundMode = static_cast<int16_t>(id);
+                return TRUE;
+            }
+            if (id == IDOK) {
+                theSettings->SoundMode = pendingSoundMode;
+                theSettings->modified = 1;
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (id == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
                 return TRUE;
             }
             return FALSE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+// The picture-category dialog (OFFICEBOX): cat1..cat10 on the check boxes 1113..1122.
+INT_PTR CALLBACK CategoryDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            for (int n = 1; n <= 10; ++n)
+                CheckDlgButton(dialog, ID_CATEGORY_FIRST + n - 1, theSettings->Category(n) ? BST_CHECKED : BST_UNCHECKED);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                for (int n = 1; n <= 10; ++n)
+                    theSettings->Category(n) = IsDlgButtonChecked(dialog, ID_CATEGORY_FIRST + n - 1) ? 1 : 0;
+                theSettings->modified = 1;
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+// Runs a sub-dialog as a modal child; FALSE when its procedure instance cannot be made.
+BOOL RunSubDialog(HWND dialog, LPCSTR resource, DLGPROC procedure) {
+    FARPROC instance = MakeProcInstance(ProcCast<FARPROC>(procedure), saverInstance);
+    if (!instance) return FALSE;
+    DialogBox(saverInstance, resource, dialog, ProcCast<DLGPROC>(instance));
+    FreeProcInstance(instance);
+    SetFocus(okButton);
+    return TRUE;
+}
+
+void NoSound(HWND dialog) {
+    EnableItem(dialog, ID_SOUND_BUTTON, FALSE);
+    theSettings->SoundMode = kSoundModeNone;
+    theSettings->modified = 1;
+}
+
+BOOL OnInitDialog(HWND dialog) {
+    // 1.
+    textBuffer = static_cast<char*>(LocalAlloc(LPTR, kTextBufferSize));
+    theSettings = new Settings();
+    if (!textBuffer) {
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
+    // 2.
+    if (theSettings->FitToScreen) EnableItem(dialog, ID_TRANSITIONS, FALSE);
+    // 3. A wave device must open for the sound tracks to be offered.
+    MCI_OPEN_PARMS open = {};
+    open.lpstrDeviceType = "waveaudio";
+    if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE, reinterpret_cast<DWORD_PTR>(&open)) != 0)
+        NoSound(dialog);
+    else
+        mciSendCommand(open.wDeviceID, MCI_CLOSE, 0, 0);
+    // 4. Nor may system.ini name no wave driver.
+    char wave[20];
+    GetPrivateProfileString("drivers", "Wave", "NONE", wave, sizeof wave, "system.ini");
+    if (lstrcmpi(wave, "NONE") == 0) NoSound(dialog);
+    // 5.
+    LoadPasswordTexts();
+    // 6.
+    SetDlgItemInt(dialog, ID_SLIDE_TIME, static_cast<uint16_t>(theSettings->SlideTime), FALSE);
+    SetDlgItemInt(dialog, ID_SMALLEST_BITMAP, static_cast<uint16_t>(theSettings->SmallestBitmap), FALSE);
+    CheckDlgButton(dialog, ID_TRANSITIONS, theSettings->Transitions ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ID_SHOW_FILE_NAME, theSettings->ShowFileName ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ID_RANDOM, theSettings->Random ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, ID_VIEW_BOTH, ID_VIEW_PORTRAIT, theSettings->ViewMode);
+    pendingViewMode = theSettings->ViewMode;
+    CheckRadioButton(dialog, ID_SIZE_512, ID_SIZE_128, theSettings->PcdSizeMode);
+    pendingPcdSizeMode = theSettings->PcdSizeMode;
+    CheckDlgButton(dialog, ID_FIT_TO_SCREEN, theSettings->FitToScreen ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ID_BLACK_AND_WHITE, theSettings->Blackandwhite ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ID_SHOW_DESCRIPTION, theSettings->ShowDescription ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(dialog, ID_FALLBACK_PATH, theSettings->FallbackPath ? theSettings->FallbackPath : "");
+    CheckDlgButton(dialog, ID_PW_PROTECTED, pwProtected ? BST_CHECKED : BST_UNCHECKED);
+    // 7.
+    FillDiskTitles(dialog);
+    // 8.
+    setPasswordButton = GetDlgItem(dialog, ID_SET_PASSWORD);
+    okButton = GetDlgItem(dialog, IDOK);
+    EnableWindow(setPasswordButton, pwProtected ? TRUE : FALSE);
+    return TRUE;
+}
+
+void CloseDialog(HWND dialog) {
+    delete theSettings;  // writes control.ini when something set `modified`
+    theSettings = nullptr;
+    if (textBuffer) LocalFree(textBuffer);
+    textBuffer = nullptr;
+    EndDialog(dialog, 1);
+}
+
+void OnOk(HWND dialog) {
+    // 1. and 2. The two number fields.
+    BOOL translated = FALSE;
+    UINT slideTime = GetDlgItemInt(dialog, ID_SLIDE_TIME, &translated, FALSE);
+    if (static_cast<int16_t>(slideTime) > 0) theSettings->SlideTime = static_cast<int16_t>(slideTime);
+    UINT smallest = GetDlgItemInt(dialog, ID_SMALLEST_BITMAP, &translated, FALSE);
+    if (static_cast<int16_t>(smallest) >= 0)
+        theSettings->SmallestBitmap = static_cast<int16_t>(smallest == 0 ? 1 : smallest);
+    // 3.
+    theSettings->ViewMode = pendingViewMode;
+    theSettings->PcdSizeMode = pendingPcdSizeMode;
+    theSettings->ShowDescription = IsDlgButtonChecked(dialog, ID_SHOW_DESCRIPTION) ? 1 : 0;
+    theSettings->FitToScreen = IsDlgButtonChecked(dialog, ID_FIT_TO_SCREEN) ? 1 : 0;
+    theSettings->Blackandwhite = IsDlgButtonChecked(dialog, ID_BLACK_AND_WHITE) ? 1 : 0;
+    theSettings->ShowFileName = IsDlgButtonChecked(dialog, ID_SHOW_FILE_NAME) ? 1 : 0;
+    theSettings->Random = IsDlgButtonChecked(dialog, ID_RANDOM) ? 1 : 0;
+    theSettings->Transitions = IsDlgButtonChecked(dialog, ID_TRANSITIONS) ? 1 : 0;
+    theSettings->modified = 1;
+    // 4. Password protection is written at once.
+    pwProtected = IsDlgButtonChecked(dialog, ID_PW_PROTECTED) ? 1 : 0;
+    char flag[8];
+    wsprintf(flag, "%u", static_cast<unsigned>(pwProtected));
+    WritePrivateProfileString(saverSection, "PWProtected", flag, kControlIni);
+    // 5. The default disk.
+    GetDlgItemText(dialog, ID_FALLBACK_PATH, textBuffer, kFallbackPathSize);
+    char* path = static_cast<char*>(LocalAlloc(LPTR, lstrlen(textBuffer) + 1));
+    if (path) {
+        lstrcpy(path, textBuffer);
+        if (theSettings->FallbackPath) LocalFree(theSettings->FallbackPath);
+        theSettings->FallbackPath = path;
+    }
+    // 6.
+    if (listsChanged) SaveLists(dialog);
+    // 7.
+    CloseDialog(dialog);
+}
+
+BOOL OnCommand(HWND dialog, int id, int notification) {
+    switch (id) {
+        case ID_RANDOM:
+        case ID_SHOW_FILE_NAME:
+        case ID_TRANSITIONS:
+        case ID_BLACK_AND_WHITE:
+        case ID_SHOW_DESCRIPTION:
+            return TRUE;  // read on OK
+        case ID_FIT_TO_SCREEN:
+            EnableItem(dialog, ID_TRANSITIONS, IsDlgButtonChecked(dialog, ID_FIT_TO_SCREEN) ? FALSE : TRUE);
+            return TRUE;
+        case ID_PW_PROTECTED:
+            pwProtected = pwProtected ? 0 : 1;
+            CheckDlgButton(dialog, ID_PW_PROTECTED, pwProtected ? BST_CHECKED : BST_UNCHECKED);
+            EnableWindow(setPasswordButton, pwProtected ? TRUE : FALSE);
+            return TRUE;
+        case ID_VIEW_BOTH:
+        case ID_VIEW_LANDSCAPE:
+        case ID_VIEW_PORTRAIT:
+            pendingViewMode = static_cast<int16_t>(id);
+            CheckRadioButton(dialog, ID_VIEW_BOTH, ID_VIEW_PORTRAIT, id);
+            return TRUE;
+        case ID_SIZE_512:
+        case ID_SIZE_256:
+        case ID_SIZE_128:
+            pendingPcdSizeMode = static_cast<int16_t>(id);
+            CheckRadioButton(dialog, ID_SIZE_512, ID_SIZE_128, id);
+            return TRUE;
+        case ID_SET_PASSWORD:
+            return RunSubDialog(dialog, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), DLGCHANGEPASSWORD);
+        case ID_SOUND_BUTTON:
+            return RunSubDialog(dialog, "PREFBOX", SoundTrackDialog);
+        case ID_CATEGORIES_BUTTON:
+            return RunSubDialog(dialog, "OFFICEBOX", CategoryDialog);
+        case ID_DISK_TITLES:
+            if (notification != CBN_SELCHANGE) return FALSE;
+            if (listsChanged) {
+                SaveLists(dialog);
+                listsChanged = 0;
+            }
+            TakeTitle(SelectedTitle(dialog));
+            FillDirectoryLists(dialog);
+            return TRUE;
+        case ID_INCLUDED:
+            if (notification == LBN_SELCHANGE) {
+                EnableItem(dialog, ID_EXCLUDE, TRUE);
+                EnableItem(dialog, ID_INCLUDE, FALSE);
+            } else if (notification == LBN_DBLCLK) {
+                MoveSelected(dialog, ID_INCLUDED, ID_EXCLUDED);
+            }
+            return TRUE;
+        case ID_EXCLUDED:
+            if (notification == LBN_SELCHANGE) {
+                EnableItem(dialog, ID_EXCLUDE, FALSE);
+                EnableItem(dialog, ID_INCLUDE, TRUE);
+            } else if (notification == LBN_DBLCLK) {
+                MoveSelected(dialog, ID_EXCLUDED, ID_INCLUDED);
+            }
+            return TRUE;
+        case ID_EXCLUDE:
+            MoveSelected(dialog, ID_INCLUDED, ID_EXCLUDED);
+            return TRUE;
+        case ID_INCLUDE:
+            MoveSelected(dialog, ID_EXCLUDED, ID_INCLUDED);
+            return TRUE;
+        case ID_ERASE_CATALOG: {
+            LRESULT selected = SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETCURSEL, 0, 0);
+            TakeTitle(SelectedTitle(dialog));
+            if (selected == CB_ERR) return TRUE;
+            EraseCatalog(CurrentTitle().HasText() ? CurrentTitle().Text() : nullptr);
+            SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+            FillDiskTitles(dialog);
+            return TRUE;
+        }
+        case IDOK:
+            OnOk(dialog);
+            return TRUE;
+        case IDCANCEL:
+            CloseDialog(dialog);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+// The spin buttons: up adds one, down takes one but never goes below 1.
+void OnSpin(HWND dialog, HWND scrollBar, int code) {
+    int edit = GetDlgCtrlID(scrollBar) == ID_SLIDE_TIME_SPIN ? ID_SLIDE_TIME : ID_SMALLEST_BITMAP;
+    BOOL translated = FALSE;
+    int16_t value = static_cast<int16_t>(GetDlgItemInt(dialog, edit, &translated, FALSE));
+    switch (code) {
+        case SB_LINEUP:
+        case SB_PAGEUP:
+        case SB_TOP:
+            ++value;
+            break;
+        case SB_LINEDOWN:
+        case SB_PAGEDOWN:
+        case SB_BOTTOM:
+            --value;
+            if (value < 1) value = 1;
+            break;
+        default:
+            return;  // thumb positions are ignored
+    }
+    SetDlgItemInt(dialog, edit, value, TRUE);
+}
+
+}  // namespace
+
+BOOL RegisterDialogClasses(HINSTANCE /*instance*/) { return TRUE; }
+
+extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam,
+                                                       LPARAM lParam) {
+    CurrentTitle();
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog(dialog);
+        case WM_COMMAND:
+            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        case WM_VSCROLL:
+            OnSpin(dialog, reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            return TRUE;
         default:
             return FALSE;
     }
