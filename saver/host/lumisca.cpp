@@ -3,6 +3,7 @@
 
 #include "host/proc_cast.h"
 #include "host/saver_globals.h"
+#include "imaging/photo_cd_loader.h"
 #include "resources/lumisca_ids.h"
 
 namespace {
@@ -40,8 +41,9 @@ int RunMessageLoop() {
 HHOOK nextHelpHook = nullptr;
 
 int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /*showCommand*/) {
-    // 1.
+    // 1. The Photo CD loader's abort callback is made once, bound to this instance.
     saverInstance = instance;
+    PreparePhotoCdCallback(instance);
 
     // 2. The pen extension, where the system has one, is told about the program.
     HMODULE penModule =
