@@ -277,6 +277,20 @@ TEST_F(DisplayTest, TheVerticalWipeCoversOddWidths) {
     }
 }
 
+TEST_F(DisplayTest, APictureLargerThanTheScreenIsWipedInWhole) {
+    for (int wipe : {1, 2}) {
+        SCOPED_TRACE(wipe);
+        Use(MachineIni(640, 480, true));
+        show->Start({});
+        theSettings->Transitions = 1;
+        theSettings->nextWipe = static_cast<int16_t>(wipe);
+        // Strips and bands that fall off the screen draw nothing; the wipe goes on past them.
+        BmpPicture picture = Banded(800, 600, kSixteen, 7, wipe == 2);
+        ShowPicture(picture);
+        EXPECT_EQ(Differences(picture, -80, -60), 0);
+    }
+}
+
 TEST_F(DisplayTest, AKeyDuringAWipeLeavesItPartlyDrawn) {
     Use(MachineIni(640, 480, false));
     show->Start({});
