@@ -4,6 +4,7 @@
 
 #include <win/windows.h>
 #include <winhost/script.h>
+#include <winhost/testing.h>
 
 namespace {
 
@@ -133,6 +134,7 @@ TEST(ScriptParse, AnswersAndQuoting) {
 }
 
 TEST(ScriptParse, AnswersAreTakenOnceInTheOrderWritten) {
+    winhost::testing::TestMachine machine;  // the installed script goes with the machine
     winhost::Script s = Parse(
         "when messagebox \"Zebnet Online\" press no\n"
         "when messagebox * press ok\n"
@@ -195,6 +197,18 @@ TEST(ScriptParse, ErrorsNameTheFileAndTheLine) {
         EXPECT_FALSE(ParseScript(c.script, "test.script", &message).has_value());
         EXPECT_EQ(message, c.message);
     }
+}
+
+TEST(ScriptParse, AnUnansweredDialogEndsTheRunWith97) {
+    winhost::testing::TestMachine machine;
+    EXPECT_EXIT(
+        {
+            winhost::InstallScript(Parse("when messagebox Other press ok\n"));
+            winhost::Unanswered("dialog 2001");
+        },
+        ::testing::ExitedWithCode(97), "dialog 2001 has no answer in the script");
+    EXPECT_EXIT(winhost::Unanswered("messagebox \"Driver Error\""), ::testing::ExitedWithCode(97),
+                "nothing can give one");
 }
 
 TEST(ScriptParse, AnEmptyScriptIsFine) {

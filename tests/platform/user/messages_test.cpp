@@ -347,6 +347,36 @@ TEST_F(Messages, TheClassBrushFillsTheClientArea) {
     }
 }
 
+// Over the client area DefWindowProc sets the class cursor; a class without one leaves the
+// program's own choice, so SetCursor(NULL) from WM_SETCURSOR hides the pointer.
+TEST_F(Messages, TheCursorOverAWindow) {
+    WNDCLASS wc;
+    std::memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = PlainProc;
+    wc.hCursor = LoadCursor(NULL, IDC_WAIT);
+    wc.lpszClassName = "WaitCursorClass";
+    wc.hInstance = Instance();
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND busy = CreateWindow("WaitCursorClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, NULL,
+                             NULL, Instance(), NULL);
+    HWND bare = Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    Override() = [bare](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (window != bare || message != WM_SETCURSOR) return false;
+        SetCursor(NULL);
+        *result = TRUE;
+        return true;
+    };
+    winhost::InjectMouseMove(50, 50);
+    Pump();
+    EXPECT_EQ(GetCursor(), LoadCursor(NULL, IDC_WAIT));
+    EXPECT_TRUE(winhost::CursorVisible());
+    winhost::InjectMouseMove(250, 50);
+    Pump();
+    EXPECT_EQ(GetCursor(), nullptr);
+    EXPECT_FALSE(winhost::CursorVisible());
+    (void)busy;
+}
+
 TEST_F(Messages, PeekMessageRangesAndNoRemove) {
     HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
     Pump();
