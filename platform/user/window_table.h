@@ -27,8 +27,9 @@ struct WindowClass {
     HBRUSH background = nullptr;
     std::string menuName;
     std::vector<uint8_t> extra;
-    // Registered by winhost itself (no instance): survives a machine reset, and its windows
-    // are logged by their own transcript lines (dialogs, message boxes).
+    // Registered by winhost itself (no instance, its procedure inside winhost): survives a
+    // machine reset, and its windows are logged by their own transcript lines (dialogs,
+    // message boxes).
     bool system = false;
 };
 
