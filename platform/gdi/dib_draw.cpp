@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gdi/objects.h"
@@ -431,10 +432,11 @@ int WINAPI SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD he
     request.startScan = startScan;
     request.scanLines = scanLines;
     size_t bitsSize = DibBitsSize(info);
-    if (info && info->bmiHeader.biCompression == BI_RGB && info->bmiHeader.biSize >= 40) {
+    BITMAPINFOHEADER header{};
+    if (info) std::memcpy(&header, info, sizeof header);  // the caller's block may be unaligned
+    if (info && header.biCompression == BI_RGB && header.biSize >= 40) {
         // The block holds only the band's scan lines.
-        uint64_t stride = ((uint64_t(info->bmiHeader.biWidth > 0 ? info->bmiHeader.biWidth : 0) *
-                            info->bmiHeader.biBitCount + 31) / 32) * 4;
+        uint64_t stride = ((uint64_t(header.biWidth > 0 ? header.biWidth : 0) * header.biBitCount + 31) / 32) * 4;
         bitsSize = size_t(std::min<uint64_t>(stride * scanLines, bitsSize));
     }
     return DrawDibBounded(dc, request, info, DibInfoSize(info, colourUse), bits, bitsSize);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -51,7 +52,9 @@ struct Match {
 
 Match FindFile(const std::string& family, bool bold, bool italic, bool fixed) {
     Match match;
-    if (!FcInit()) return match;
+    // fontconfig keeps its configuration until FcFini; give it back when the process ends.
+    static bool ready = FcInit() && std::atexit(FcFini) == 0;
+    if (!ready) return match;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

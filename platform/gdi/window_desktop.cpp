@@ -18,6 +18,8 @@
 extern "C" {
 __attribute__((weak)) HWND WINAPI WindowFromPoint(POINT point);
 __attribute__((weak)) BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
+__attribute__((weak)) HCURSOR WINAPI GetCursor(void);
+__attribute__((weak)) int WINAPI ShowCursor(BOOL show);
 }
 namespace winhost {
 __attribute__((weak)) void InjectKey(unsigned virtualKey, bool down);
@@ -98,6 +100,7 @@ public:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();  // nothing else uses SDL: let it go entirely
     }
 
     bool Open() {
@@ -216,7 +219,7 @@ private:
         uint64_t now = SDL_GetTicks64();
         uint64_t generation = ScreenGeneration();
         UpdateFullScreen();
-        bool cursor = ScreenCursorShown();
+        bool cursor = CursorVisible();
         if (cursor != cursorShown_) {
             SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
             cursorShown_ = cursor;
@@ -235,6 +238,16 @@ private:
         SDL_RenderPresent(renderer_);
         shownGeneration_ = generation;
         shownAt_ = now;
+    }
+
+    // The program's cursor shows when it has set one and not hidden it (ShowCursor's count
+    // is read by counting up and down again).
+    static bool CursorVisible() {
+        if (!GetCursor || !ShowCursor) return ScreenCursorShown();
+        if (!GetCursor()) return false;
+        int count = ShowCursor(FALSE) + 1;
+        ShowCursor(TRUE);
+        return count >= 0;
     }
 
     void UpdateFullScreen() {

@@ -122,9 +122,11 @@ TEST(DibDraw, StretchingRepeatsAndDropsPixels) {
     HDC dc = GetDC(nullptr);
     Dib dib = PictureInDepth(8);
     StretchDIBits(dc, 0, 0, 8, 4, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(ScreenPixel(x, y), (y < 2 ? kTop : kBottom)[x / 2]) << x << "," << y;
+    for (int y = 0; y < 4; ++y) {
+        // (Not "(c ? kTop : kBottom)[i]": GCC 12 with the sanitizers ignores the index there.)
+        const uint32_t* row = y < 2 ? kTop : kBottom;
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(ScreenPixel(x, y), row[x / 2]) << x << "," << y;
+    }
     // Halved: every other column of the top row.
     StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(ScreenPixel(0, 0), kTop[0]);
@@ -164,9 +166,8 @@ TEST(DibDraw, ClippingAtEveryEdgeAndNegativePositions) {
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 8; ++x) {
                 int px = x - c.x, py = y - c.y;
-                uint32_t expected = (px >= 0 && px < 4 && py >= 0 && py < 2)
-                                        ? (py == 0 ? kTop : kBottom)[px]
-                                        : 0x404040u;
+                const uint32_t* row = py == 0 ? kTop : kBottom;
+                uint32_t expected = (px >= 0 && px < 4 && py >= 0 && py < 2) ? row[px] : 0x404040u;
                 EXPECT_EQ(ScreenPixel(x, y), expected) << x << "," << y;
             }
         ReleaseDC(nullptr, dc);
@@ -285,10 +286,15 @@ TEST(DibDraw, Rle8FromImageMagickDrawsLikeItsUncompressedTwin) {
     auto draw = [](const std::vector<uint8_t>& file, DWORD expectedCompression) {
         winhost::testing::TestMachine machine{ScreenIni(37, 13, 32)};
         HDC dc = GetDC(nullptr);
-        const auto* fileHeader = reinterpret_cast<const BITMAPFILEHEADER*>(file.data());
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
+        BITMAPFILEHEADER fileHeader;
+        std::memcpy(&fileHeader, file.data(), sizeof fileHeader);
+        // The header follows the 14-byte file header: copy it to where it is aligned.
+        size_t infoSize = fileHeader.bfOffBits - sizeof fileHeader;
+        std::vector<uint32_t> aligned((infoSize + 3) / 4);
+        std::memcpy(aligned.data(), file.data() + sizeof fileHeader, infoSize);
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(aligned.data());
         EXPECT_EQ(info->bmiHeader.biCompression, expectedCompression);
-        EXPECT_EQ(StretchDIBits(dc, 0, 0, 37, 13, 0, 0, 37, 13, file.data() + fileHeader->bfOffBits,
+        EXPECT_EQ(StretchDIBits(dc, 0, 0, 37, 13, 0, 0, 37, 13, file.data() + fileHeader.bfOffBits,
                                 info, DIB_RGB_COLORS, SRCCOPY), 13);
         ReleaseDC(nullptr, dc);
         return winhost::ScreenRgb();
