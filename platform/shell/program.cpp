@@ -62,7 +62,12 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
 
     Config();
     Desktop& desktop = CurrentDesktop();
-    if (script && desktop.IsHeadless()) InstallScript(std::move(*script));
+    if (script && desktop.IsHeadless())
+        InstallScript(std::move(*script));
+    else if (script)
+        std::fprintf(stderr, "winhost: %s drives the headless desktop only; a window shows "
+                             "the program, and the script is not played\n",
+                     script->file.c_str());
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
