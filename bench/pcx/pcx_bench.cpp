@@ -5,9 +5,14 @@
 // Pillow opens and loads the file 5 times in one interpreter and reports the mean time of a
 // decode; ImageMagick's convert reads the file 6 times and once, and a decode is the
 // difference divided by 5. Each benchmark iteration is one such measurement (manual time).
+// All three are timed in processor time (the decoding process's own, ImageMagick's from the
+// system's account of finished child processes), so that other work on a shared machine
+// does not count against any of them.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <sys/resource.h>
+#include <time.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,10 +39,24 @@ void SetRate(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate);
 }
 
+double ChildSeconds() {
+    rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of a command run to its end.
 double SecondsOf(const std::string& command) {
-    auto start = std::chrono::steady_clock::now();
+    double before = ChildSeconds();
     if (std::system(command.c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ChildSeconds() - before;
+}
+
+double ProcessSeconds() {
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void BM_SlidePcx(benchmark::State& state) {
@@ -46,10 +65,9 @@ void BM_SlidePcx(benchmark::State& state) {
                                machine->driveC() / "bench.pcx",
                                std::filesystem::copy_options::overwrite_existing);
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        double start = ProcessSeconds();
         Slide slide("C:\\BENCH.PCX");
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(ProcessSeconds() - start);
         if (slide.state != SlideReady) state.SkipWithError("not decoded");
     }
     SetRate(state);
@@ -60,9 +78,9 @@ void BM_Pillow(benchmark::State& state) {
     std::string command =
         "/usr/bin/python3 -c \"import sys, time\nfrom PIL import Image\n"
         "Image.open(sys.argv[1]).load()\n"
-        "t = time.perf_counter()\n"
+        "t = time.process_time()\n"
         "for i in range(5): Image.open(sys.argv[1]).load()\n"
-        "print((time.perf_counter() - t) / 5)\" '" + path + "'";
+        "print((time.process_time() - t) / 5)\" '" + path + "'";
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
         double seconds = -1;

@@ -142,6 +142,19 @@ public:
     // A byte b with both top bits set is a count (b AND 0x3F) for the byte after it; any
     // other byte stands for itself once. False at the end of the file.
     bool Next(PcxRun* run) {
+        if (end_ - next_ >= 2) {
+            BYTE b = next_[0];
+            if (b < 0xC0) {
+                run->count = 1;
+                run->value = b;
+                next_ += 1;
+            } else {
+                run->count = static_cast<uint16_t>(b & 0x3F);
+                run->value = next_[1];
+                next_ += 2;
+            }
+            return true;
+        }
         int b = Byte();
         if (b == EOF) return false;
         if ((b & 0xC0) == 0xC0) {
@@ -156,11 +169,26 @@ public:
         return true;
     }
 
-    // Copies the single bytes (those below 0xC0) that follow in the buffer, at most `room`,
-    // to `out`; stops before the first count byte. The number copied.
+    // Copies the single bytes that follow in the buffer, at most `room`, to `out`: bytes
+    // below 0xC0, and runs of one (0xC1 and its value, the form of single bytes of 0xC0 and
+    // above). Stops before any other run. The number of bytes copied.
     uint32_t TakeSingles(BYTE* out, uint32_t room) {
         uint32_t n = 0;
-        while (n < room && next_ < end_ && *next_ < 0xC0) out[n++] = *next_++;
+        const unsigned char* p = next_;
+        const unsigned char* last = end_ - 1;  // a run of one needs two bytes in the buffer
+        while (n < room && p < last) {
+            BYTE b = p[0];
+            if (b < 0xC0) {
+                out[n++] = b;
+                p += 1;
+            } else if (b == 0xC1) {
+                out[n++] = p[1];
+                p += 2;
+            } else {
+                break;
+            }
+        }
+        next_ = const_cast<unsigned char*>(p);
         return n;
     }
 
@@ -304,6 +332,12 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
         PcxRun run;
         if (!runs.Next(&run)) break;
         uint32_t count = run.count;
+        // A run inside a byte-copied row, the common case, is written here directly.
+        if (byteCopy && j + count < scanline && j + count <= copyLimit) {
+            for (uint32_t i = 0; i < count; ++i) row[j + i] = run.value;
+            j += count;
+            continue;
+        }
         while (count > 0) {
             uint32_t n = std::min(count, scanline - j);
             filler.Put(row, j, n, run.value);
