@@ -1,21 +1,69 @@
 // A golden picture of dialog 100 on the headless desktop's screen: every control drawn in
 // the era's style over the desktop. To make the picture again after a deliberate change of
 // the drawing, run the test with WINHOST_REGENERATE_GOLDEN=1 and look at the new file
-// (tests/platform/dialogs/golden/every_control.png) before committing it.
+// (tests/platform/dialogs/golden/*.png) before committing them.
 #include "dialog_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+
+#include <winhost/desktop.h>
+#include <winhost/input.h>
 
 #include <winhost/screen.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace dialog_tests {
 namespace {
 
 using SnapshotTest = DialogTest;
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint32_t>& screen, int width,
+              int height) {
+    std::vector<unsigned char> rgb(screen.size() * 3);
+    for (size_t i = 0; i < screen.size(); ++i) {
+        rgb[3 * i] = static_cast<unsigned char>(screen[i] >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(screen[i] >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(screen[i]);
+    }
+    return stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+// Compares a screen with golden/<name>.png, or writes that file when regenerating.
+void CompareWithGolden(const std::vector<uint32_t>& screen, const std::string& name) {
+    winhost::ScreenView view = winhost::Screen();
+    ASSERT_EQ(screen.size(), static_cast<size_t>(view.width) * view.height);
+    std::filesystem::path golden = std::filesystem::path(GOLDEN_DIR) / (name + ".png");
+    if (std::getenv("WINHOST_REGENERATE_GOLDEN")) {
+        std::filesystem::create_directories(golden.parent_path());
+        ASSERT_TRUE(WritePng(golden, screen, view.width, view.height));
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(golden.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no golden picture " << golden;
+    ASSERT_EQ(width, view.width);
+    ASSERT_EQ(height, view.height);
+    size_t differ = 0;
+    size_t first = screen.size();
+    for (size_t i = 0; i < screen.size(); ++i) {
+        uint32_t expected = (pixels[3 * i] << 16) | (pixels[3 * i + 1] << 8) | pixels[3 * i + 2];
+        if ((screen[i] & 0xFFFFFF) != expected) {
+            if (first == screen.size()) first = i;
+            ++differ;
+        }
+    }
+    stbi_image_free(pixels);
+    std::string actual = name + ".actual.png";
+    if (differ) WritePng(actual, screen, view.width, view.height);
+    EXPECT_EQ(differ, 0u) << "first at (" << first % view.width << ", " << first / view.width
+                          << "); the screen is in " << actual;
+}
 
 TEST_F(SnapshotTest, EveryControlDialog) {
     HWND dialog = OpenEveryControl();
@@ -34,33 +82,7 @@ TEST_F(SnapshotTest, EveryControlDialog) {
     UpdateWindow(dialog);
     winhost::testing::PumpMessages();
 
-    std::vector<uint32_t> screen = winhost::ScreenRgb();
-    winhost::ScreenView view = winhost::Screen();
-    ASSERT_EQ(screen.size(), static_cast<size_t>(view.width) * view.height);
-    std::filesystem::path golden = std::filesystem::path(GOLDEN_DIR) / "every_control.png";
-    if (std::getenv("WINHOST_REGENERATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(winhost::WriteScreenPng(golden));
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(golden.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(pixels, nullptr) << "no golden picture " << golden;
-    ASSERT_EQ(width, view.width);
-    ASSERT_EQ(height, view.height);
-    size_t differ = 0;
-    size_t first = screen.size();
-    for (size_t i = 0; i < screen.size(); ++i) {
-        uint32_t expected = (pixels[3 * i] << 16) | (pixels[3 * i + 1] << 8) | pixels[3 * i + 2];
-        if ((screen[i] & 0xFFFFFF) != expected) {
-            if (first == screen.size()) first = i;
-            ++differ;
-        }
-    }
-    stbi_image_free(pixels);
-    if (differ) winhost::WriteScreenPng("every_control.actual.png");
-    EXPECT_EQ(differ, 0u) << "first at (" << first % view.width << ", " << first / view.width
-                          << "); the screen is in every_control.actual.png";
+    CompareWithGolden(winhost::ScreenRgb(), "every_control");
 }
 
 std::vector<uint32_t> screenWhileOpen;
@@ -91,6 +113,36 @@ TEST_F(SnapshotTest, ModalDialogPutsBackWhatItCovered) {
     EXPECT_NE(screenWhileOpen, before);  // the dialog was drawn over the picture
     winhost::testing::PumpMessages();
     EXPECT_EQ(winhost::ScreenRgb(), before);
+}
+
+// The window desktop's path: a message box is drawn (not answered by a script); the screen
+// is taken while it waits for the user, who then presses Enter.
+class PictureDesktop : public winhost::Desktop {
+  public:
+    bool Wait(uint64_t) override {
+        if (screen.empty()) screen = winhost::ScreenRgb();
+        winhost::InjectKey(VK_RETURN, true);
+        winhost::InjectKey(VK_RETURN, false);
+        return true;
+    }
+    void Poll() override {}
+    void Present() override {}
+    bool IsHeadless() const override { return false; }
+    std::vector<uint32_t> screen;
+};
+
+TEST_F(SnapshotTest, MessageBoxOnTheWindowDesktop) {
+    auto desktop = std::make_unique<PictureDesktop>();
+    PictureDesktop* pictures = desktop.get();
+    winhost::SetDesktop(std::move(desktop));
+    EXPECT_EQ(MessageBoxA(nullptr,
+                          "An error occurred while saving the file 'C:\\DOCS\\LETTER.ULM'.\n"
+                          "The disk is full.",
+                          "Driver Error", MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2),
+              IDNO);
+    std::vector<uint32_t> screen = pictures->screen;  // the desktop goes with the next line
+    winhost::SetDesktop(winhost::MakeHeadlessDesktop());
+    CompareWithGolden(screen, "message_box");
 }
 
 }  // namespace
