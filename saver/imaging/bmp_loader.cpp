@@ -127,8 +127,11 @@ int16_t Slide::LoadBmp(HFILE file) {
         tableBytesInFile = header.biClrUsed * 4;
     }
 
-    // 3. The pixel block: movable, zero-filled so that rows a short file lacks are colour 0.
-    bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(blockSize));
+    // 3. The pixel block, movable. When the file lacks some of the rows the block is
+    // zero-filled, so that those rows show colour 0 rather than whatever the memory held.
+    bool shortFile = header.biCompression == BI_RGB && dataSize < pixelBytes;
+    bits = GlobalAlloc(GMEM_MOVEABLE | (shortFile ? GMEM_ZEROINIT : 0),
+                       static_cast<DWORD>(blockSize));
     if (bits == nullptr) return SlideNoMemory;
 
     // 4. Lock it while it is written.
