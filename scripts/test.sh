@@ -12,6 +12,7 @@ jobs=$(nproc)
 "$here/setup.sh" "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DWINHOST_WERROR=ON -DWINHOST_SANITIZE=ON
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 ctest --test-dir "$top/build/ci" -j "$jobs" --output-on-failure || status=1

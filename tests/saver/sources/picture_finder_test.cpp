@@ -132,6 +132,9 @@ TEST_F(PictureFinderTest, MakersDiscLabelsSetTheDiscFlags) {
         EXPECT_EQ(theSettings->GetCdDriveLetter(), 'D') << c.label;
         EXPECT_STREQ(finder->catalogSection.Text(), c.label);
         finder.reset();
+        // The settings' texts live on this machine's heap: let them go before the next one.
+        delete theSettings;
+        theSettings = nullptr;
     }
 }
 
