@@ -348,6 +348,8 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATE dialog
     auto dialog =
         winhost::ReadDialogTemplate(reinterpret_cast<const uint8_t*>(dialogTemplate), SIZE_MAX / 2);
     if (!dialog) return nullptr;
+    winhost::TranscriptLine(std::string("dialog open indirect owner=") +
+                            (owner ? "window" : "none"));
     return CreateFromTemplate(instance, *dialog, owner, dialogProc, initParam, "indirect", false);
 }
 

@@ -1,6 +1,8 @@
 // DefDlgProc: the dialog procedure's messages first, then what the dialog manager does by
 // default: the grey face, the frame and caption, Close as IDCANCEL, the default button
 // (DM_GETDEFID, DM_SETDEFID), WM_NEXTDLGCTL and the focus kept across activation.
+#include <winhost/transcript.h>
+
 #include "control_common.h"
 #include "dialog_manager.h"
 
@@ -140,6 +142,9 @@ LRESULT DefaultHandling(HWND dialog, DialogState* state, UINT message, WPARAM wP
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(state ? state->font : nullptr);
         case WM_NCDESTROY:
+            // A modeless dialog that the program destroys without EndDialog ends here.
+            if (state && !state->modal && !state->ended && !state->messageBox)
+                TranscriptLine("dialog end " + state->name + " result=0");
             if (state) {
                 if (state->ownsFont && state->font) DeleteObject(state->font);
                 ForgetDialog(dialog);

@@ -319,6 +319,8 @@ BOOL WINAPI VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* 
 
 // ---- the calls ----------------------------------------------------------------------------
 
+// Templates in memory are packed on 16-bit boundaries: 18 bytes each, as in a resource.
+#pragma pack(push, 2)
 typedef struct {
     DWORD style;
     DWORD dwExtendedStyle;
@@ -328,6 +330,16 @@ typedef struct {
     short cx;
     short cy;
 } DLGTEMPLATE, *LPDLGTEMPLATE;
+typedef struct {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    WORD id;
+} DLGITEMTEMPLATE, *LPDLGITEMTEMPLATE;
+#pragma pack(pop)
 typedef const DLGTEMPLATE* LPCDLGTEMPLATE;
 
 extern "C" {

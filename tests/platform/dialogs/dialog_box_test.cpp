@@ -244,6 +244,53 @@ TEST_F(DialogBoxTest, DialogByNameAndMissingTemplate) {
     EXPECT_EQ(DialogBoxParamA(Instance(), MAKEINTRESOURCE(999), nullptr, Local::Proc, 0), -1);
 }
 
+// A template built in memory as a program would: DLGTEMPLATE, no menu, the dialog class, a
+// caption, then one DLGITEMTEMPLATE for an OK button (class atom 0x80).
+std::vector<WORD> OkTemplate() {
+    std::vector<WORD> words;
+    auto put = [&words](const void* data, size_t bytes) {
+        const auto* p = static_cast<const WORD*>(data);
+        words.insert(words.end(), p, p + bytes / 2);
+    };
+    auto text = [&words](const char* t) {
+        for (; *t; ++t) words.push_back(static_cast<WORD>(*t));
+        words.push_back(0);
+    };
+    DLGTEMPLATE dialog{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 1, 10, 10, 80, 40};
+    static_assert(sizeof dialog == 18, "a template header is 18 bytes");
+    put(&dialog, sizeof dialog);
+    words.push_back(0);  // no menu
+    words.push_back(0);  // the dialog class
+    text("In Memory");
+    if (words.size() % 2) words.push_back(0);  // items start on a DWORD
+    DLGITEMTEMPLATE item{
+        WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 20, 20, 40, 14, IDOK};
+    put(&item, sizeof item);
+    words.push_back(0xFFFF);
+    words.push_back(0x0080);
+    text("OK");
+    words.push_back(0);  // no creation data
+    return words;
+}
+
+TEST_F(DialogBoxTest, TemplateInMemory) {
+    UseScript("when dialog indirect\n  press 1\nend\n");
+    std::vector<WORD> words = OkTemplate();
+    EXPECT_EQ(DialogBoxIndirectParamA(Instance(), reinterpret_cast<LPCDLGTEMPLATE>(words.data()),
+                                      nullptr, RecordingProc, 0),
+              IDOK);
+    EXPECT_NE(winhost::TranscriptText().find("dialog end indirect result=1"), std::string::npos);
+}
+
+TEST_F(DialogBoxTest, ModelessDialogDestroyedByTheProgramEnds) {
+    HWND dialog = CreateDialogParamA(Instance(), MAKEINTRESOURCE(200), nullptr, RecordingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    DestroyWindow(dialog);
+    const std::string& transcript = winhost::TranscriptText();
+    EXPECT_NE(transcript.find("dialog open 200 owner=none"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("dialog end 200 result=0"), std::string::npos) << transcript;
+}
+
 TEST(DialogBoxDeathTest, UnansweredDialogEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
