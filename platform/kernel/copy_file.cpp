@@ -78,7 +78,7 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     DWORD error = NO_ERROR;
     auto source = HostPath(existingFileName, &error);
     if (!source) return Fail(error);
-    auto target = HostPath(newFileName, &error);
+    auto target = HostPathForWriting(newFileName, &error);
     if (!target) return Fail(error);
 
     int from = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
@@ -138,7 +138,7 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
 
 BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     DWORD error = NO_ERROR;
-    auto host = HostPath(fileName, &error);
+    auto host = HostPathForWriting(fileName, &error);
     if (!host) return Fail(error);
     struct stat info;
     if (lstat(host->c_str(), &info) != 0) return Fail(WindowsErrorFromErrno(errno));

@@ -18,7 +18,8 @@ namespace winhost {
 // creating (and truncating) it when `create` is set. Sets the last error on failure.
 HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
     DWORD error = NO_ERROR;
-    auto host = HostPath(path, &error);
+    bool writing = create || (mode & 3) != OF_READ;
+    auto host = writing ? HostPathForWriting(path, &error) : HostPath(path, &error);
     if (!host) {
         SetLastError(error);
         return HFILE_ERROR;

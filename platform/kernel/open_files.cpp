@@ -126,4 +126,17 @@ std::optional<std::filesystem::path> HostPath(LPCSTR windowsPath, DWORD* error) 
     return host;
 }
 
+std::optional<std::filesystem::path> HostPathForWriting(LPCSTR windowsPath, DWORD* error) {
+    if (windowsPath && *windowsPath) {
+        if (auto full = FullWindowsPath(windowsPath)) {
+            for (const DriveConfig& drive : Config().drives)
+                if (drive.letter == (*full)[0] && drive.kind == DriveKind::Cdrom) {
+                    *error = ERROR_ACCESS_DENIED;
+                    return std::nullopt;
+                }
+        }
+    }
+    return HostPath(windowsPath, error);
+}
+
 }  // namespace winhost

@@ -37,5 +37,8 @@ bool IsOpen(FileIdentity identity);
 
 // A Windows path turned into its host file, with a Windows error code on failure.
 std::optional<std::filesystem::path> HostPath(LPCSTR windowsPath, DWORD* error);
+// The same for a path about to be written, created or deleted: a CD-ROM drive is read-only,
+// so such a path there fails with 5 (access denied) whatever the host folder allows.
+std::optional<std::filesystem::path> HostPathForWriting(LPCSTR windowsPath, DWORD* error);
 
 }  // namespace winhost
