@@ -20,7 +20,9 @@ constexpr char kBenchMachine[] =
     "[screen]\nwidth = 640\nheight = 480\nbits = 32\n\n"
     "[drive C]\npath = drive_c\nkind = fixed\n";
 
-bool Small() { return std::getenv("WINHOST_BENCH_SMALL") != nullptr; }
+bool Small() {
+    return std::getenv("WINHOST_BENCH_SMALL") != nullptr;
+}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -48,7 +50,8 @@ std::vector<uint8_t> Bitmap(int bitCount, uint32_t fileSize) {
     Put32(out, 2835);
     Put32(out, bitCount == 8 ? 256 : 0);
     Put32(out, 0);
-    for (uint32_t i = 0; i < table / 4; ++i) out.insert(out.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0});
+    for (uint32_t i = 0; i < table / 4; ++i)
+        out.insert(out.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0});
     uint32_t seed = 12345;
     while (out.size() < fileSize) {
         seed = seed * 1103515245 + 12345;
@@ -75,7 +78,9 @@ Fixture& Files() {
     return *fixture;
 }
 
-const char* PathFor(int bits) { return bits == 8 ? "C:\\B8.BMP" : "C:\\B24.BMP"; }
+const char* PathFor(int bits) {
+    return bits == 8 ? "C:\\B8.BMP" : "C:\\B24.BMP";
+}
 
 void BM_LoadBmp(benchmark::State& state) {
     Files();

@@ -10,14 +10,20 @@
 
 namespace bench_pictures {
 
-inline bool Small() { return std::getenv("WINHOST_BENCH_SMALL") != nullptr; }
-inline int Width() { return Small() ? 300 : 3000; }
-inline int Height() { return Small() ? 200 : 2000; }
+inline bool Small() {
+    return std::getenv("WINHOST_BENCH_SMALL") != nullptr;
+}
+inline int Width() {
+    return Small() ? 300 : 3000;
+}
+inline int Height() {
+    return Small() ? 200 : 2000;
+}
 
 // The host path of "photo.<extension>" or "screenshot.<extension>", made on first use.
 inline std::filesystem::path Picture(const std::string& kind, const std::string& extension) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("lumisca-bench-" + std::to_string(Width()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lumisca-bench-" + std::to_string(Width()));
     std::filesystem::create_directories(folder);
     std::filesystem::path file = folder / (kind + "." + extension);
     if (std::filesystem::exists(file)) return file;
@@ -32,25 +38,29 @@ inline std::filesystem::path Picture(const std::string& kind, const std::string&
             command =
                 "/usr/bin/python3 -c \"import random, sys\n"
                 "from PIL import Image, ImageDraw\n"
-                "w, h = " + std::to_string(Width()) + ", " + std::to_string(Height()) + "\n"
+                "w, h = " +
+                std::to_string(Width()) + ", " + std::to_string(Height()) +
+                "\n"
                 "im = Image.new('RGB', (w, h), (0, 128, 128))\n"
                 "d = ImageDraw.Draw(im)\n"
                 "r = random.Random(3)\n"
                 "text = 'The quick brown fox jumps over the lazy dog 0123456789'\n"
                 "for i in range(w * h // 150000 + 3):\n"
                 "    x0, y0 = r.randrange(0, w * 3 // 4), r.randrange(0, h * 3 // 4)\n"
-                "    x1, y1 = min(w - 1, x0 + r.randrange(w // 10, w // 2)), min(h - 1, y0 + r.randrange(h // 10, h // 2))\n"
+                "    x1, y1 = min(w - 1, x0 + r.randrange(w // 10, w // 2)), min(h - 1, y0 + "
+                "r.randrange(h // 10, h // 2))\n"
                 "    d.rectangle([x0, y0, x1, y1], fill=(212, 208, 200), outline=(0, 0, 0))\n"
                 "    d.rectangle([x0 + 3, y0 + 3, x1 - 3, y0 + 22], fill=(10, 36, 106))\n"
                 "    d.text((x0 + 8, y0 + 6), 'Window %d - Document' % i, fill=(255, 255, 255))\n"
                 "    for ty in range(y0 + 30, y1 - 14, 14):\n"
                 "        d.text((x0 + 8, ty), text[:r.randrange(10, len(text))], fill=(0, 0, 0))\n"
-                "im.save(sys.argv[1])\" '" + png.string() + "'";
+                "im.save(sys.argv[1])\" '" +
+                png.string() + "'";
         }
         if (std::system(command.c_str()) != 0) return {};
     }
-    std::string convert = "/usr/bin/convert '" + png.string() + "' -colors 256 '" +
-                          file.string() + "'";
+    std::string convert =
+        "/usr/bin/convert '" + png.string() + "' -colors 256 '" + file.string() + "'";
     if (std::system(convert.c_str()) != 0) return {};
     return file;
 }

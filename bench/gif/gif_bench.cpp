@@ -24,13 +24,15 @@ constexpr char kBenchMachine[] =
     "[screen]\nwidth = 640\nheight = 480\nbits = 32\n\n"
     "[drive C]\npath = drive_c\nkind = fixed\n";
 
-const char* Kind(const benchmark::State& state) { return state.range(0) == 0 ? "photo" : "screenshot"; }
+const char* Kind(const benchmark::State& state) {
+    return state.range(0) == 0 ? "photo" : "screenshot";
+}
 
 void SetRate(benchmark::State& state) {
     state.SetLabel(Kind(state));
-    state.counters["MP/s"] = benchmark::Counter(
-        double(bench_pictures::Width()) * bench_pictures::Height() / 1e6,
-        benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(double(bench_pictures::Width()) * bench_pictures::Height() / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 
 winhost::testing::TestMachine& Machine() {

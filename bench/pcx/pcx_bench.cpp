@@ -30,13 +30,15 @@ constexpr char kBenchMachine[] =
     "[screen]\nwidth = 640\nheight = 480\nbits = 32\n\n"
     "[drive C]\npath = drive_c\nkind = fixed\n";
 
-const char* Kind(const benchmark::State& state) { return state.range(0) == 0 ? "photo" : "screenshot"; }
+const char* Kind(const benchmark::State& state) {
+    return state.range(0) == 0 ? "photo" : "screenshot";
+}
 
 void SetRate(benchmark::State& state) {
     state.SetLabel(Kind(state));
-    state.counters["MP/s"] = benchmark::Counter(
-        double(bench_pictures::Width()) * bench_pictures::Height() / 1e6,
-        benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(double(bench_pictures::Width()) * bench_pictures::Height() / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 
 double ChildSeconds() {
@@ -80,7 +82,8 @@ void BM_Pillow(benchmark::State& state) {
         "Image.open(sys.argv[1]).load()\n"
         "t = time.process_time()\n"
         "for i in range(5): Image.open(sys.argv[1]).load()\n"
-        "print((time.process_time() - t) / 5)\" '" + path + "'";
+        "print((time.process_time() - t) / 5)\" '" +
+        path + "'";
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
         double seconds = -1;
@@ -113,6 +116,11 @@ void BM_ImageMagick(benchmark::State& state) {
 
 BENCHMARK(BM_SlidePcx)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pillow)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImageMagick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageMagick)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

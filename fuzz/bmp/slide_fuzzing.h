@@ -19,7 +19,9 @@
 
 // The system's font library keeps a cache for the life of the process, which the leak
 // checker would otherwise report at exit of every replay.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace slide_fuzzing {
 

@@ -22,7 +22,9 @@ uint32_t Little32(const BYTE* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-uint16_t Little16(const BYTE* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Little16(const BYTE* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // Headers that begin with the 40-byte form: the plain one, the two with colour masks, the
 // 64-byte form of the other system's second version, and the 108- and 124-byte forms with
@@ -130,8 +132,8 @@ int16_t Slide::LoadBmp(HFILE file) {
     // 3. The pixel block, movable. When the file lacks some of the rows the block is
     // zero-filled, so that those rows show colour 0 rather than whatever the memory held.
     bool shortFile = header.biCompression == BI_RGB && dataSize < pixelBytes;
-    bits = GlobalAlloc(GMEM_MOVEABLE | (shortFile ? GMEM_ZEROINIT : 0),
-                       static_cast<DWORD>(blockSize));
+    bits =
+        GlobalAlloc(GMEM_MOVEABLE | (shortFile ? GMEM_ZEROINIT : 0), static_cast<DWORD>(blockSize));
     if (bits == nullptr) return SlideNoMemory;
 
     // 4. Lock it while it is written.

@@ -23,7 +23,8 @@ inline uint64_t RowStride(uint64_t width, uint64_t bitCount) {
 // 16 bits: 2, 16 and 256 for 1, 4 and 8 bits, and still 0 for 24 bits (no colour table).
 inline void ApplyColourCountRule(BITMAPINFOHEADER& header) {
     if (header.biClrUsed == 0) {
-        header.biClrUsed = header.biBitCount < 16 ? static_cast<uint16_t>(1u << header.biBitCount) : 0;
+        header.biClrUsed =
+            header.biBitCount < 16 ? static_cast<uint16_t>(1u << header.biBitCount) : 0;
     }
 }
 

@@ -208,9 +208,13 @@ void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* rowBuffer, LzwWor
     if (collected > 0) WriteRow(writer, rowNumber, rowBuffer, collected);
 }
 
-uint16_t Little16(const BYTE* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Little16(const BYTE* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
-bool IsDigit(BYTE c) { return c >= '0' && c <= '9'; }
+bool IsDigit(BYTE c) {
+    return c >= '0' && c <= '9';
+}
 
 // The signature and version test: "GIF", two digits and a letter-range byte, but not the
 // exact text "GIF87b".
@@ -295,8 +299,8 @@ HGLOBAL DecodeImage(CRTFILE* stream, const BYTE* descriptor, const BYTE* colourT
     }
 
     // The work areas: one row of indices, sized from the image, and the LZW tables.
-    BYTE* rowBuffer = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT,
-                                                    static_cast<UINT>(width)));
+    BYTE* rowBuffer =
+        static_cast<BYTE*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, static_cast<UINT>(width)));
     LzwWork* work = static_cast<LzwWork*>(LocalAlloc(LMEM_FIXED, sizeof(LzwWork)));
     HGLOBAL block = nullptr;
     if (rowBuffer != nullptr && work != nullptr) {

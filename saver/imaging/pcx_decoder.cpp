@@ -32,15 +32,16 @@ enum class PcxLayout {
 
 // The default colours (red, green, blue) for files that give none.
 constexpr BYTE kDefaultColours[16][3] = {
-    {0, 0, 0},       {255, 0, 0},     {0, 255, 0},    {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255},   {0, 255, 255},  {255, 255, 255},
-    {255, 85, 85},   {85, 85, 85},    {0, 170, 0},    {0, 0, 170},
-    {255, 255, 85},  {255, 85, 255},  {85, 255, 255}, {255, 255, 255},
+    {0, 0, 0},      {255, 0, 0},     {0, 255, 0},    {255, 255, 0},   {0, 0, 255}, {255, 0, 255},
+    {0, 255, 255},  {255, 255, 255}, {255, 85, 85},  {85, 85, 85},    {0, 170, 0}, {0, 0, 170},
+    {255, 255, 85}, {255, 85, 255},  {85, 255, 255}, {255, 255, 255},
 };
 // Two-colour pictures without colours of their own show white for 0 and black for 1.
 constexpr BYTE kDefaultMonochrome[2][3] = {{255, 255, 255}, {0, 0, 0}};
 
-int16_t Little16(const BYTE* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+int16_t Little16(const BYTE* p) {
+    return static_cast<int16_t>(p[0] | p[1] << 8);
+}
 
 bool ChooseLayout(int bitsPerPixel, int planes, PcxLayout* layout, WORD* bitCount) {
     if (planes == 1 && (bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8)) {
@@ -132,9 +133,8 @@ struct RowFiller {
 // buffer pointers held locally while the picture is written; the stream has them back when
 // the reader goes.
 class RunReader {
-public:
-    explicit RunReader(CRTFILE* stream)
-        : stream_(stream), next_(stream->next), end_(stream->end) {}
+  public:
+    explicit RunReader(CRTFILE* stream) : stream_(stream), next_(stream->next), end_(stream->end) {}
     ~RunReader() { stream_->next = next_; }
     RunReader(const RunReader&) = delete;
     RunReader& operator=(const RunReader&) = delete;
@@ -192,7 +192,7 @@ public:
         return n;
     }
 
-private:
+  private:
     int Byte() {
         if (next_ < end_) return *next_++;
         stream_->next = next_;
@@ -273,7 +273,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     }
     if (!givesPalette && colours > 0) {
         for (int i = 0; i < colours; ++i) {
-            const BYTE* rgb = colours == 2 ? kDefaultMonochrome[i]
+            const BYTE* rgb = colours == 2    ? kDefaultMonochrome[i]
                               : colours <= 16 ? kDefaultColours[i]
                                               : nullptr;
             RGBQUAD& entry = picture->bmiColors[i];
@@ -289,8 +289,8 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
 
     // 6. The pixel block: movable, zero-filled, 30 spare bytes.
     if (sizeImage + kPcxSlack > 0xFFFFFFFFu) return nullptr;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                                static_cast<DWORD>(sizeImage + kPcxSlack));
+    HGLOBAL block =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(sizeImage + kPcxSlack));
     if (block == nullptr) return nullptr;
     BYTE* pixels = static_cast<BYTE*>(GlobalLock(block));
     if (pixels == nullptr) {

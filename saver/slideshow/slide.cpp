@@ -22,11 +22,12 @@ constexpr uint16_t kPhotoCdSignature = 0xFFFF;
 // overview packs. Matched as written, case and all.
 bool IsPhotoCdServicePack(const char* path) {
     return std::strstr(path, "STARTUP.PCD") != nullptr ||
-           std::strstr(path, "INFO.PCD") != nullptr ||
-           std::strstr(path, "OVERVIEW.PCD") != nullptr;
+           std::strstr(path, "INFO.PCD") != nullptr || std::strstr(path, "OVERVIEW.PCD") != nullptr;
 }
 
-bool PhotoDiscInDrive() { return theSettings != nullptr && theSettings->photoDiscInDrive != 0; }
+bool PhotoDiscInDrive() {
+    return theSettings != nullptr && theSettings->photoDiscInDrive != 0;
+}
 
 }  // namespace
 
@@ -97,7 +98,9 @@ Slide::~Slide() {
     if (fileName != nullptr) LocalFree(fileName);
 }
 
-uint32_t Slide::ColourCount() const { return info != nullptr ? info->bmiHeader.biClrUsed : 0; }
+uint32_t Slide::ColourCount() const {
+    return info != nullptr ? info->bmiHeader.biClrUsed : 0;
+}
 
 BYTE* Slide::LockBits() {
     lockedBits = static_cast<BYTE*>(GlobalLock(bits));

@@ -25,7 +25,7 @@ struct SlideRect {
 };
 
 class Slide {
-public:
+  public:
     // Copies the name, opens the file, picks the loader by the file's first two bytes and
     // leaves the loader's result in `state`. Never fails as a whole.
     explicit Slide(const char* fileName);
@@ -60,13 +60,13 @@ public:
     // the slide. `fileName`, `logPalette`, `showUntil` and `info` are near-heap blocks
     // (LocalAlloc with LMEM_FIXED, released with LocalFree); `palette` is released with
     // DeleteObject and `bits` with GlobalFree.
-    SlideRect rect;            // screen rectangle; set by Show and Remove, unset before
-    int16_t state;             // one of the Slide states above
-    char* fileName;            // the full path, an own copy
-    LOGPALETTE* logPalette;    // built by Show on palette displays; null until then
-    HPALETTE palette;          // created from logPalette; 0 until then
-    HGLOBAL bits;              // movable block of pixel rows, bottom row first
-    BYTE* lockedBits;          // address of bits while locked through LockBits, else null
-    uint32_t* showUntil;       // clock reading (ms) when the slide leaves the screen
-    BITMAPINFO* info;          // 40-byte header followed by the RGBQUAD colour table
+    SlideRect rect;          // screen rectangle; set by Show and Remove, unset before
+    int16_t state;           // one of the Slide states above
+    char* fileName;          // the full path, an own copy
+    LOGPALETTE* logPalette;  // built by Show on palette displays; null until then
+    HPALETTE palette;        // created from logPalette; 0 until then
+    HGLOBAL bits;            // movable block of pixel rows, bottom row first
+    BYTE* lockedBits;        // address of bits while locked through LockBits, else null
+    uint32_t* showUntil;     // clock reading (ms) when the slide leaves the screen
+    BITMAPINFO* info;        // 40-byte header followed by the RGBQUAD colour table
 };

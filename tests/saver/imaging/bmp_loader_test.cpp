@@ -75,7 +75,8 @@ TEST(LoadBmp, MatchesPillowOnFilesOtherToolsWrote) {
     };
     auto pillow = [&](const std::string& expression, const char* name) {
         return "/usr/bin/python3 -c \"import sys; from PIL import Image; im = "
-               "Image.open(sys.argv[1]); " + expression + ".save(sys.argv[2])\" " + base + " '" +
+               "Image.open(sys.argv[1]); " +
+               expression + ".save(sys.argv[2])\" " + base + " '" +
                machine.HostPath(name).string() + "'";
     };
     const Case cases[] = {
@@ -123,8 +124,7 @@ TEST(LoadBmp, MatchesPillowOnFilesOtherToolsWrote) {
         EXPECT_EQ(slide->info->bmiHeader.biSize, 40u);
         EXPECT_EQ(slide->info->bmiHeader.biBitCount, c.bitCount);
         EXPECT_EQ(slide->lockedBits, nullptr);
-        EXPECT_EQ(Difference(SlidePixels(*slide), DecodeWithPillow(machine.HostPath(c.name))),
-                  "");
+        EXPECT_EQ(Difference(SlidePixels(*slide), DecodeWithPillow(machine.HostPath(c.name))), "");
     }
 }
 
@@ -134,8 +134,8 @@ TEST(LoadBmp, RunLengthDataIsKeptAsItStands) {
     for (const char* depth : {"16", "200"}) {
         SCOPED_TRACE(depth);
         RunTool("/usr/bin/convert '" + machine.HostPath("base.png").string() + "' -colors " +
-            depth + " -type palette -compress RLE BMP3:'" + machine.HostPath("rle.bmp").string() +
-            "'");
+                depth + " -type palette -compress RLE BMP3:'" +
+                machine.HostPath("rle.bmp").string() + "'");
         std::vector<uint8_t> file = machine.Read("rle.bmp");
         uint32_t offBits = file[10] | file[11] << 8 | file[12] << 16 | file[13] << 24;
         uint32_t compression = file[30];
@@ -273,25 +273,45 @@ TEST(LoadBmp, HostileAndUndrawableHeadersFail) {
     };
     with("pixels before the headers end", [](BitmapFixture& f) { f.offBitsOverride = 50; });
     with("pixels before the file header ends", [](BitmapFixture& f) { f.offBitsOverride = 2; });
-    with("pixels past the end of the file",
-         [](BitmapFixture& f) { f.offBitsOverride = 5000; f.pixels.clear(); });
-    with("16 bits", [](BitmapFixture& f) { f.bitCount = 16; f.table.clear(); });
-    with("32 bits", [](BitmapFixture& f) { f.bitCount = 32; f.table.clear(); });
-    with("bit fields", [](BitmapFixture& f) { f.bitCount = 32; f.compression = 3; });
-    with("RLE8 with 4 bits", [](BitmapFixture& f) { f.bitCount = 4; f.compression = 1; });
+    with("pixels past the end of the file", [](BitmapFixture& f) {
+        f.offBitsOverride = 5000;
+        f.pixels.clear();
+    });
+    with("16 bits", [](BitmapFixture& f) {
+        f.bitCount = 16;
+        f.table.clear();
+    });
+    with("32 bits", [](BitmapFixture& f) {
+        f.bitCount = 32;
+        f.table.clear();
+    });
+    with("bit fields", [](BitmapFixture& f) {
+        f.bitCount = 32;
+        f.compression = 3;
+    });
+    with("RLE8 with 4 bits", [](BitmapFixture& f) {
+        f.bitCount = 4;
+        f.compression = 1;
+    });
     with("embedded JPEG", [](BitmapFixture& f) { f.compression = 4; });
     with("2 bits", [](BitmapFixture& f) { f.bitCount = 2; });
     with("width 0", [](BitmapFixture& f) { f.width = 0; });
     with("negative width", [](BitmapFixture& f) { f.width = -4; });
     with("height 0", [](BitmapFixture& f) { f.height = 0; });
-    with("huge picture in a small file",
-         [](BitmapFixture& f) { f.width = 30000; f.height = 30000; });
+    with("huge picture in a small file", [](BitmapFixture& f) {
+        f.width = 30000;
+        f.height = 30000;
+    });
     with("width that overflows 32 bits", [](BitmapFixture& f) { f.width = 0x7FFFFFFF; });
     with("most negative height", [](BitmapFixture& f) { f.height = INT32_MIN; });
-    with("top-down run-length data",
-         [](BitmapFixture& f) { f.compression = 1; f.height = -2; });
-    with("run-length data of no bytes",
-         [](BitmapFixture& f) { f.compression = 1; f.pixels.clear(); });
+    with("top-down run-length data", [](BitmapFixture& f) {
+        f.compression = 1;
+        f.height = -2;
+    });
+    with("run-length data of no bytes", [](BitmapFixture& f) {
+        f.compression = 1;
+        f.pixels.clear();
+    });
     with("unknown header size", [](BitmapFixture& f) { f.headerSize = 41; });
     with("header size near 4 GB", [](BitmapFixture& f) { f.headerSize = 0xFFFFFFF0u; });
     for (const Case& c : cases) {

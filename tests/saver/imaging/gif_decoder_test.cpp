@@ -66,9 +66,9 @@ struct GifImage {
     int height;
     std::vector<uint8_t> indices;  // in data order
     bool interlaced = false;
-    int localTableBits = -1;       // -1: no local colour table
-    int minimumCodeSize = 0;       // 0: from the global table size
-    std::vector<uint8_t> data;     // when set, used instead of PlainLzw(indices) in sub-blocks
+    int localTableBits = -1;    // -1: no local colour table
+    int minimumCodeSize = 0;    // 0: from the global table size
+    std::vector<uint8_t> data;  // when set, used instead of PlainLzw(indices) in sub-blocks
 };
 
 struct GifFile {
@@ -162,12 +162,13 @@ TEST(DecodeGif, MatchesPillowAndNetpbmOnFilesOtherToolsWrote) {
                          quantized + " -interlace GIF " + out(("imi" + n + ".gif").c_str())});
         cases.push_back({"pil" + n + ".gif",
                          "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                         "Image.open(sys.argv[1]).quantize(" + n +
+                         "Image.open(sys.argv[1]).quantize(" +
+                             n +
                              ").save(sys.argv[2], interlace=" + (colours % 3 ? "True" : "False") +
                              ")\" " + base + " " + out(("pil" + n + ".gif").c_str())});
-        cases.push_back({"pbm" + n + ".gif", quantized + " ppm:- | ppmtogif " +
-                                                 (colours > 16 ? "-interlace " : "") +
-                                                 "2>/dev/null > " + out(("pbm" + n + ".gif").c_str())});
+        cases.push_back({"pbm" + n + ".gif",
+                         quantized + " ppm:- | ppmtogif " + (colours > 16 ? "-interlace " : "") +
+                             "2>/dev/null > " + out(("pbm" + n + ".gif").c_str())});
     }
     cases.push_back({"wide.gif", "/usr/bin/convert " + wide + " -colors 200 " + out("wide.gif")});
     bool saw87a = false;
@@ -205,8 +206,8 @@ TEST(DecodeGif, SignatureAndVersionTest) {
         const char* signature;
         int16_t state;
     } cases[] = {
-        {"GIF87a", SlideReady}, {"GIF89a", SlideReady}, {"GIF89z", SlideReady},
-        {"GIF12A", SlideReady}, {"GIF87b", SlideFailed}, {"GIF8xa", SlideFailed},
+        {"GIF87a", SlideReady},  {"GIF89a", SlideReady},  {"GIF89z", SlideReady},
+        {"GIF12A", SlideReady},  {"GIF87b", SlideFailed}, {"GIF8xa", SlideFailed},
         {"GIF89{", SlideFailed}, {"GIF89@", SlideFailed}, {"GIx89a", SlideFailed},
     };
     for (const auto& c : cases) {
@@ -229,8 +230,8 @@ TEST(DecodeGif, OutputFormFollowsTheGlobalTable) {
         uint32_t colours;
         uint32_t bytesPerRow;  // for a width of 37
     } cases[] = {
-        {0, 1, 2, 8}, {1, 4, 16, 20}, {2, 4, 16, 20}, {3, 4, 16, 20},
-        {4, 8, 256, 40}, {7, 8, 256, 40},
+        {0, 1, 2, 8},   {1, 4, 16, 20},  {2, 4, 16, 20},
+        {3, 4, 16, 20}, {4, 8, 256, 40}, {7, 8, 256, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tableBits);
@@ -250,8 +251,8 @@ TEST(DecodeGif, OutputFormFollowsTheGlobalTable) {
         EXPECT_EQ(GlobalSize(slide->bits), h.biSizeImage + 1);
         EXPECT_EQ(SlideIndices(*slide), Pattern(37, 5, fileColours));
         for (uint32_t i = 0; i < c.colours; ++i) {
-            auto expected = int(i) < fileColours ? GifFile::Colour(int(i))
-                                                 : std::array<uint8_t, 3>{0, 0, 0};
+            auto expected =
+                int(i) < fileColours ? GifFile::Colour(int(i)) : std::array<uint8_t, 3>{0, 0, 0};
             EXPECT_EQ(slide->info->bmiColors[i].rgbRed, expected[0]) << i;
             EXPECT_EQ(slide->info->bmiColors[i].rgbGreen, expected[1]) << i;
             EXPECT_EQ(slide->info->bmiColors[i].rgbBlue, expected[2]) << i;
@@ -267,7 +268,8 @@ TEST(DecodeGif, InterlacedRowsGoToTheirPictureRows) {
     gif.tableBits = 3;
     GifImage image{2, 10, {}};
     image.interlaced = true;
-    for (int r = 0; r < 10; ++r) image.indices.insert(image.indices.end(), {uint8_t(r), uint8_t(r)});
+    for (int r = 0; r < 10; ++r)
+        image.indices.insert(image.indices.end(), {uint8_t(r), uint8_t(r)});
     gif.images.push_back(image);
     machine.Write("lace.gif", gif.Bytes());
     auto slide = machine.Load("lace.gif");
@@ -291,10 +293,10 @@ TEST(DecodeGif, BlocksAroundTheFirstImage) {
     GifFile sorted = plain;
     sorted.sorted = true;
     GifFile extended = plain;
-    extended.extensions.push_back({0xFE, 3, 'h', 'i', '!', 0});              // comment
-    extended.extensions.push_back({0xF9, 4, 1, 0, 0, 0, 0});                  // graphic control
-    extended.extensions.push_back({0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.',
-                                   '0', 3, 1, 0, 0, 0});
+    extended.extensions.push_back({0xFE, 3, 'h', 'i', '!', 0});  // comment
+    extended.extensions.push_back({0xF9, 4, 1, 0, 0, 0, 0});     // graphic control
+    extended.extensions.push_back(
+        {0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
     GifFile twoImages = plain;
     twoImages.images.push_back({9, 9, Pattern(9, 9, 2)});
     GifFile smallImage = plain;
@@ -302,8 +304,10 @@ TEST(DecodeGif, BlocksAroundTheFirstImage) {
     smallImage.screenHeight = 200;
     GifFile localTable = plain;
     localTable.images[0].localTableBits = 2;
-    for (const auto& [name, gif] : {std::pair{"sorted", sorted}, {"extended", extended},
-                                    {"two", twoImages}, {"small", smallImage},
+    for (const auto& [name, gif] : {std::pair{"sorted", sorted},
+                                    {"extended", extended},
+                                    {"two", twoImages},
+                                    {"small", smallImage},
                                     {"local", localTable}}) {
         SCOPED_TRACE(name);
         machine.Write("case.gif", gif.Bytes());

@@ -26,7 +26,7 @@ struct PcxFixture {
     std::vector<uint8_t> headerPalette = std::vector<uint8_t>(48, 0);
     std::vector<std::vector<uint8_t>> scanlines;
     std::vector<uint8_t> paletteBlock;  // 769 bytes when set
-    std::vector<uint8_t> rawData;      // used instead of coding the scanlines when set
+    std::vector<uint8_t> rawData;       // used instead of coding the scanlines when set
 
     std::vector<uint8_t> Bytes() const {
         std::vector<uint8_t> out = {10, uint8_t(version), 1, uint8_t(bitsPerPixel)};
@@ -60,14 +60,15 @@ struct PcxFixture {
 };
 
 const uint8_t kDefault16[16][3] = {
-    {0, 0, 0},      {255, 0, 0},    {0, 255, 0},    {255, 255, 0},  {0, 0, 255},   {255, 0, 255},
-    {0, 255, 255},  {255, 255, 255}, {255, 85, 85}, {85, 85, 85},   {0, 170, 0},   {0, 0, 170},
-    {255, 255, 85}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
+    {0, 0, 0},      {255, 0, 0},     {0, 255, 0},    {255, 255, 0},   {0, 0, 255}, {255, 0, 255},
+    {0, 255, 255},  {255, 255, 255}, {255, 85, 85},  {85, 85, 85},    {0, 170, 0}, {0, 0, 170},
+    {255, 255, 85}, {255, 85, 255},  {85, 255, 255}, {255, 255, 255},
 };
 
 std::vector<uint8_t> Ramp(int entries) {
     std::vector<uint8_t> palette;
-    for (int i = 0; i < entries; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i)});
+    for (int i = 0; i < entries; ++i)
+        palette.insert(palette.end(), {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i)});
     return palette;
 }
 
@@ -84,15 +85,17 @@ TEST(DecodePcx, MatchesIndependentReadersOnFilesTheyWrote) {
     PictureMachine machine;
     WriteTestPattern(machine.HostPath("base.png"), 67, 45);
     std::string base = "'" + machine.HostPath("base.png").string() + "'";
-    auto path = [&](const std::string& name) { return "'" + machine.HostPath(name).string() + "'"; };
+    auto path = [&](const std::string& name) {
+        return "'" + machine.HostPath(name).string() + "'";
+    };
     auto netpbm = [&](int colours, const std::string& options, const std::string& name) {
         return "/usr/bin/convert " + base + " -colors " + std::to_string(colours) +
                " ppm:- | ppmtopcx " + options + " 2>/dev/null > " + path(name);
     };
     auto pillow = [&](const std::string& expression, const std::string& name) {
         return "/usr/bin/python3 -c \"import sys; from PIL import Image; im = "
-               "Image.open(sys.argv[1]); " + expression + ".save(sys.argv[2])\" " + base + " " +
-               path(name);
+               "Image.open(sys.argv[1]); " +
+               expression + ".save(sys.argv[2])\" " + base + " " + path(name);
     };
     struct Case {
         std::string name;
@@ -115,8 +118,10 @@ TEST(DecodePcx, MatchesIndependentReadersOnFilesTheyWrote) {
         {"pbm200.pcx", netpbm(200, "-8bit", "pbm200.pcx"), 8, 1, 8, true},
         {"pbm24.pcx", netpbm(256, "-24bit", "pbm24.pcx"), 8, 3, 24, true},
         {"im2.pcx", "/usr/bin/convert " + base + " -colors 2 " + path("im2.pcx"), 8, 1, 8, true},
-        {"im256.pcx", "/usr/bin/convert " + base + " -colors 256 " + path("im256.pcx"), 8, 1, 8, true},
-        {"im24.pcx", "/usr/bin/convert " + base + " -type truecolor " + path("im24.pcx"), 8, 3, 24, true},
+        {"im256.pcx", "/usr/bin/convert " + base + " -colors 256 " + path("im256.pcx"), 8, 1, 8,
+         true},
+        {"im24.pcx", "/usr/bin/convert " + base + " -type truecolor " + path("im24.pcx"), 8, 3, 24,
+         true},
         {"pilL.pcx", pillow("im.convert('L')", "pilL.pcx"), 8, 1, 8, true},
         {"pilP.pcx", pillow("im.quantize(16)", "pilP.pcx"), 8, 1, 8, true},
         {"pilRGB.pcx", pillow("im", "pilRGB.pcx"), 8, 3, 24, true},
@@ -147,9 +152,11 @@ TEST(DecodePcx, MatchesIndependentReadersOnFilesTheyWrote) {
 TEST(DecodePcx, MonochromeWithoutPaletteIsWhiteOnBlackInverse) {
     PictureMachine machine;
     WriteTestPattern(machine.HostPath("base.png"), 67, 45);
-    RunTool("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+    RunTool(
+        "/usr/bin/python3 -c \"import sys; from PIL import Image; "
         "Image.open(sys.argv[1]).convert('1').save(sys.argv[2])\" '" +
-        machine.HostPath("base.png").string() + "' '" + machine.HostPath("mono.pcx").string() + "'");
+        machine.HostPath("base.png").string() + "' '" + machine.HostPath("mono.pcx").string() +
+        "'");
     std::vector<uint8_t> file = machine.Read("mono.pcx");
     ASSERT_EQ(file[1], 2);
     auto slide = machine.Load("mono.pcx");
@@ -167,7 +174,8 @@ TEST(DecodePcx, VersionDecidesWhetherTheHeaderPaletteCounts) {
     PictureMachine machine;
     WriteTestPattern(machine.HostPath("base.png"), 67, 45);
     RunTool("/usr/bin/convert '" + machine.HostPath("base.png").string() +
-        "' -colors 16 ppm:- | ppmtopcx 2>/dev/null > '" + machine.HostPath("v5.pcx").string() + "'");
+            "' -colors 16 ppm:- | ppmtopcx 2>/dev/null > '" + machine.HostPath("v5.pcx").string() +
+            "'");
     std::vector<uint8_t> v5 = machine.Read("v5.pcx");
     ASSERT_EQ(v5[65], 4);
     auto reference = machine.Load("v5.pcx");
@@ -183,7 +191,8 @@ TEST(DecodePcx, VersionDecidesWhetherTheHeaderPaletteCounts) {
         if (version == 0 || version == 3) {
             EXPECT_EQ(SlidePixels(*slide), ThroughTable(indices, 67, 45, kDefault16));
         } else {
-            EXPECT_EQ(Difference(SlidePixels(*slide), DecodeWithNetpbm(machine.HostPath("v5.pcx"))), "");
+            EXPECT_EQ(Difference(SlidePixels(*slide), DecodeWithNetpbm(machine.HostPath("v5.pcx"))),
+                      "");
         }
     }
     // Version 1 never reaches the decoder: its first two bytes match no picture type.
@@ -264,7 +273,8 @@ TEST(DecodePcx, BitPlanesBecomeFourBitPixels) {
         for (int row = 0; row < 2; ++row) {
             std::vector<uint8_t> line;
             for (int p = 0; p < planes; ++p)
-                for (int b = 0; b < 80; ++b) line.push_back(uint8_t((b * 37 + p * 91 + row * 13) & 0xFF));
+                for (int b = 0; b < 80; ++b)
+                    line.push_back(uint8_t((b * 37 + p * 91 + row * 13) & 0xFF));
             for (int x = 0; x < 640; ++x) {
                 int index = 0;
                 for (int p = 0; p < planes; ++p)
@@ -320,7 +330,8 @@ TEST(DecodePcx, RunsAndScanlines) {
     machine.Write("long.pcx", longLines.Bytes());
     auto slide = machine.Load("long.pcx");
     ASSERT_EQ(slide->state, SlideReady);
-    EXPECT_EQ(SlideIndices(*slide), (std::vector<uint8_t>{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(SlideIndices(*slide),
+              (std::vector<uint8_t>{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3}));
     const uint8_t* bits = static_cast<const uint8_t*>(GlobalLock(slide->bits));
     for (int i = 0; i < 3 * 8 + 30; ++i) EXPECT_NE(bits[i], 7) << i;
     GlobalUnlock(slide->bits);
@@ -358,10 +369,22 @@ TEST(DecodePcx, UnusableHeadersFail) {
         change(f);
         cases.push_back({what, f});
     };
-    with("xmax below xmin", [](PcxFixture& f) { f.xmin = 10; f.xmax = 2; });
-    with("ymax below ymin", [](PcxFixture& f) { f.ymin = 5; f.ymax = 4; });
-    with("most negative extent", [](PcxFixture& f) { f.xmin = 32767; f.xmax = -32768; });
-    with("4 bits in 2 planes", [](PcxFixture& f) { f.bitsPerPixel = 4; f.planes = 2; });
+    with("xmax below xmin", [](PcxFixture& f) {
+        f.xmin = 10;
+        f.xmax = 2;
+    });
+    with("ymax below ymin", [](PcxFixture& f) {
+        f.ymin = 5;
+        f.ymax = 4;
+    });
+    with("most negative extent", [](PcxFixture& f) {
+        f.xmin = 32767;
+        f.xmax = -32768;
+    });
+    with("4 bits in 2 planes", [](PcxFixture& f) {
+        f.bitsPerPixel = 4;
+        f.planes = 2;
+    });
     with("8 bits in 2 planes", [](PcxFixture& f) { f.planes = 2; });
     with("0 planes", [](PcxFixture& f) { f.planes = 0; });
     with("24 bits in 1 plane", [](PcxFixture& f) { f.bitsPerPixel = 24; });

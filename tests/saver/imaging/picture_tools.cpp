@@ -12,10 +12,11 @@ namespace imaging_test {
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
 
-RgbPicture ConvertedBy(const std::string& commandBeforeOutput,
-                       const std::filesystem::path& file) {
+RgbPicture ConvertedBy(const std::string& commandBeforeOutput, const std::filesystem::path& file) {
     std::filesystem::path out = file;
     out += ".reference.ppm";
     RunTool(commandBeforeOutput + " " + Quoted(out));
@@ -29,18 +30,18 @@ RgbPicture ConvertedBy(const std::string& commandBeforeOutput,
 std::string Difference(const RgbPicture& ours, const RgbPicture& theirs) {
     std::ostringstream text;
     if (ours.width != theirs.width || ours.height != theirs.height) {
-        text << "size " << ours.width << "x" << ours.height << " against " << theirs.width
-             << "x" << theirs.height;
+        text << "size " << ours.width << "x" << ours.height << " against " << theirs.width << "x"
+             << theirs.height;
         return text.str();
     }
     for (size_t i = 0; i + 2 < ours.rgb.size() && i + 2 < theirs.rgb.size(); i += 3) {
         if (ours.rgb[i] != theirs.rgb[i] || ours.rgb[i + 1] != theirs.rgb[i + 1] ||
             ours.rgb[i + 2] != theirs.rgb[i + 2]) {
             size_t pixel = i / 3;
-            text << "pixel (" << pixel % ours.width << ", " << pixel / ours.width << "): "
-                 << int(ours.rgb[i]) << "," << int(ours.rgb[i + 1]) << "," << int(ours.rgb[i + 2])
-                 << " against " << int(theirs.rgb[i]) << "," << int(theirs.rgb[i + 1]) << ","
-                 << int(theirs.rgb[i + 2]);
+            text << "pixel (" << pixel % ours.width << ", " << pixel / ours.width
+                 << "): " << int(ours.rgb[i]) << "," << int(ours.rgb[i + 1]) << ","
+                 << int(ours.rgb[i + 2]) << " against " << int(theirs.rgb[i]) << ","
+                 << int(theirs.rgb[i + 1]) << "," << int(theirs.rgb[i + 2]);
             return text.str();
         }
     }
@@ -155,10 +156,11 @@ void RunTool(const std::string& command) {
 }
 
 RgbPicture DecodeWithPillow(const std::filesystem::path& file) {
-    return ConvertedBy("/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                       "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2], 'PPM')\" " +
-                           Quoted(file),
-                       file);
+    return ConvertedBy(
+        "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+        "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2], 'PPM')\" " +
+            Quoted(file),
+        file);
 }
 
 RgbPicture DecodeWithImageMagick(const std::filesystem::path& file) {

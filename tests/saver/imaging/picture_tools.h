@@ -52,7 +52,7 @@ void WriteTestPattern(const std::filesystem::path& file, int width, int height);
 
 // A machine whose drive C holds the test's pictures.
 class PictureMachine {
-public:
+  public:
     PictureMachine();
     // Host path of C:\<name>.
     std::filesystem::path HostPath(const std::string& name) const;
@@ -61,7 +61,7 @@ public:
     // A slide made from C:\<name>.
     std::unique_ptr<Slide> Load(const std::string& name) const;
 
-private:
+  private:
     winhost::testing::TestMachine machine_;
 };
 

@@ -17,8 +17,8 @@ namespace {
 
 // Small valid pictures of each type the saver decodes itself.
 std::vector<uint8_t> SmallBitmap() {
-    std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
-                                 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0};
+    std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40,
+                                 0,   0,   0, 1, 0, 0, 0, 1, 0, 0, 0,  1, 0, 1, 0};
     file.resize(14 + 40, 0);
     file.insert(file.end(), {0, 0, 0, 0, 255, 255, 255, 0, 0x80, 0, 0, 0});
     return file;
@@ -26,8 +26,8 @@ std::vector<uint8_t> SmallBitmap() {
 
 std::vector<uint8_t> SmallGif() {
     // 1 x 1, two colours; LZW (minimum code size 2): clear, 1, end.
-    return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
-            ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, ';'};
+    return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,    0,    0, 255, 255,
+            255, ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x4C, 0x01, 0, ';'};
 }
 
 std::vector<uint8_t> SmallPcx(uint8_t version) {
@@ -44,7 +44,7 @@ std::vector<uint8_t> SmallPcx(uint8_t version) {
 }
 
 class SlideTest : public ::testing::Test {
-protected:
+  protected:
     void Write(const char* name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(machine_.driveC() / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -126,7 +126,7 @@ TEST_F(SlideTest, LockBitsAndUnlockBits) {
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(slide->lockedBits, address);
     EXPECT_EQ(GlobalFlags(slide->bits) & GMEM_LOCKCOUNT, 1u);
-    EXPECT_EQ(address[0], 0x80);  // the one white pixel, leftmost bit
+    EXPECT_EQ(address[0], 0x80);        // the one white pixel, leftmost bit
     EXPECT_FALSE(slide->UnlockBits());  // no longer locked
     EXPECT_EQ(slide->lockedBits, nullptr);
     EXPECT_EQ(GlobalFlags(slide->bits) & GMEM_LOCKCOUNT, 0u);
