@@ -181,20 +181,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND o
     return IsWindow(handle) ? handle : nullptr;
 }
 
-namespace {
-
-// What a modal dialog covers, kept while it is open and put back when it goes (the dialog
-// class saves the bits under it, as CS_SAVEBITS did), so that a picture the program drew
-// and does not repaint comes back whole.
-struct SavedUnder {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    RECT rect{};
-};
-
 SavedUnder SaveUnder(HWND dialog) {
     SavedUnder saved;
+    saved.taken = true;
     GetWindowRect(dialog, &saved.rect);
     int width = saved.rect.right - saved.rect.left, height = saved.rect.bottom - saved.rect.top;
     if (width <= 0 || height <= 0) return saved;
@@ -240,18 +229,31 @@ void RestoreUnder(SavedUnder& saved) {
     }
 }
 
-}  // namespace
-
 INT_PTR RunModal(HWND dialog, HWND owner, int filterCode) {
     DialogState* state = FindDialog(dialog);
     if (!state) return -1;
-    SavedUnder under = SaveUnder(dialog);
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         UpdateWindow(dialog);
     }
-    if (Headless() && !state->ended && !state->messageBox) AnswerFromScript(dialog, state->name);
     MSG msg{};
+    // What the dialog posted to itself while it opened (an edit's limit, say) is handled
+    // before the script acts, as it would be before a user could type.
+    while ((state = FindDialog(dialog)) && !state->ended &&
+           PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (CallMessageFilter(&msg, filterCode)) continue;
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    state = FindDialog(dialog);
+    if (state && Headless() && !state->ended && !state->messageBox)
+        AnswerFromScript(dialog, state->name);
     for (;;) {
         state = FindDialog(dialog);
         if (!state || state->ended || !IsWindow(dialog)) break;
@@ -267,6 +269,8 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode) {
     }
     state = FindDialog(dialog);
     INT_PTR result = state ? state->result : -1;
+    SavedUnder under;
+    if (state) std::swap(under, state->under);
     if (owner && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);

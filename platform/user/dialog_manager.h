@@ -13,6 +13,22 @@ namespace winhost::dialogs {
 
 constexpr char kDialogClass[] = "#32770";
 
+// What a modal dialog covers, kept while it is open and put back when it goes (the dialog
+// class saves the bits under it, as CS_SAVEBITS did), so that a picture the program drew
+// and does not repaint comes back whole.
+struct SavedUnder {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    RECT rect{};
+    bool taken = false;
+};
+
+// Takes what the window is about to cover (call while it is not yet visible).
+SavedUnder SaveUnder(HWND window);
+// Puts it back; when nothing could be kept, the windows below paint the place again.
+void RestoreUnder(SavedUnder& saved);
+
 struct DialogState {
     HWND window = nullptr;
     DLGPROC proc = nullptr;
@@ -28,6 +44,7 @@ struct DialogState {
     bool messageBox = false;       // a message box (its own transcript, no close without Cancel)
     bool closable = true;          // Escape and Close give IDCANCEL
     HWND reenableOwner = nullptr;  // the owner a modal dialog disabled, enabled again at its end
+    SavedUnder under;              // modal: taken when the dialog is first shown
 };
 
 // Registers the dialog class and the control classes (idempotent; runs at start-up).

@@ -70,9 +70,22 @@ LRESULT DefaultHandling(HWND dialog, DialogState* state, UINT message, WPARAM wP
             return 1;
         }
         case WM_PAINT: {
-            {
-                Paint paint(dialog);
-                Fill(paint.dc(), paint.client(), kFace);
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(dialog, &paint);
+            RECT area = paint.rcPaint;
+            if (IsRectEmpty(&area)) GetClientRect(dialog, &area);
+            Fill(dc, area, kFace);
+            EndPaint(dialog, &paint);
+            // The face covers the controls in that place: they paint themselves again on it.
+            for (HWND child = GetWindow(dialog, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                if (!IsWindowVisible(child)) continue;
+                RECT r, overlap;
+                GetWindowRect(child, &r);
+                POINT origin{0, 0};
+                ClientToScreen(dialog, &origin);
+                OffsetRect(&r, -origin.x, -origin.y);
+                if (IntersectRect(&overlap, &r, &area)) InvalidateRect(child, nullptr, FALSE);
             }
             PaintDialogFrame(dialog, GetActiveWindow() == dialog);
             return 0;
@@ -146,6 +159,13 @@ LRESULT DefaultHandling(HWND dialog, DialogState* state, UINT message, WPARAM wP
             if (state && !state->modal && !state->ended && !state->messageBox)
                 TranscriptLine("dialog end " + state->name + " result=0");
             if (state) {
+                if (state->under.dc) {  // a modal dialog destroyed outside its loop
+                    if (state->under.bitmap) {
+                        SelectObject(state->under.dc, state->under.old);
+                        DeleteObject(state->under.bitmap);
+                    }
+                    DeleteDC(state->under.dc);
+                }
                 if (state->ownsFont && state->font) DeleteObject(state->font);
                 ForgetDialog(dialog);
             }
@@ -224,6 +244,11 @@ using namespace winhost::dialogs;
 
 extern "C" LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogState* state = FindDialog(dialog);
+    // A modal dialog keeps what it covers from the moment it is first shown, at the place
+    // its procedure put it.
+    if (message == WM_SHOWWINDOW && wParam && state && state->modal && !state->under.taken &&
+        !IsWindowVisible(dialog))
+        state->under = SaveUnder(dialog);
     if (state && state->proc) {
         DLGPROC proc = state->proc;
         SetWindowLongA(dialog, DWL_MSGRESULT, 0);

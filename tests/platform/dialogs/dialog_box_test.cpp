@@ -291,6 +291,30 @@ TEST_F(DialogBoxTest, ModelessDialogDestroyedByTheProgramEnds) {
     EXPECT_NE(transcript.find("dialog end 200 result=0"), std::string::npos) << transcript;
 }
 
+// Part of opening, as programs do: a limit posted to the edit, which is in force before the
+// user (here the script) types.
+std::string limitedText;
+INT_PTR CALLBACK PostsALimit(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        PostMessageA(GetDlgItem(dialog, 201), EM_LIMITTEXT, 3, 0);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        char text[16] = {0};
+        GetDlgItemTextA(dialog, 201, text, sizeof text);
+        limitedText = text;
+        EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DialogBoxTest, PostedLimitHoldsForTheScriptsTyping) {
+    UseScript("when dialog 200\n  set 201 \"abcdef\"\n  press 1\nend\n");
+    EXPECT_EQ(DialogBoxParamA(Instance(), MAKEINTRESOURCE(200), nullptr, PostsALimit, 0), IDOK);
+    EXPECT_EQ(limitedText, "abc");
+}
+
 TEST(DialogBoxDeathTest, UnansweredDialogEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
