@@ -13,7 +13,9 @@
 
 namespace {
 
-bool Small() { return std::getenv("WINHOST_BENCH_SMALL") != nullptr; }
+bool Small() {
+    return std::getenv("WINHOST_BENCH_SMALL") != nullptr;
+}
 
 std::string PaletteScreen(int width, int height) {
     return "[screen]\nwidth = " + std::to_string(width) + "\nheight = " + std::to_string(height) +
@@ -22,8 +24,8 @@ std::string PaletteScreen(int width, int height) {
 
 void Megapixels(benchmark::State& state, int64_t pixelsPerIteration) {
     state.SetItemsProcessed(state.iterations() * pixelsPerIteration);
-    state.counters["MP/s"] = benchmark::Counter(double(state.iterations()) * pixelsPerIteration / 1e6,
-                                                benchmark::Counter::kIsRate);
+    state.counters["MP/s"] = benchmark::Counter(
+        double(state.iterations()) * pixelsPerIteration / 1e6, benchmark::Counter::kIsRate);
 }
 
 // colourUse: DIB_PAL_COLORS through a realised 254-entry palette, as the saver draws, or
@@ -35,7 +37,8 @@ void StretchDIBits8Bit(benchmark::State& state, UINT colourUse) {
     std::mt19937 random(1);
     std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * 4);
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-    *header = BITMAPINFOHEADER{40, width, height, 1, 8, BI_RGB, DWORD(width * height), 0, 0, 256, 0};
+    *header =
+        BITMAPINFOHEADER{40, width, height, 1, 8, BI_RGB, DWORD(width * height), 0, 0, 256, 0};
     std::vector<uint8_t> logBlock(sizeof(LOGPALETTE) + 254 * sizeof(PALETTEENTRY));
     auto* log = reinterpret_cast<LOGPALETTE*>(logBlock.data());
     log->palVersion = 0x300;
@@ -66,8 +69,12 @@ void StretchDIBits8Bit(benchmark::State& state, UINT colourUse) {
     DeleteObject(palette);
 }
 
-void BM_StretchDIBits8BitPalColours(benchmark::State& state) { StretchDIBits8Bit(state, DIB_PAL_COLORS); }
-void BM_StretchDIBits8BitRgbColours(benchmark::State& state) { StretchDIBits8Bit(state, DIB_RGB_COLORS); }
+void BM_StretchDIBits8BitPalColours(benchmark::State& state) {
+    StretchDIBits8Bit(state, DIB_PAL_COLORS);
+}
+void BM_StretchDIBits8BitRgbColours(benchmark::State& state) {
+    StretchDIBits8Bit(state, DIB_RGB_COLORS);
+}
 
 void BM_PaletteFrameToRgb(benchmark::State& state) {
     const int width = Small() ? 320 : 1280, height = Small() ? 256 : 1024;

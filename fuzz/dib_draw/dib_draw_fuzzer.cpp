@@ -30,10 +30,11 @@ void UseMachine(bool palette) {
     delete machine;
     machine = new winhost::testing::TestMachine(palette ? kPaletteScreen : kTrueColourScreen);
     machineHasPalette = palette;
-    if (first) std::atexit([] {
-        delete machine;
-        machine = nullptr;
-    });
+    if (first)
+        std::atexit([] {
+            delete machine;
+            machine = nullptr;
+        });
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ bool TargetOf(DeviceContext& dc, Target* target) {
     target->clip = RECT{area.left < 0 ? 0 : area.left, area.top < 0 ? 0 : area.top,
                         area.right > screen.width ? screen.width : area.right,
                         area.bottom > screen.height ? screen.height : area.bottom};
+    WindowsAbove(dc.window, target->clip, &target->covered);
     return true;
 }
 
@@ -95,7 +96,8 @@ uint32_t PalettePixel(const LogicalPalette& palette, unsigned entry, bool indexe
     const PALETTEENTRY& e = palette.entries[entry];
     uint32_t rgb = (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
     if (!indexed) return TrueColourPixel(rgb);
-    if (entry < palette.slot.size() && palette.slot[entry] >= 0) return uint32_t(palette.slot[entry]);
+    if (entry < palette.slot.size() && palette.slot[entry] >= 0)
+        return uint32_t(palette.slot[entry]);
     if (e.peFlags & PC_EXPLICIT) return (e.peRed | (e.peGreen << 8)) & 0xFF;
     return NearestSlot(rgb);
 }
@@ -105,16 +107,18 @@ uint32_t DevicePixel(DeviceContext& dc, COLORREF colour) {
     bool indexed = TargetOf(dc, &target) ? target.surface->indexed : TheScreen().surface.indexed;
     uint32_t rgb = RgbOf(colour & 0xFFFFFF);
     switch (colour >> 24) {
-    case 0x01: return PalettePixel(SelectedPalette(dc), colour & 0xFFFF, indexed);
-    case 0x02:
-        if (indexed) {
-            LogicalPalette& palette = SelectedPalette(dc);
-            UINT entry = GetNearestPaletteIndex(static_cast<HPALETTE>(SelectedPaletteHandle(dc)),
-                                                colour & 0xFFFFFF);
-            return PalettePixel(palette, entry, true);
-        }
-        return TrueColourPixel(rgb);
-    default: return indexed ? NearestSlot(rgb) : TrueColourPixel(rgb);
+        case 0x01:
+            return PalettePixel(SelectedPalette(dc), colour & 0xFFFF, indexed);
+        case 0x02:
+            if (indexed) {
+                LogicalPalette& palette = SelectedPalette(dc);
+                UINT entry = GetNearestPaletteIndex(
+                    static_cast<HPALETTE>(SelectedPaletteHandle(dc)), colour & 0xFFFFFF);
+                return PalettePixel(palette, entry, true);
+            }
+            return TrueColourPixel(rgb);
+        default:
+            return indexed ? NearestSlot(rgb) : TrueColourPixel(rgb);
     }
 }
 
@@ -226,36 +230,58 @@ int WINAPI GetDeviceCaps(HDC dc, int index) {
     const ScreenState& screen = TheScreen();
     bool palette = screen.surface.indexed;
     switch (index) {
-    case DRIVERVERSION: return 0x300;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return screen.surface.width * 254 / 960;  // millimetres at 96 dots an inch
-    case VERTSIZE: return screen.surface.height * 254 / 960;
-    case HORZRES: return screen.surface.width;
-    case VERTRES: return screen.surface.height;
-    case BITSPIXEL: return screen.bitsPerPixel;
-    case PLANES: return 1;
-    case NUMBRUSHES:
-    case NUMPENS: return -1;
-    case NUMFONTS: return 0;
-    case NUMCOLORS: return palette ? 20 : -1;
-    case PDEVICESIZE: return 0;
-    case CURVECAPS:
-    case LINECAPS:
-    case POLYGONALCAPS: return 0;
-    case TEXTCAPS: return 0;
-    case CLIPCAPS: return 1;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV |
-               RC_BIGFONT | RC_STRETCHBLT | RC_STRETCHDIB | (palette ? RC_PALETTE : 0);
-    case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case SIZEPALETTE: return palette ? 256 : 0;
-    case NUMRESERVED: return palette ? 20 : 0;
-    case COLORRES: return palette ? 18 : 24;
-    default: return 0;
+        case DRIVERVERSION:
+            return 0x300;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        case HORZSIZE:
+            return screen.surface.width * 254 / 960;  // millimetres at 96 dots an inch
+        case VERTSIZE:
+            return screen.surface.height * 254 / 960;
+        case HORZRES:
+            return screen.surface.width;
+        case VERTRES:
+            return screen.surface.height;
+        case BITSPIXEL:
+            return screen.bitsPerPixel;
+        case PLANES:
+            return 1;
+        case NUMBRUSHES:
+        case NUMPENS:
+            return -1;
+        case NUMFONTS:
+            return 0;
+        case NUMCOLORS:
+            return palette ? 20 : -1;
+        case PDEVICESIZE:
+            return 0;
+        case CURVECAPS:
+        case LINECAPS:
+        case POLYGONALCAPS:
+            return 0;
+        case TEXTCAPS:
+            return 0;
+        case CLIPCAPS:
+            return 1;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV |
+                   RC_BIGFONT | RC_STRETCHBLT | RC_STRETCHDIB | (palette ? RC_PALETTE : 0);
+        case ASPECTX:
+        case ASPECTY:
+            return 36;
+        case ASPECTXY:
+            return 51;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+            return palette ? 256 : 0;
+        case NUMRESERVED:
+            return palette ? 20 : 0;
+        case COLORRES:
+            return palette ? 18 : 24;
+        default:
+            return 0;
     }
 }
 
@@ -265,15 +291,25 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     if (!context || !selected) return nullptr;
     HGDIOBJ previous = nullptr;
     switch (selected->kind) {
-    case GdiObject::Kind::Brush: previous = context->brush; context->brush = object; break;
-    case GdiObject::Kind::Pen: previous = context->pen; context->pen = object; break;
-    case GdiObject::Kind::Font: previous = context->font; context->font = object; break;
-    case GdiObject::Kind::Bitmap:
-        if (!context->memory) return nullptr;
-        previous = context->bitmap;
-        context->bitmap = object;
-        break;
-    case GdiObject::Kind::Palette: return nullptr;  // palettes go through SelectPalette
+        case GdiObject::Kind::Brush:
+            previous = context->brush;
+            context->brush = object;
+            break;
+        case GdiObject::Kind::Pen:
+            previous = context->pen;
+            context->pen = object;
+            break;
+        case GdiObject::Kind::Font:
+            previous = context->font;
+            context->font = object;
+            break;
+        case GdiObject::Kind::Bitmap:
+            if (!context->memory) return nullptr;
+            previous = context->bitmap;
+            context->bitmap = object;
+            break;
+        case GdiObject::Kind::Palette:
+            return nullptr;  // palettes go through SelectPalette
     }
     return previous;
 }

@@ -18,7 +18,9 @@ namespace {
 constexpr int64_t kMaxDimension = 1 << 20;
 constexpr int64_t kMaxRlePixels = int64_t(1) << 26;
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -65,29 +67,49 @@ bool ParseHeader(const uint8_t* info, size_t infoSize, DibHeader* h) {
             if (infoSize < at + 12) return false;
             for (int i = 0; i < 3; ++i) h->masks[i] = U32(info + at + 4 * i);
         }
-        if (h->bitCount <= 8 && clrUsed) h->colours = std::min<size_t>(clrUsed, size_t(1) << h->bitCount);
+        if (h->bitCount <= 8 && clrUsed)
+            h->colours = std::min<size_t>(clrUsed, size_t(1) << h->bitCount);
     } else {
         return false;
     }
     if (h->width <= 0 || h->height <= 0 || h->width > kMaxDimension || h->height > kMaxDimension)
         return false;
     switch (h->bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return false;
     }
     if (h->bitCount <= 8 && h->colours == 0) h->colours = size_t(1) << h->bitCount;
     if (h->bitCount > 8) h->colours = 0;
     switch (h->compression) {
-    case BI_RGB: break;
-    case BI_RLE8: if (h->bitCount != 8 || h->topDown) return false; break;
-    case BI_RLE4: if (h->bitCount != 4 || h->topDown) return false; break;
-    case BI_BITFIELDS: if (h->bitCount != 16 && h->bitCount != 32) return false; break;
-    default: return false;
+        case BI_RGB:
+            break;
+        case BI_RLE8:
+            if (h->bitCount != 8 || h->topDown) return false;
+            break;
+        case BI_RLE4:
+            if (h->bitCount != 4 || h->topDown) return false;
+            break;
+        case BI_BITFIELDS:
+            if (h->bitCount != 16 && h->bitCount != 32) return false;
+            break;
+        default:
+            return false;
     }
     if (h->compression == BI_RGB && h->bitCount == 16) {
-        h->masks[0] = 0x7C00; h->masks[1] = 0x03E0; h->masks[2] = 0x001F;
+        h->masks[0] = 0x7C00;
+        h->masks[1] = 0x03E0;
+        h->masks[2] = 0x001F;
     } else if (h->compression == BI_RGB && h->bitCount == 32) {
-        h->masks[0] = 0xFF0000; h->masks[1] = 0x00FF00; h->masks[2] = 0x0000FF;
+        h->masks[0] = 0xFF0000;
+        h->masks[1] = 0x00FF00;
+        h->masks[2] = 0x0000FF;
     }
     return true;
 }
@@ -114,7 +136,7 @@ struct Channel {
 // On a palette device every RGB colour goes to the nearest slot; pictures repeat colours,
 // so remember recent answers.
 class NearestCache {
-public:
+  public:
     uint8_t Slot(uint32_t rgb) {
         size_t at = (rgb * 2654435761u) >> 20 & (kSize - 1);
         if (key_[at] != (rgb | 0x01000000)) {
@@ -124,7 +146,7 @@ public:
         return value_[at];
     }
 
-private:
+  private:
     static constexpr size_t kSize = 4096;
     std::array<uint32_t, kSize> key_{};
     std::array<uint8_t, kSize> value_{};
@@ -143,10 +165,18 @@ struct PixelSource {
 
     PixelSource(const DibHeader& header, const uint8_t* b, size_t size, bool isIndexed,
                 NearestCache* c)
-        : h(header), bits(b), bitsSize(size), indexed(isIndexed), red(header.masks[0]),
-          green(header.masks[1]), blue(header.masks[2]), cache(c) {}
+        : h(header),
+          bits(b),
+          bitsSize(size),
+          indexed(isIndexed),
+          red(header.masks[0]),
+          green(header.masks[1]),
+          blue(header.masks[2]),
+          cache(c) {}
 
-    uint32_t FromRgb(uint32_t rgb) const { return indexed ? cache->Slot(rgb) : TrueColourPixel(rgb); }
+    uint32_t FromRgb(uint32_t rgb) const {
+        return indexed ? cache->Slot(rgb) : TrueColourPixel(rgb);
+    }
 
     // Device pixels of stored row `row` for columns [x0, x1); set[i] is 0 where the source
     // has nothing (a truncated block, or pixels an RLE stream skipped).
@@ -172,24 +202,30 @@ struct PixelSource {
             }
             set[i] = 1;
             switch (h.bitCount) {
-            case 1: out[i] = lut[(p[x >> 3] >> (7 - (x & 7))) & 1]; break;
-            case 4: out[i] = lut[(x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4)]; break;
-            case 8: out[i] = lut[p[x]]; break;
-            case 16: {
-                uint32_t v = U16(p + 2 * x);
-                out[i] = FromRgb((red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v));
-                break;
-            }
-            case 24: {
-                const uint8_t* q = p + 3 * x;
-                out[i] = FromRgb((uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0]);
-                break;
-            }
-            default: {
-                uint32_t v = U32(p + 4 * x);
-                out[i] = FromRgb((red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v));
-                break;
-            }
+                case 1:
+                    out[i] = lut[(p[x >> 3] >> (7 - (x & 7))) & 1];
+                    break;
+                case 4:
+                    out[i] = lut[(x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4)];
+                    break;
+                case 8:
+                    out[i] = lut[p[x]];
+                    break;
+                case 16: {
+                    uint32_t v = U16(p + 2 * x);
+                    out[i] = FromRgb((red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v));
+                    break;
+                }
+                case 24: {
+                    const uint8_t* q = p + 3 * x;
+                    out[i] = FromRgb((uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0]);
+                    break;
+                }
+                default: {
+                    uint32_t v = U32(p + 4 * x);
+                    out[i] = FromRgb((red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v));
+                    break;
+                }
             }
         }
     }
@@ -245,22 +281,38 @@ void DecodeRle(const DibHeader& h, const uint8_t* bits, size_t size, std::vector
 
 uint32_t ApplyRop(DWORD rop, uint32_t dest, uint32_t source, uint32_t all, uint32_t white) {
     switch (rop) {
-    case SRCPAINT: return (dest | source) & all;
-    case SRCAND: return dest & source & all;
-    case SRCINVERT: return (dest ^ source) & all;
-    case NOTSRCCOPY: return ~source & all;
-    case DSTINVERT: return ~dest & all;
-    case BLACKNESS: return 0;
-    case WHITENESS: return white;
-    default: return source;
+        case SRCPAINT:
+            return (dest | source) & all;
+        case SRCAND:
+            return dest & source & all;
+        case SRCINVERT:
+            return (dest ^ source) & all;
+        case NOTSRCCOPY:
+            return ~source & all;
+        case DSTINVERT:
+            return ~dest & all;
+        case BLACKNESS:
+            return 0;
+        case WHITENESS:
+            return white;
+        default:
+            return source;
     }
 }
 
 bool KnownRop(DWORD rop) {
     switch (rop) {
-    case SRCCOPY: case SRCPAINT: case SRCAND: case SRCINVERT: case NOTSRCCOPY: case DSTINVERT:
-    case BLACKNESS: case WHITENESS: return true;
-    default: return false;
+        case SRCCOPY:
+        case SRCPAINT:
+        case SRCAND:
+        case SRCINVERT:
+        case NOTSRCCOPY:
+        case DSTINVERT:
+        case BLACKNESS:
+        case WHITENESS:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -282,7 +334,8 @@ size_t DibBitsSize(const void* info) {
     const uint8_t* p = static_cast<const uint8_t*>(info);
     DibHeader h;
     uint32_t size = U32(p);
-    if (!ParseHeader(p, size == 12 ? 12 : (size >= 40 && size <= 124 ? size + 12 : 0), &h)) return 0;
+    if (!ParseHeader(p, size == 12 ? 12 : (size >= 40 && size <= 124 ? size + 12 : 0), &h))
+        return 0;
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
         if (h.sizeImage) return h.sizeImage;
         // Without a size the stream ends at its end-of-picture code; no valid stream is longer.
@@ -309,10 +362,26 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
     int64_t dl = r.xDest, dt = r.yDest, dw = r.destWidth, dh = r.destHeight;
     int64_t sl = r.xSrc, sb = r.ySrc, sw = r.srcWidth, sh = r.srcHeight;
     bool mirrorX = false, mirrorY = false;
-    if (dw < 0) { dl += dw; dw = -dw; mirrorX = !mirrorX; }
-    if (dh < 0) { dt += dh; dh = -dh; mirrorY = !mirrorY; }
-    if (sw < 0) { sl += sw; sw = -sw; mirrorX = !mirrorX; }
-    if (sh < 0) { sb += sh; sh = -sh; mirrorY = !mirrorY; }
+    if (dw < 0) {
+        dl += dw;
+        dw = -dw;
+        mirrorX = !mirrorX;
+    }
+    if (dh < 0) {
+        dt += dh;
+        dh = -dh;
+        mirrorY = !mirrorY;
+    }
+    if (sw < 0) {
+        sl += sw;
+        sw = -sw;
+        mirrorX = !mirrorX;
+    }
+    if (sh < 0) {
+        sb += sh;
+        sh = -sh;
+        mirrorY = !mirrorY;
+    }
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return 0;
     int lines = r.band ? int(r.scanLines) : int(sh);
 
@@ -333,8 +402,10 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
 
     // The part of the destination that is visible.
     int64_t x0 = target.originX + dl, y0 = target.originY + dt;
-    int64_t left = std::max<int64_t>(x0, target.clip.left), right = std::min<int64_t>(x0 + dw, target.clip.right);
-    int64_t top = std::max<int64_t>(y0, target.clip.top), bottom = std::min<int64_t>(y0 + dh, target.clip.bottom);
+    int64_t left = std::max<int64_t>(x0, target.clip.left),
+            right = std::min<int64_t>(x0 + dw, target.clip.right);
+    int64_t top = std::max<int64_t>(y0, target.clip.top),
+            bottom = std::min<int64_t>(y0 + dh, target.clip.bottom);
     if (left >= right || top >= bottom) return lines;
 
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
@@ -379,12 +450,17 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
         for (int64_t x = left; x < right; ++x) {
             int64_t sx = column[size_t(x - left)];
             if (sx < minX || sx > maxX || !rowSet[size_t(sx - minX)]) continue;
+            if (!target.covered.empty() && target.Covered(x, y)) continue;
             uint32_t pixel = row[size_t(sx - minX)];
             size_t at = base + size_t(x);
             if (surface.indexed) {
-                surface.indices[at] = uint8_t(r.rop == SRCCOPY ? pixel : ApplyRop(r.rop, surface.indices[at], pixel, all, white));
+                surface.indices[at] = uint8_t(
+                    r.rop == SRCCOPY ? pixel
+                                     : ApplyRop(r.rop, surface.indices[at], pixel, all, white));
             } else {
-                surface.colours[at] = r.rop == SRCCOPY ? pixel : ApplyRop(r.rop, surface.colours[at], pixel, all, white);
+                surface.colours[at] = r.rop == SRCCOPY
+                                          ? pixel
+                                          : ApplyRop(r.rop, surface.colours[at], pixel, all, white);
             }
             changed = true;
         }
@@ -436,7 +512,8 @@ int WINAPI SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD he
     if (info) std::memcpy(&header, info, sizeof header);  // the caller's block may be unaligned
     if (info && header.biCompression == BI_RGB && header.biSize >= 40) {
         // The block holds only the band's scan lines.
-        uint64_t stride = ((uint64_t(header.biWidth > 0 ? header.biWidth : 0) * header.biBitCount + 31) / 32) * 4;
+        uint64_t stride =
+            ((uint64_t(header.biWidth > 0 ? header.biWidth : 0) * header.biBitCount + 31) / 32) * 4;
         bitsSize = size_t(std::min<uint64_t>(stride * scanLines, bitsSize));
     }
     return DrawDibBounded(dc, request, info, DibInfoSize(info, colourUse), bits, bitsSize);

@@ -21,12 +21,14 @@ namespace winhost::gdi {
 namespace {
 
 // The characters 0x80 to 0x9F of the ANSI code page (1252); the rest is Latin-1.
-constexpr uint16_t kAnsiHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr uint16_t kAnsiHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-uint32_t Unicode(uint8_t c) { return (c >= 0x80 && c < 0xA0) ? kAnsiHigh[c - 0x80] : c; }
+uint32_t Unicode(uint8_t c) {
+    return (c >= 0x80 && c < 0xA0) ? kAnsiHigh[c - 0x80] : c;
+}
 
 std::string Lower(const char* text) {
     std::string out;
@@ -70,7 +72,8 @@ Match FindFile(const std::string& family, bool bold, bool italic, bool fixed) {
         int index = 0, weight = 0, slant = 0;
         if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
             match.file = reinterpret_cast<const char*>(file);
-            if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) match.index = index;
+            if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch)
+                match.index = index;
             if (FcPatternGetInteger(found, FC_WEIGHT, 0, &weight) == FcResultMatch)
                 match.bold = weight >= FC_WEIGHT_DEMIBOLD;
             if (FcPatternGetInteger(found, FC_SLANT, 0, &slant) == FcResultMatch)
@@ -83,23 +86,30 @@ Match FindFile(const std::string& family, bool bold, bool italic, bool fixed) {
 }
 
 class FreeTypeFont : public FontInstance {
-public:
+  public:
     FreeTypeFont(const LOGFONT& request, const Match& match, FT_Face face) : face_(face) {
         file_ = match.file;
         emboldenSynthetic_ = request.lfWeight >= FW_SEMIBOLD && !match.bold;
         slantSynthetic_ = request.lfItalic && !match.italic;
         const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-        const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        const TT_HoriHeader* hhea =
+            static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
         double units = face->units_per_EM ? face->units_per_EM : 2048;
         double ascent = os2 ? os2->usWinAscent : face->ascender;
         double descent = os2 ? os2->usWinDescent : -face->descender;
-        if (ascent + descent <= 0) { ascent = units * 0.9; descent = units * 0.2; }
+        if (ascent + descent <= 0) {
+            ascent = units * 0.9;
+            descent = units * 0.2;
+        }
         // Pixels per em: |height| for a character height, height scaled by the cell for a
         // cell height, and 12 points at 96 dots per inch when 0.
         double em;
-        if (request.lfHeight < 0) em = -double(request.lfHeight);
-        else if (request.lfHeight > 0) em = request.lfHeight * units / (ascent + descent);
-        else em = 16 * units / (ascent + descent);
+        if (request.lfHeight < 0)
+            em = -double(request.lfHeight);
+        else if (request.lfHeight > 0)
+            em = request.lfHeight * units / (ascent + descent);
+        else
+            em = 16 * units / (ascent + descent);
         em = std::clamp(em, 1.0, 2048.0);
         scale_ = em / units;
         int emPixels = int(std::lround(em));
@@ -114,7 +124,8 @@ public:
         m.tmInternalLeading = std::max<LONG>(0, m.tmHeight - LONG(std::lround(em)));
         double lineGap = hhea ? hhea->Line_Gap : 0;
         double hheaHeight = hhea ? (hhea->Ascender - hhea->Descender) : (ascent + descent);
-        m.tmExternalLeading = LONG(std::lround(std::max(0.0, lineGap - ((ascent + descent) - hheaHeight)) * scale_));
+        m.tmExternalLeading =
+            LONG(std::lround(std::max(0.0, lineGap - ((ascent + descent) - hheaHeight)) * scale_));
         m.tmWeight = request.lfWeight ? request.lfWeight : FW_NORMAL;
         m.tmItalic = request.lfItalic ? 1 : 0;
         m.tmUnderlined = request.lfUnderline ? 1 : 0;
@@ -126,7 +137,8 @@ public:
         m.tmCharSet = request.lfCharSet;
         bool fixed = FT_IS_FIXED_WIDTH(face_);
         // TrueType fonts report the pitch bit set for variable pitch (Windows' odd sense).
-        m.tmPitchAndFamily = BYTE((request.lfPitchAndFamily & 0xF0) | (fixed ? 0 : 1) | 0x04 | 0x02);
+        m.tmPitchAndFamily =
+            BYTE((request.lfPitchAndFamily & 0xF0) | (fixed ? 0 : 1) | 0x04 | 0x02);
         m.tmDigitizedAspectX = m.tmDigitizedAspectY = 96;
         m.tmOverhang = 0;
         // Average width: of the lower-case letters and space, weighted as Windows 3.1 did
@@ -185,7 +197,7 @@ public:
         return glyph;
     }
 
-private:
+  private:
     FT_Face face_;
     double scale_ = 1;
     bool emboldenSynthetic_ = false;
@@ -196,9 +208,11 @@ private:
 
 // Without any font file: the metrics of the request and glyphs that only advance.
 class EmptyFont : public FontInstance {
-public:
+  public:
     explicit EmptyFont(const LOGFONT& request) {
-        LONG height = request.lfHeight < 0 ? -request.lfHeight * 8 / 7 : request.lfHeight ? request.lfHeight : 16;
+        LONG height = request.lfHeight < 0 ? -request.lfHeight * 8 / 7
+                      : request.lfHeight   ? request.lfHeight
+                                           : 16;
         metrics_.tmHeight = height;
         metrics_.tmAscent = height * 4 / 5;
         metrics_.tmDescent = height - metrics_.tmAscent;
@@ -209,7 +223,7 @@ public:
     }
     const Glyph& GlyphOf(uint8_t character) override { return character < 0x20 ? none_ : glyph_; }
 
-private:
+  private:
     Glyph glyph_, none_;
 };
 
@@ -228,15 +242,20 @@ std::string FamilyFor(const LOGFONT& font) {
         return "Liberation Mono";
     if (!name.empty()) return std::string(face);
     switch (font.lfPitchAndFamily & 0xF0) {
-    case FF_ROMAN: return "Liberation Serif";
-    case FF_MODERN: return "Liberation Mono";
-    default: return (font.lfPitchAndFamily & 3) == FIXED_PITCH ? "Liberation Mono" : "Liberation Sans";
+        case FF_ROMAN:
+            return "Liberation Serif";
+        case FF_MODERN:
+            return "Liberation Mono";
+        default:
+            return (font.lfPitchAndFamily & 3) == FIXED_PITCH ? "Liberation Mono"
+                                                              : "Liberation Sans";
     }
 }
 
 FontInstance& FontFor(const LOGFONT& font) {
     static std::mutex lock;
-    static auto& cache = *new std::map<std::string, std::unique_ptr<FontInstance>>;  // never destroyed
+    static auto& cache =
+        *new std::map<std::string, std::unique_ptr<FontInstance>>;  // never destroyed
     std::lock_guard<std::mutex> guard(lock);
     LOGFONT key = font;
     key.lfFaceName[LF_FACESIZE - 1] = 0;

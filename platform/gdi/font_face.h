@@ -14,14 +14,14 @@
 namespace winhost::gdi {
 
 struct Glyph {
-    int advance = 0;          // whole pixels
-    int left = 0, top = 0;    // bitmap offset from the pen position on the baseline
+    int advance = 0;        // whole pixels
+    int left = 0, top = 0;  // bitmap offset from the pen position on the baseline
     int width = 0, rows = 0;
     std::vector<uint8_t> coverage;  // rows * width, 0..255
 };
 
 class FontInstance {
-public:
+  public:
     virtual ~FontInstance() = default;
     const TEXTMETRIC& Metrics() const { return metrics_; }
     const std::string& File() const { return file_; }
@@ -29,7 +29,7 @@ public:
     virtual const Glyph& GlyphOf(uint8_t character) = 0;
     int Advance(uint8_t character) { return GlyphOf(character).advance; }
 
-protected:
+  protected:
     TEXTMETRIC metrics_{};
     std::string file_;
 };

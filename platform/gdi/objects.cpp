@@ -59,36 +59,50 @@ std::unique_ptr<GdiObject> MakeStockFont(LONG height, LONG weight, BYTE pitch, c
 
 std::unique_ptr<GdiObject> MakeStock(int which) {
     switch (which) {
-    case WHITE_BRUSH: return MakeBrush(RGB(255, 255, 255), false);
-    case LTGRAY_BRUSH: return MakeBrush(RGB(192, 192, 192), false);
-    case GRAY_BRUSH: return MakeBrush(RGB(128, 128, 128), false);
-    case DKGRAY_BRUSH: return MakeBrush(RGB(64, 64, 64), false);
-    case BLACK_BRUSH: return MakeBrush(RGB(0, 0, 0), false);
-    case NULL_BRUSH: return MakeBrush(0, true);
-    case WHITE_PEN: return MakePen(PS_SOLID, 1, RGB(255, 255, 255));
-    case BLACK_PEN: return MakePen(PS_SOLID, 1, RGB(0, 0, 0));
-    case NULL_PEN: return MakePen(PS_NULL, 1, 0);
-    case OEM_FIXED_FONT:
-    case ANSI_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: return MakeStockFont(16, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier");
-    case ANSI_VAR_FONT: return MakeStockFont(13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
-    case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: return MakeStockFont(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System");
-    case DEFAULT_GUI_FONT: return MakeStockFont(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
-    case DEFAULT_PALETTE: {
-        auto palette = std::make_unique<GdiObject>();
-        palette->kind = GdiObject::Kind::Palette;
-        for (int i = 0; i < 20; ++i) {
-            int slot = i < 10 ? i : 236 + i;
-            uint32_t rgb = StaticColour(slot);
-            palette->palette.entries.push_back(
-                PALETTEENTRY{BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb), 0});
-            palette->palette.slot.push_back(slot);
+        case WHITE_BRUSH:
+            return MakeBrush(RGB(255, 255, 255), false);
+        case LTGRAY_BRUSH:
+            return MakeBrush(RGB(192, 192, 192), false);
+        case GRAY_BRUSH:
+            return MakeBrush(RGB(128, 128, 128), false);
+        case DKGRAY_BRUSH:
+            return MakeBrush(RGB(64, 64, 64), false);
+        case BLACK_BRUSH:
+            return MakeBrush(RGB(0, 0, 0), false);
+        case NULL_BRUSH:
+            return MakeBrush(0, true);
+        case WHITE_PEN:
+            return MakePen(PS_SOLID, 1, RGB(255, 255, 255));
+        case BLACK_PEN:
+            return MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+        case NULL_PEN:
+            return MakePen(PS_NULL, 1, 0);
+        case OEM_FIXED_FONT:
+        case ANSI_FIXED_FONT:
+        case SYSTEM_FIXED_FONT:
+            return MakeStockFont(16, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier");
+        case ANSI_VAR_FONT:
+            return MakeStockFont(13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+        case SYSTEM_FONT:
+        case DEVICE_DEFAULT_FONT:
+            return MakeStockFont(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System");
+        case DEFAULT_GUI_FONT:
+            return MakeStockFont(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+        case DEFAULT_PALETTE: {
+            auto palette = std::make_unique<GdiObject>();
+            palette->kind = GdiObject::Kind::Palette;
+            for (int i = 0; i < 20; ++i) {
+                int slot = i < 10 ? i : 236 + i;
+                uint32_t rgb = StaticColour(slot);
+                palette->palette.entries.push_back(
+                    PALETTEENTRY{BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb), 0});
+                palette->palette.slot.push_back(slot);
+            }
+            palette->palette.realised = true;
+            return palette;
         }
-        palette->palette.realised = true;
-        return palette;
-    }
-    default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -152,7 +166,9 @@ using namespace winhost::gdi;
 
 extern "C" {
 
-HGDIOBJ WINAPI GetStockObject(int object) { return StockObject(object); }
+HGDIOBJ WINAPI GetStockObject(int object) {
+    return StockObject(object);
+}
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
     return static_cast<HBRUSH>(AddObject(MakeBrush(colour, false)));
@@ -174,15 +190,16 @@ HPEN WINAPI CreatePenIndirect(const LOGPEN* pen) {
 }
 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
-    if (!FindDc(dc) || width < 0 || height < 0 || width > 16384 || height > 16384)
-        return nullptr;
+    if (!FindDc(dc) || width < 0 || height < 0 || width > 16384 || height > 16384) return nullptr;
     auto bitmap = std::make_unique<GdiObject>();
     bitmap->kind = GdiObject::Kind::Bitmap;
     bitmap->bitmap.Resize(width, height, TheScreen().surface.indexed);
     return static_cast<HBITMAP>(AddObject(std::move(bitmap)));
 }
 
-BOOL WINAPI DeleteObject(HGDIOBJ object) { return DeleteFromTable(object) ? TRUE : FALSE; }
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    return DeleteFromTable(object) ? TRUE : FALSE;
+}
 
 int WINAPI GetObject(HGDIOBJ handle, int size, LPVOID buffer) {
     GdiObject* object = FindObject(handle);
@@ -194,25 +211,28 @@ int WINAPI GetObject(HGDIOBJ handle, int size, LPVOID buffer) {
         return n;
     };
     switch (object->kind) {
-    case GdiObject::Kind::Brush: {
-        LOGBRUSH brush{object->hollow ? UINT(BS_NULL) : UINT(BS_SOLID), object->colour, 0};
-        return copy(&brush, sizeof brush);
-    }
-    case GdiObject::Kind::Pen: {
-        LOGPEN pen{UINT(object->penStyle), POINT{object->penWidth, 0}, object->colour};
-        return copy(&pen, sizeof pen);
-    }
-    case GdiObject::Kind::Font: return copy(&object->font, sizeof object->font);
-    case GdiObject::Kind::Palette: {
-        WORD count = WORD(object->palette.entries.size());
-        return copy(&count, sizeof count);
-    }
-    case GdiObject::Kind::Bitmap: {
-        const Surface& s = object->bitmap;
-        BITMAP bitmap{0, s.width, s.height, s.width * (s.indexed ? 1 : 4), 1,
-                      WORD(s.indexed ? 8 : 32), nullptr};
-        return copy(&bitmap, sizeof bitmap);
-    }
+        case GdiObject::Kind::Brush: {
+            LOGBRUSH brush{object->hollow ? UINT(BS_NULL) : UINT(BS_SOLID), object->colour, 0};
+            return copy(&brush, sizeof brush);
+        }
+        case GdiObject::Kind::Pen: {
+            LOGPEN pen{UINT(object->penStyle), POINT{object->penWidth, 0}, object->colour};
+            return copy(&pen, sizeof pen);
+        }
+        case GdiObject::Kind::Font:
+            return copy(&object->font, sizeof object->font);
+        case GdiObject::Kind::Palette: {
+            WORD count = WORD(object->palette.entries.size());
+            return copy(&count, sizeof count);
+        }
+        case GdiObject::Kind::Bitmap: {
+            const Surface& s = object->bitmap;
+            BITMAP bitmap{0,        s.width,
+                          s.height, s.width * (s.indexed ? 1 : 4),
+                          1,        WORD(s.indexed ? 8 : 32),
+                          nullptr};
+            return copy(&bitmap, sizeof bitmap);
+        }
     }
     return 0;
 }

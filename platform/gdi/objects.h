@@ -21,8 +21,8 @@ struct GdiObject {
     enum class Kind { Brush, Pen, Font, Palette, Bitmap };
     Kind kind = Kind::Brush;
     bool stock = false;
-    COLORREF colour = 0;     // brush, pen
-    bool hollow = false;     // a null brush or pen
+    COLORREF colour = 0;  // brush, pen
+    bool hollow = false;  // a null brush or pen
     int penStyle = PS_SOLID;
     int penWidth = 1;
     LOGFONT font{};          // font
@@ -65,8 +65,16 @@ struct Target {
     int originX = 0;
     int originY = 0;
     RECT clip{0, 0, 0, 0};
-    bool Visible(int x, int y) const {
-        return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+    // Windows above the context's window: it draws nothing where they are.
+    std::vector<RECT> covered;
+    bool Covered(int64_t x, int64_t y) const {
+        for (const RECT& r : covered)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        return false;
+    }
+    bool Visible(int64_t x, int64_t y) const {
+        return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom &&
+               (covered.empty() || !Covered(x, y));
     }
 };
 bool TargetOf(DeviceContext& dc, Target* target);
@@ -91,6 +99,9 @@ bool PenColour(DeviceContext& dc, COLORREF* colour, int* width);
 // The rectangle of a window on the screen (client area, or the whole window); false when
 // the window does not exist.
 bool WindowArea(HWND window, bool wholeWindow, RECT* onScreen);
+// The screen rectangles of the visible windows above a window (its own siblings above it,
+// and those above each parent it has), that overlap `area`.
+void WindowsAbove(HWND window, const RECT& area, std::vector<RECT>* covered);
 
 // Palette bookkeeping.
 void ReleasePaletteSlots(uintptr_t owner);

@@ -66,7 +66,8 @@ UINT Realise(uintptr_t handle, LogicalPalette& palette, bool foreground) {
             if (slot < 0) {
                 slot = TakeFreeSlot(screen);
                 if (slot >= 0) {
-                    screen.use[slot] = (e.peFlags & PC_RESERVED) ? SlotUse::Reserved : SlotUse::Shared;
+                    screen.use[slot] =
+                        (e.peFlags & PC_RESERVED) ? SlotUse::Reserved : SlotUse::Shared;
                     screen.owner[slot] = handle;
                     changed |= screen.hardware[slot] != rgb;
                     screen.hardware[slot] = rgb;
@@ -189,7 +190,8 @@ COLORREF WINAPI GetNearestColor(HDC dc, COLORREF colour) {
     if (!context) return CLR_INVALID;
     Target target;
     uint32_t pixel = DevicePixel(*context, colour);
-    bool indexed = TargetOf(*context, &target) ? target.surface->indexed : TheScreen().surface.indexed;
+    bool indexed =
+        TargetOf(*context, &target) ? target.surface->indexed : TheScreen().surface.indexed;
     return ColorrefOf(indexed ? TheScreen().hardware[pixel & 0xFF] : pixel);
 }
 
@@ -204,7 +206,8 @@ UINT WINAPI GetPaletteEntries(HPALETTE handle, UINT start, UINT count, LPPALETTE
     return copied;
 }
 
-UINT WINAPI SetPaletteEntries(HPALETTE handle, UINT start, UINT count, const PALETTEENTRY* entries) {
+UINT WINAPI SetPaletteEntries(HPALETTE handle, UINT start, UINT count,
+                              const PALETTEENTRY* entries) {
     GdiObject* palette = FindObject(handle, GdiObject::Kind::Palette);
     if (!palette || palette->stock || !entries) return 0;
     auto& logical = palette->palette.entries;

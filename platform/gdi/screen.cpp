@@ -32,7 +32,10 @@ std::unique_ptr<ScreenState> MakeScreen() {
     int width = std::clamp(config.width, 1, 8192);
     int height = std::clamp(config.height, 1, 8192);
     bool palette = config.paletteDevice || config.bitsPerPixel <= 8;
-    screen->bitsPerPixel = palette ? 8 : (config.bitsPerPixel <= 16 ? 16 : config.bitsPerPixel <= 24 ? 24 : 32);
+    screen->bitsPerPixel = palette ? 8
+                                   : (config.bitsPerPixel <= 16   ? 16
+                                      : config.bitsPerPixel <= 24 ? 24
+                                                                  : 32);
     screen->surface.Resize(width, height, palette);
     for (int slot = 0; slot < 256; ++slot) {
         bool isStatic = IsStaticSlot(slot);
@@ -50,7 +53,9 @@ ScreenState& TheScreen() {
     return *current;
 }
 
-bool IsStaticSlot(int slot) { return slot < 10 || slot >= 246; }
+bool IsStaticSlot(int slot) {
+    return slot < 10 || slot >= 246;
+}
 
 uint32_t StaticColour(int slot) {
     if (slot < 10) return kFirstStatic[slot];
@@ -118,9 +123,15 @@ std::vector<uint32_t> ScreenRgb() {
     return rgb;
 }
 
-uint64_t ScreenGeneration() { return gdi::TheScreen().generation; }
+uint64_t ScreenGeneration() {
+    return gdi::TheScreen().generation;
+}
 
-void SetScreenCursorShown(bool shown) { gdi::cursorShown = shown; }
-bool ScreenCursorShown() { return gdi::cursorShown; }
+void SetScreenCursorShown(bool shown) {
+    gdi::cursorShown = shown;
+}
+bool ScreenCursorShown() {
+    return gdi::cursorShown;
+}
 
 }  // namespace winhost

@@ -21,8 +21,8 @@ struct ScreenState {
     int bitsPerPixel = 32;
     std::array<uint32_t, 256> hardware{};  // 0x00RRGGBB
     std::array<SlotUse, 256> use{};
-    std::array<uintptr_t, 256> owner{};    // the palette that realised the slot, or 0
-    unsigned systemPaletteUse = 1;         // SYSPAL_STATIC
+    std::array<uintptr_t, 256> owner{};  // the palette that realised the slot, or 0
+    unsigned systemPaletteUse = 1;       // SYSPAL_STATIC
     uint64_t generation = 0;
 };
 
@@ -30,7 +30,9 @@ struct ScreenState {
 ScreenState& TheScreen();
 
 // The framebuffer or the hardware palette changed.
-inline void ScreenChanged() { ++TheScreen().generation; }
+inline void ScreenChanged() {
+    ++TheScreen().generation;
+}
 
 // The 20 static colours: slots 0 to 9 and 246 to 255.
 bool IsStaticSlot(int slot);
@@ -47,6 +49,8 @@ uint32_t TrueColourPixel(uint32_t rgb);
 inline uint32_t RgbOf(uint32_t colorref) {
     return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
 }
-inline uint32_t ColorrefOf(uint32_t rgb) { return RgbOf(rgb); }
+inline uint32_t ColorrefOf(uint32_t rgb) {
+    return RgbOf(rgb);
+}
 
 }  // namespace winhost::gdi

@@ -15,8 +15,12 @@ void Changed(const Target& target) {
     if (target.surface == &TheScreen().surface) ScreenChanged();
 }
 
-uint32_t Mask(const Surface& s) { return s.indexed ? 0xFF : 0xFFFFFF; }
-uint32_t White(const Surface& s) { return s.indexed ? 0xFF : TrueColourPixel(0xFFFFFF); }
+uint32_t Mask(const Surface& s) {
+    return s.indexed ? 0xFF : 0xFFFFFF;
+}
+uint32_t White(const Surface& s) {
+    return s.indexed ? 0xFF : TrueColourPixel(0xFFFFFF);
+}
 
 // Applies `op` to every visible pixel of a rectangle given in the context's coordinates.
 template <typename Op>
@@ -32,39 +36,60 @@ bool ForEachPixel(HDC dc, int left, int top, int right, int bottom, Op op) {
     int64_t b = std::min<int64_t>(int64_t(bottom) + target.originY, target.clip.bottom);
     Surface& s = *target.surface;
     for (int64_t y = t; y < b; ++y)
-        for (int64_t x = l; x < r; ++x) s.Put(int(x), int(y), op(s.Get(int(x), int(y)), int(x), int(y)));
+        for (int64_t x = l; x < r; ++x) {
+            if (!target.covered.empty() && target.Covered(x, y)) continue;
+            s.Put(int(x), int(y), op(s.Get(int(x), int(y)), int(x), int(y)));
+        }
     if (l < r && t < b) Changed(target);
     return true;
 }
 
 bool Fill(HDC dc, int left, int top, int right, int bottom, uint32_t pixel) {
-    return ForEachPixel(dc, left, top, right, bottom, [pixel](uint32_t, int, int) { return pixel; });
+    return ForEachPixel(dc, left, top, right, bottom,
+                        [pixel](uint32_t, int, int) { return pixel; });
 }
 
 uint32_t Rop3(DWORD rop, uint32_t dest, uint32_t source, uint32_t all, uint32_t white) {
     switch (rop) {
-    case SRCCOPY: return source;
-    case SRCPAINT: return (dest | source) & all;
-    case SRCAND: return dest & source & all;
-    case SRCINVERT: return (dest ^ source) & all;
-    case NOTSRCCOPY: return ~source & all;
-    case DSTINVERT: return ~dest & all;
-    case BLACKNESS: return 0;
-    case WHITENESS: return white;
-    case PATCOPY: return source;
-    case PATINVERT: return (dest ^ source) & all;
-    default: return dest;
+        case SRCCOPY:
+            return source;
+        case SRCPAINT:
+            return (dest | source) & all;
+        case SRCAND:
+            return dest & source & all;
+        case SRCINVERT:
+            return (dest ^ source) & all;
+        case NOTSRCCOPY:
+            return ~source & all;
+        case DSTINVERT:
+            return ~dest & all;
+        case BLACKNESS:
+            return 0;
+        case WHITENESS:
+            return white;
+        case PATCOPY:
+            return source;
+        case PATINVERT:
+            return (dest ^ source) & all;
+        default:
+            return dest;
     }
 }
 
 uint32_t Rop2(int mode, uint32_t dest, uint32_t pen, uint32_t all, uint32_t white) {
     switch (mode) {
-    case R2_BLACK: return 0;
-    case R2_WHITE: return white;
-    case R2_NOT: return ~dest & all;
-    case R2_XORPEN: return (dest ^ pen) & all;
-    case R2_NOP: return dest;
-    default: return pen;
+        case R2_BLACK:
+            return 0;
+        case R2_WHITE:
+            return white;
+        case R2_NOT:
+            return ~dest & all;
+        case R2_XORPEN:
+            return (dest ^ pen) & all;
+        case R2_NOP:
+            return dest;
+        default:
+            return pen;
     }
 }
 
@@ -76,10 +101,9 @@ void PenPixel(DeviceContext& context, const Target& target, int x, int y, uint32
         for (int dx = 0; dx < width; ++dx) {
             int64_t px = int64_t(x) + target.originX + dx - width / 2;
             int64_t py = int64_t(y) + target.originY + dy - width / 2;
-            if (px < target.clip.left || px >= target.clip.right || py < target.clip.top ||
-                py >= target.clip.bottom)
-                continue;
-            s.Put(int(px), int(py), Rop2(context.rop2, s.Get(int(px), int(py)), pen, Mask(s), White(s)));
+            if (!target.Visible(px, py)) continue;
+            s.Put(int(px), int(py),
+                  Rop2(context.rop2, s.Get(int(px), int(py)), pen, Mask(s), White(s)));
         }
 }
 
@@ -95,9 +119,7 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
     Target target;
     if (!context || !TargetOf(*context, &target)) return CLR_INVALID;
     int64_t px = int64_t(x) + target.originX, py = int64_t(y) + target.originY;
-    if (px < target.clip.left || px >= target.clip.right || py < target.clip.top ||
-        py >= target.clip.bottom)
-        return CLR_INVALID;
+    if (!target.Visible(px, py)) return CLR_INVALID;
     uint32_t pixel = DevicePixel(*context, colour);
     target.surface->Put(int(px), int(py), pixel);
     Changed(target);
@@ -121,7 +143,8 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!context || !rect) return 0;
     if (!BrushColour(*context, brush, &colour)) return 1;
     if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-    return Fill(dc, rect->left, rect->top, rect->right, rect->bottom, DevicePixel(*context, colour));
+    return Fill(dc, rect->left, rect->top, rect->right, rect->bottom,
+                DevicePixel(*context, colour));
 }
 
 int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
@@ -162,7 +185,8 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect) {
     ForEachPixel(dc, r.left, r.top, r.right, r.top + 1, dotted);
     if (r.bottom - 1 > r.top) ForEachPixel(dc, r.left, r.bottom - 1, r.right, r.bottom, dotted);
     ForEachPixel(dc, r.left, r.top + 1, r.left + 1, r.bottom - 1, dotted);
-    if (r.right - 1 > r.left) ForEachPixel(dc, r.right - 1, r.top + 1, r.right, r.bottom - 1, dotted);
+    if (r.right - 1 > r.left)
+        ForEachPixel(dc, r.right - 1, r.top + 1, r.right, r.bottom - 1, dotted);
     return TRUE;
 }
 
@@ -176,12 +200,17 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     uint32_t pattern = DevicePixel(*context, colour);
     uint32_t all = Mask(*target.surface), white = White(*target.surface);
     switch (rop) {
-    case PATCOPY: case PATINVERT: case DSTINVERT: case BLACKNESS: case WHITENESS: break;
-    default: return FALSE;
+        case PATCOPY:
+        case PATINVERT:
+        case DSTINVERT:
+        case BLACKNESS:
+        case WHITENESS:
+            break;
+        default:
+            return FALSE;
     }
-    return ForEachPixel(dc, x, y, x + width, y + height, [=](uint32_t d, int, int) {
-        return Rop3(rop, d, pattern, all, white);
-    });
+    return ForEachPixel(dc, x, y, x + width, y + height,
+                        [=](uint32_t d, int, int) { return Rop3(rop, d, pattern, all, white); });
 }
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc,
@@ -201,7 +230,8 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     std::vector<uint8_t> present(block.size(), 0);
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
-            int64_t sx = int64_t(xSrc) + i + fromTarget.originX, sy = int64_t(ySrc) + j + fromTarget.originY;
+            int64_t sx = int64_t(xSrc) + i + fromTarget.originX,
+                    sy = int64_t(ySrc) + j + fromTarget.originY;
             if (sx < fromTarget.clip.left || sx >= fromTarget.clip.right ||
                 sy < fromTarget.clip.top || sy >= fromTarget.clip.bottom)
                 continue;
@@ -216,9 +246,7 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
             int64_t dx = int64_t(x) + i + toTarget.originX, dy = int64_t(y) + j + toTarget.originY;
-            if (!present[size_t(j) * width + i] || dx < toTarget.clip.left ||
-                dx >= toTarget.clip.right || dy < toTarget.clip.top || dy >= toTarget.clip.bottom)
-                continue;
+            if (!present[size_t(j) * width + i] || !toTarget.Visible(dx, dy)) continue;
             uint32_t pixel = block[size_t(j) * width + i];
             d.Put(int(dx), int(dy), Rop3(rop, d.Get(int(dx), int(dy)), pixel, all, white));
             changed = true;
@@ -274,7 +302,8 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     if (!PenColour(*context, &colour, &width)) return TRUE;
     uint32_t pen = DevicePixel(*context, colour);
     // Bresenham, leaving out the end point as Windows does.
-    int64_t x0 = from.x, y0 = from.y, dx = std::llabs(int64_t(x) - x0), dy = -std::llabs(int64_t(y) - y0);
+    int64_t x0 = from.x, y0 = from.y, dx = std::llabs(int64_t(x) - x0),
+            dy = -std::llabs(int64_t(y) - y0);
     int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     int64_t error = dx + dy;
     // Lines far longer than any screen stop after 2^22 pixels rather than hang.
@@ -282,8 +311,14 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     for (int64_t step = 0; step < steps && (x0 != x || y0 != y); ++step) {
         PenPixel(*context, target, int(x0), int(y0), pen, width);
         int64_t twice = 2 * error;
-        if (twice >= dy) { error += dy; x0 += sx; }
-        if (twice <= dx) { error += dx; y0 += sy; }
+        if (twice >= dy) {
+            error += dy;
+            x0 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += sy;
+        }
     }
     Changed(target);
     return TRUE;

@@ -60,7 +60,8 @@ void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RE
         clip.bottom = std::min<LONG>(clip.bottom, limit->bottom + target.originY);
     }
     auto visible = [&](int64_t px, int64_t py) {
-        return px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom;
+        return px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom &&
+               (target.covered.empty() || !target.Covered(px, py));
     };
     int64_t left = int64_t(x) + target.originX, top = int64_t(y) + target.originY;
     int width = Width(font, text);
@@ -77,7 +78,8 @@ void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RE
     uint32_t ink = DevicePixel(dc, dc.textColour);
     uint32_t inkRgb = PixelRgb(s, ink);
     GdiObject* fontObject = FindObject(dc.font, GdiObject::Kind::Font);
-    bool smooth = !s.indexed && !(fontObject && fontObject->font.lfQuality == NONANTIALIASED_QUALITY);
+    bool smooth =
+        !s.indexed && !(fontObject && fontObject->font.lfQuality == NONANTIALIASED_QUALITY);
     int64_t baseline = top + m.tmAscent;
     int64_t penX = left;
     auto solid = [&](int64_t from, int64_t to, int64_t py) {
@@ -97,7 +99,8 @@ void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RE
                 if (!coverage || !visible(px, py)) continue;
                 if (smooth) {
                     uint32_t under = s.Get(int(px), int(py));
-                    s.Put(int(px), int(py), coverage >= 255 ? ink : TrueColourPixel(Blend(under, inkRgb, coverage)));
+                    s.Put(int(px), int(py),
+                          coverage >= 255 ? ink : TrueColourPixel(Blend(under, inkRgb, coverage)));
                 } else if (coverage >= 128) {
                     s.Put(int(px), int(py), ink);
                 }
@@ -162,8 +165,10 @@ std::vector<Line> Lines(FontInstance& font, const std::string& text, UINT format
         if (format & DT_EXPANDTABS) {
             std::string expanded;
             for (char c : paragraph) {
-                if (c == '\t') expanded.append(8 - expanded.size() % 8, ' ');
-                else expanded += c;
+                if (c == '\t')
+                    expanded.append(8 - expanded.size() % 8, ' ');
+                else
+                    expanded += c;
             }
             paragraph = expanded;
         }
@@ -259,10 +264,14 @@ BOOL WINAPI ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPC
         y = context->position.y;
     }
     int left = x, top = y;
-    if ((context->textAlign & TA_CENTER) == TA_CENTER) left = x - width / 2;
-    else if (context->textAlign & TA_RIGHT) left = x - width;
-    if ((context->textAlign & TA_BASELINE) == TA_BASELINE) top = y - m.tmAscent;
-    else if (context->textAlign & TA_BOTTOM) top = y - m.tmHeight;
+    if ((context->textAlign & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if (context->textAlign & TA_RIGHT)
+        left = x - width;
+    if ((context->textAlign & TA_BASELINE) == TA_BASELINE)
+        top = y - m.tmAscent;
+    else if (context->textAlign & TA_BOTTOM)
+        top = y - m.tmHeight;
     DrawLine(*context, left, top, line, (options & ETO_CLIPPED) ? rect : nullptr);
     if (context->textAlign & TA_UPDATECP) context->position.x = x + width;
     return TRUE;
@@ -292,15 +301,19 @@ int WINAPI DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     }
     int top = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM) top = rect->bottom - lineHeight;
+        if (format & DT_VCENTER)
+            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect->bottom - lineHeight;
     }
     const RECT* limit = (format & DT_NOCLIP) ? nullptr : rect;
     for (const Line& line : lines) {
         int width = Width(font, line.text);
         int left = rect->left;
-        if (format & DT_CENTER) left = rect->left + (boxWidth - width) / 2;
-        else if (format & DT_RIGHT) left = rect->right - width;
+        if (format & DT_CENTER)
+            left = rect->left + (boxWidth - width) / 2;
+        else if (format & DT_RIGHT)
+            left = rect->right - width;
         DrawLine(*context, left, top, line.text, limit, line.underlineAt);
         top += lineHeight;
     }

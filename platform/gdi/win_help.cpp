@@ -20,17 +20,28 @@ winhost::ResetHook forgetViewer([] { viewerRunning = false; });
 
 const char* CommandName(UINT command) {
     switch (command) {
-    case HELP_CONTEXT: return "context";
-    case HELP_QUIT: return "quit";
-    case HELP_INDEX: return "index";
-    case HELP_HELPONHELP: return "helponhelp";
-    case HELP_SETINDEX: return "setindex";
-    case HELP_CONTEXTPOPUP: return "contextpopup";
-    case HELP_FORCEFILE: return "forcefile";
-    case HELP_KEY: return "key";
-    case HELP_COMMAND: return "command";
-    case HELP_PARTIALKEY: return "partialkey";
-    default: return nullptr;
+        case HELP_CONTEXT:
+            return "context";
+        case HELP_QUIT:
+            return "quit";
+        case HELP_INDEX:
+            return "index";
+        case HELP_HELPONHELP:
+            return "helponhelp";
+        case HELP_SETINDEX:
+            return "setindex";
+        case HELP_CONTEXTPOPUP:
+            return "contextpopup";
+        case HELP_FORCEFILE:
+            return "forcefile";
+        case HELP_KEY:
+            return "key";
+        case HELP_COMMAND:
+            return "command";
+        case HELP_PARTIALKEY:
+            return "partialkey";
+        default:
+            return nullptr;
     }
 }
 
@@ -43,8 +54,7 @@ extern "C" BOOL WINAPI WinHelp(HWND, LPCSTR helpFile, UINT command, ULONG_PTR da
         // Closing a viewer that runs succeeds; with none there is nothing to close.
         result = viewerRunning ? TRUE : FALSE;
         viewerRunning = false;
-    } else if (winhost::TakeAnswer &&
-               winhost::TakeAnswer(winhost::ScriptAnswer::Kind::Help, "")) {
+    } else if (winhost::TakeAnswer && winhost::TakeAnswer(winhost::ScriptAnswer::Kind::Help, "")) {
         viewerRunning = true;
         result = TRUE;
     }

@@ -10,7 +10,17 @@ __attribute__((weak)) BOOL WINAPI IsWindow(HWND window);
 __attribute__((weak)) BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 __attribute__((weak)) BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 __attribute__((weak)) BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
+__attribute__((weak)) HWND WINAPI GetWindow(HWND window, UINT command);
+__attribute__((weak)) HWND WINAPI GetParent(HWND window);
+__attribute__((weak)) BOOL WINAPI IsWindowVisible(HWND window);
+__attribute__((weak)) LONG WINAPI GetWindowLong(HWND window, int index);
 }
+
+namespace {
+constexpr UINT kPreviousWindow = 3;   // GW_HWNDPREV: the next window up the z-order
+constexpr int kStyle = -16;           // GWL_STYLE
+constexpr DWORD kChild = 0x40000000;  // WS_CHILD
+}  // namespace
 
 namespace winhost::gdi {
 
@@ -28,6 +38,26 @@ bool WindowArea(HWND window, bool wholeWindow, RECT* onScreen) {
     *onScreen = RECT{origin.x, origin.y, origin.x + (client.right - client.left),
                      origin.y + (client.bottom - client.top)};
     return true;
+}
+
+void WindowsAbove(HWND window, const RECT& area, std::vector<RECT>* covered) {
+    covered->clear();
+    if (!window || !GetWindow || !GetParent || !IsWindowVisible || !GetWindowRect || !GetWindowLong)
+        return;
+    for (int depth = 0; window && depth < 64; ++depth) {
+        int count = 0;
+        for (HWND above = GetWindow(window, kPreviousWindow); above && count < 4096;
+             above = GetWindow(above, kPreviousWindow), ++count) {
+            RECT r{};
+            if (!IsWindowVisible(above) || !GetWindowRect(above, &r)) continue;
+            if (r.right <= area.left || r.left >= area.right || r.bottom <= area.top ||
+                r.top >= area.bottom)
+                continue;
+            covered->push_back(r);
+        }
+        if (!(DWORD(GetWindowLong(window, kStyle)) & kChild)) break;
+        window = GetParent(window);
+    }
 }
 
 }  // namespace winhost::gdi

@@ -27,7 +27,7 @@ __attribute__((weak)) void InjectChar(unsigned char character);
 __attribute__((weak)) void InjectMouseMove(int x, int y);
 __attribute__((weak)) void InjectButton(int button, bool down, int x, int y);
 __attribute__((weak)) void InjectCloseAll();
-}
+}  // namespace winhost
 
 namespace winhost {
 namespace {
@@ -40,61 +40,110 @@ unsigned VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + unsigned(key - SDLK_F1);
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 0x61 + unsigned(key - SDLK_KP_1);
     switch (key) {
-    case SDLK_KP_0: return 0x60;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_PRINTSCREEN: return 0x2C;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
-    case SDLK_PAUSE: return 0x13;
-    case SDLK_CAPSLOCK: return 0x14;
-    case SDLK_KP_MULTIPLY: return 0x6A;
-    case SDLK_KP_PLUS: return 0x6B;
-    case SDLK_KP_MINUS: return 0x6D;
-    case SDLK_KP_PERIOD: return 0x6E;
-    case SDLK_KP_DIVIDE: return 0x6F;
-    case SDLK_NUMLOCKCLEAR: return 0x90;
-    case SDLK_SCROLLLOCK: return 0x91;
-    case SDLK_SEMICOLON: return 0xBA;
-    case SDLK_EQUALS: return 0xBB;
-    case SDLK_COMMA: return 0xBC;
-    case SDLK_MINUS: return 0xBD;
-    case SDLK_PERIOD: return 0xBE;
-    case SDLK_SLASH: return 0xBF;
-    case SDLK_BACKQUOTE: return 0xC0;
-    case SDLK_LEFTBRACKET: return 0xDB;
-    case SDLK_BACKSLASH: return 0xDC;
-    case SDLK_RIGHTBRACKET: return 0xDD;
-    case SDLK_QUOTE: return 0xDE;
-    default: return 0;
+        case SDLK_KP_0:
+            return 0x60;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return 0x0D;
+        case SDLK_ESCAPE:
+            return 0x1B;
+        case SDLK_BACKSPACE:
+            return 0x08;
+        case SDLK_TAB:
+            return 0x09;
+        case SDLK_SPACE:
+            return 0x20;
+        case SDLK_PAGEUP:
+            return 0x21;
+        case SDLK_PAGEDOWN:
+            return 0x22;
+        case SDLK_END:
+            return 0x23;
+        case SDLK_HOME:
+            return 0x24;
+        case SDLK_LEFT:
+            return 0x25;
+        case SDLK_UP:
+            return 0x26;
+        case SDLK_RIGHT:
+            return 0x27;
+        case SDLK_DOWN:
+            return 0x28;
+        case SDLK_PRINTSCREEN:
+            return 0x2C;
+        case SDLK_INSERT:
+            return 0x2D;
+        case SDLK_DELETE:
+            return 0x2E;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return 0x10;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return 0x11;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return 0x12;
+        case SDLK_PAUSE:
+            return 0x13;
+        case SDLK_CAPSLOCK:
+            return 0x14;
+        case SDLK_KP_MULTIPLY:
+            return 0x6A;
+        case SDLK_KP_PLUS:
+            return 0x6B;
+        case SDLK_KP_MINUS:
+            return 0x6D;
+        case SDLK_KP_PERIOD:
+            return 0x6E;
+        case SDLK_KP_DIVIDE:
+            return 0x6F;
+        case SDLK_NUMLOCKCLEAR:
+            return 0x90;
+        case SDLK_SCROLLLOCK:
+            return 0x91;
+        case SDLK_SEMICOLON:
+            return 0xBA;
+        case SDLK_EQUALS:
+            return 0xBB;
+        case SDLK_COMMA:
+            return 0xBC;
+        case SDLK_MINUS:
+            return 0xBD;
+        case SDLK_PERIOD:
+            return 0xBE;
+        case SDLK_SLASH:
+            return 0xBF;
+        case SDLK_BACKQUOTE:
+            return 0xC0;
+        case SDLK_LEFTBRACKET:
+            return 0xDB;
+        case SDLK_BACKSLASH:
+            return 0xDC;
+        case SDLK_RIGHTBRACKET:
+            return 0xDD;
+        case SDLK_QUOTE:
+            return 0xDE;
+        default:
+            return 0;
     }
 }
 
 int ButtonNumber(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 class WindowDesktop : public Desktop {
-public:
+  public:
     ~WindowDesktop() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -133,12 +182,16 @@ public:
             if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
             if (ClockIsVirtual()) {
                 // A scripted run in a window: time jumps, the window only shows it.
-                ClockAdvanceTo(deadlineMs == UINT64_MAX ? now + kFrameMs : std::min(deadlineMs, now + kFrameMs));
+                ClockAdvanceTo(deadlineMs == UINT64_MAX ? now + kFrameMs
+                                                        : std::min(deadlineMs, now + kFrameMs));
                 continue;
             }
-            uint64_t wait = deadlineMs == UINT64_MAX ? kFrameMs : std::min<uint64_t>(deadlineMs - now, kFrameMs);
+            uint64_t wait = deadlineMs == UINT64_MAX
+                                ? kFrameMs
+                                : std::min<uint64_t>(deadlineMs - now, kFrameMs);
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(wait, 1))) && Handle(event)) return true;
+            if (SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(wait, 1))) && Handle(event))
+                return true;
         }
     }
 
@@ -153,7 +206,7 @@ public:
     }
     bool IsHeadless() const override { return false; }
 
-private:
+  private:
     // Handles every waiting event; true when one of them was input for the machine.
     bool Pump() {
         bool input = false;
@@ -164,67 +217,71 @@ private:
 
     bool Handle(const SDL_Event& event) {
         switch (event.type) {
-        case SDL_QUIT:
-            if (InjectCloseAll) InjectCloseAll();
-            return true;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            case SDL_QUIT:
                 if (InjectCloseAll) InjectCloseAll();
                 return true;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    if (InjectCloseAll) InjectCloseAll();
+                    return true;
+                }
+                // Shown, moved, resized or uncovered: draw the frame again.
+                Show(true);
+                return false;
+            case SDL_MOUSEMOTION:
+                if (InjectMouseMove) InjectMouseMove(event.motion.x, event.motion.y);
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int button = ButtonNumber(event.button.button);
+                if (button < 0 || !InjectButton) return false;
+                InjectButton(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
+                             event.button.y);
+                return true;
             }
-            // Shown, moved, resized or uncovered: draw the frame again.
-            Show(true);
-            return false;
-        case SDL_MOUSEMOTION:
-            if (InjectMouseMove) InjectMouseMove(event.motion.x, event.motion.y);
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int button = ButtonNumber(event.button.button);
-            if (button < 0 || !InjectButton) return false;
-            InjectButton(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
-            return true;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            unsigned key = VirtualKey(event.key.keysym.sym);
-            if (!key || !InjectKey) return false;
-            InjectKey(key, event.type == SDL_KEYDOWN);
-            return true;
-        }
-        case SDL_TEXTINPUT: {
-            // Characters without a key of their own (accented letters): ANSI from UTF-8.
-            const unsigned char* text = reinterpret_cast<const unsigned char*>(event.text.text);
-            bool sent = false;
-            for (size_t i = 0; text[i]; ++i) {
-                unsigned c = text[i];
-                if (c < 0x80) continue;  // keys already made these
-                if ((c & 0xE0) == 0xC0 && text[i + 1]) {
-                    unsigned code = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-                    ++i;
-                    if (code < 0x100 && InjectChar) {
-                        InjectChar(static_cast<unsigned char>(code));
-                        sent = true;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                unsigned key = VirtualKey(event.key.keysym.sym);
+                if (!key || !InjectKey) return false;
+                InjectKey(key, event.type == SDL_KEYDOWN);
+                return true;
+            }
+            case SDL_TEXTINPUT: {
+                // Characters without a key of their own (accented letters): ANSI from UTF-8.
+                const unsigned char* text = reinterpret_cast<const unsigned char*>(event.text.text);
+                bool sent = false;
+                for (size_t i = 0; text[i]; ++i) {
+                    unsigned c = text[i];
+                    if (c < 0x80) continue;  // keys already made these
+                    if ((c & 0xE0) == 0xC0 && text[i + 1]) {
+                        unsigned code = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+                        ++i;
+                        if (code < 0x100 && InjectChar) {
+                            InjectChar(static_cast<unsigned char>(code));
+                            sent = true;
+                        }
                     }
                 }
+                return sent;
             }
-            return sent;
-        }
-        default: return false;
+            default:
+                return false;
         }
     }
 
     // Shows the framebuffer when it changed (at most once a frame unless forced).
     void Show(bool force) {
         uint64_t now = SDL_GetTicks64();
-        uint64_t generation = ScreenGeneration();
+        if (!force && now - shownAt_ < kFrameMs) return;  // the program polls far more often
+        shownAt_ = now;
         UpdateFullScreen();
         bool cursor = CursorVisible();
         if (cursor != cursorShown_) {
             SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
             cursorShown_ = cursor;
         }
-        if (!force && (generation == shownGeneration_ || now - shownAt_ < kFrameMs)) return;
+        uint64_t generation = ScreenGeneration();
+        if (!force && generation == shownGeneration_) return;
         ScreenView screen = Screen();
         if (screen.width != width_ || screen.height != height_) return;
         if (screen.palette)
@@ -237,7 +294,6 @@ private:
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         shownGeneration_ = generation;
-        shownAt_ = now;
     }
 
     // The program's cursor shows when it has set one and not hidden it (ShowCursor's count

@@ -32,7 +32,8 @@ ResetHook forgetDevices([] { TheDevices() = Devices{}; });
 
 bool SameText(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
@@ -41,7 +42,8 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMS* parameters) {
     if (!parameters) return MCIERR_NULL_PARAMETER_BLOCK;
     bool wave = false;
     if (flags & MCI_OPEN_TYPE_ID) {
-        wave = LOWORD(reinterpret_cast<DWORD_PTR>(parameters->lpstrDeviceType)) == kDeviceTypeWaveAudio;
+        wave = LOWORD(reinterpret_cast<DWORD_PTR>(parameters->lpstrDeviceType)) ==
+               kDeviceTypeWaveAudio;
     } else if (flags & MCI_OPEN_TYPE) {
         if (!parameters->lpstrDeviceType) return MCIERR_NULL_PARAMETER_BLOCK;
         wave = SameText(parameters->lpstrDeviceType, "waveaudio");
@@ -79,16 +81,17 @@ MCIERROR WINAPI mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags
     EnsureSystemIniDrivers();
     Devices& devices = TheDevices();
     switch (message) {
-    case MCI_OPEN: return Open(flags, reinterpret_cast<MCI_OPEN_PARMS*>(parameters));
-    case MCI_CLOSE:
-        if (device == MCI_ALL_DEVICE_ID) {
-            devices.open.clear();
-            return 0;
-        }
-        return devices.open.erase(device) ? 0 : MCIERR_INVALID_DEVICE_ID;
-    default:
-        if (!devices.open.count(device)) return MCIERR_INVALID_DEVICE_ID;
-        return MCIERR_UNSUPPORTED_FUNCTION;
+        case MCI_OPEN:
+            return Open(flags, reinterpret_cast<MCI_OPEN_PARMS*>(parameters));
+        case MCI_CLOSE:
+            if (device == MCI_ALL_DEVICE_ID) {
+                devices.open.clear();
+                return 0;
+            }
+            return devices.open.erase(device) ? 0 : MCIERR_INVALID_DEVICE_ID;
+        default:
+            if (!devices.open.count(device)) return MCIERR_INVALID_DEVICE_ID;
+            return MCIERR_UNSUPPORTED_FUNCTION;
     }
 }
 

@@ -18,7 +18,7 @@
 
 namespace winhost {
 __attribute__((weak)) std::optional<std::filesystem::path> ResolvePath(std::string_view windowsPath,
-                                                                        DWORD* error);
+                                                                       DWORD* error);
 }
 
 namespace winhost::mmsystem {
@@ -66,7 +66,9 @@ std::optional<WaveSound> LoadWave(const char* windowsPath) {
 
 }  // namespace
 
-bool WaveDevicePresent() { return Config().waveDevice; }
+bool WaveDevicePresent() {
+    return Config().waveDevice;
+}
 
 }  // namespace winhost::mmsystem
 
@@ -85,16 +87,18 @@ BOOL WINAPI sndPlaySound(LPCSTR soundName, UINT flags) {
     char flagText[16];
     std::snprintf(flagText, sizeof flagText, "0x%04x", flags & 0xFFFF);
     bool memory = flags & SND_MEMORY;
-    winhost::TranscriptLine("sound play " + (memory ? std::string("memory") : winhost::Quote(soundName)) +
+    winhost::TranscriptLine("sound play " +
+                            (memory ? std::string("memory") : winhost::Quote(soundName)) +
                             " flags=" + flagText);
     Stop();
     std::optional<WaveSound> sound;
     if (memory) {
         // A wave image in memory: its RIFF header gives its size.
         const uint8_t* block = reinterpret_cast<const uint8_t*>(soundName);
-        uint32_t riff = uint32_t(block[4]) | (uint32_t(block[5]) << 8) | (uint32_t(block[6]) << 16) |
-                        (uint32_t(block[7]) << 24);
-        if (std::memcmp(block, "RIFF", 4) == 0 && riff <= kLargestWave) sound = ParseWave(block, size_t(riff) + 8);
+        uint32_t riff = uint32_t(block[4]) | (uint32_t(block[5]) << 8) |
+                        (uint32_t(block[6]) << 16) | (uint32_t(block[7]) << 24);
+        if (std::memcmp(block, "RIFF", 4) == 0 && riff <= kLargestWave)
+            sound = ParseWave(block, size_t(riff) + 8);
     } else {
         sound = LoadWave(soundName);
     }

@@ -19,7 +19,7 @@ __attribute__((weak)) BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPC
 
 namespace winhost {
 __attribute__((weak)) std::optional<std::filesystem::path> ResolvePath(std::string_view windowsPath,
-                                                                        DWORD* error);
+                                                                       DWORD* error);
 }
 
 namespace winhost::mmsystem {
@@ -59,7 +59,8 @@ void EnsureSystemIniDrivers() {
     const char* value = Config().waveDevice ? kWaveDriver : "NONE";
     if (GetPrivateProfileStringA && WritePrivateProfileStringA) {
         char current[32] = {};
-        if (GetPrivateProfileStringA("drivers", "Wave", "", current, sizeof current, "SYSTEM.INI") == 0)
+        if (GetPrivateProfileStringA("drivers", "Wave", "", current, sizeof current,
+                                     "SYSTEM.INI") == 0)
             WritePrivateProfileStringA("drivers", "Wave", value, "SYSTEM.INI");
         return;
     }

@@ -5,7 +5,9 @@
 namespace winhost::mmsystem {
 namespace {
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -15,7 +17,8 @@ constexpr uint16_t kFormatPcm = 1;
 }  // namespace
 
 std::optional<WaveSound> ParseWave(const uint8_t* data, size_t size) {
-    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 ||
+        std::memcmp(data + 8, "WAVE", 4) != 0)
         return std::nullopt;
     // The RIFF size may promise more than the file holds; the block is the limit.
     size_t end = size;
@@ -40,7 +43,8 @@ std::optional<WaveSound> ParseWave(const uint8_t* data, size_t size) {
             sound.samplesPerSecond = int(U32(f + 4));
             sound.bitsPerSample = U16(f + 14);
             if (sound.channels < 1 || sound.channels > 8) return std::nullopt;
-            if (sound.samplesPerSecond < 1000 || sound.samplesPerSecond > 192000) return std::nullopt;
+            if (sound.samplesPerSecond < 1000 || sound.samplesPerSecond > 192000)
+                return std::nullopt;
             if (sound.bitsPerSample != 8 && sound.bitsPerSample != 16) return std::nullopt;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0 && !haveData) {

@@ -11,11 +11,12 @@ namespace winhost::mmsystem {
 struct WaveSound {
     int channels = 1;
     int samplesPerSecond = 11025;
-    int bitsPerSample = 8;    // 8 (unsigned) or 16 (signed, little-endian)
-    std::vector<uint8_t> pcm; // whole sample frames only
+    int bitsPerSample = 8;     // 8 (unsigned) or 16 (signed, little-endian)
+    std::vector<uint8_t> pcm;  // whole sample frames only
     uint64_t DurationMs() const {
         uint64_t frame = uint64_t(channels) * (bitsPerSample / 8);
-        return frame && samplesPerSecond ? pcm.size() / frame * 1000 / uint64_t(samplesPerSecond) : 0;
+        return frame && samplesPerSecond ? pcm.size() / frame * 1000 / uint64_t(samplesPerSecond)
+                                         : 0;
     }
 };
 

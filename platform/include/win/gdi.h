@@ -373,12 +373,10 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette);
 HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 UINT WINAPI RealizePalette(HDC dc);
-BOOL WINAPI AnimatePalette(HPALETTE palette, UINT start, UINT count,
-                           const PALETTEENTRY* entries);
+BOOL WINAPI AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 UINT WINAPI GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 COLORREF WINAPI GetNearestColor(HDC dc, COLORREF colour);
-UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT start, UINT count,
-                              LPPALETTEENTRY entries);
+UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETTEENTRY entries);
 UINT WINAPI SetPaletteEntries(HPALETTE palette, UINT start, UINT count,
                               const PALETTEENTRY* entries);
 BOOL WINAPI ResizePalette(HPALETTE palette, UINT count);

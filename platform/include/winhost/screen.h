@@ -11,7 +11,7 @@ namespace winhost {
 struct ScreenView {
     int width = 0;
     int height = 0;
-    bool palette = false;           // pixels are indices into `hardwarePalette`
+    bool palette = false;               // pixels are indices into `hardwarePalette`
     const uint8_t* indices = nullptr;   // palette device: width * height bytes, top row first
     const uint32_t* colours = nullptr;  // true colour: 0x00RRGGBB, width * height, top row first
     const uint32_t* hardwarePalette = nullptr;  // 256 entries 0x00RRGGBB

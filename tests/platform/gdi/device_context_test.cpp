@@ -75,8 +75,37 @@ TEST(WindowDc, OriginAndClippingAreTheClientArea) {
     EXPECT_EQ(GetDC(window), nullptr);  // no context for a window that is gone
 }
 
+// A window drawn on does not paint over the windows above it (a dialog over the saver).
+TEST(WindowDc, WindowsAboveAreLeftAlone) {
+    winhost::testing::TestMachine machine{ScreenIni(40, 30, 32)};
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "GdiTestLayers";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND below = CreateWindowEx(0, "GdiTestLayers", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
+                                nullptr, nullptr, nullptr, nullptr);
+    HWND above = CreateWindowEx(0, "GdiTestLayers", "", WS_POPUP | WS_VISIBLE, 10, 10, 8, 6, below,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(above, nullptr);
+    ASSERT_EQ(GetWindow(above, GW_HWNDNEXT), below);  // the owned window is on top
+    HDC dc = GetDC(below);
+    RECT all{0, 0, 40, 30};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool underAbove = x >= 10 && x < 18 && y >= 10 && y < 16;
+            EXPECT_EQ(ScreenPixel(x, y), underAbove ? 0u : 0xFFFFFFu) << x << "," << y;
+        }
+    EXPECT_EQ(SetPixel(dc, 12, 12, RGB(255, 0, 0)), CLR_INVALID);
+    ShowWindow(above, SW_HIDE);  // hidden windows cover nothing
+    EXPECT_EQ(SetPixel(dc, 12, 12, RGB(255, 0, 0)), RGB(255, 0, 0));
+    ReleaseDC(below, dc);
+    DestroyWindow(above);
+    DestroyWindow(below);
+}
+
 class ShapesTest : public ::testing::Test {
-protected:
+  protected:
     winhost::testing::TestMachine machine{ScreenIni(10, 8, 32)};
     HDC dc = GetDC(nullptr);
     void TearDown() override { ReleaseDC(nullptr, dc); }

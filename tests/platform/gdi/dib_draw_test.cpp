@@ -28,17 +28,32 @@ Dib PictureInDepth(int bitCount) {
             uint32_t c = kColours[index[row][x]];
             uint8_t i = index[row][x];
             switch (bitCount) {
-            case 1: if (x == 0) line.push_back(0); line[0] |= uint8_t((i & 1) << (7 - x)); break;
-            case 4: if (x % 2 == 0) line.push_back(uint8_t(i << 4)); else line.back() |= i; break;
-            case 8: line.push_back(i); break;
-            case 16: {
-                uint16_t v = uint16_t((((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
-                line.push_back(uint8_t(v));
-                line.push_back(uint8_t(v >> 8));
-                break;
-            }
-            case 24: line.insert(line.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)}); break;
-            case 32: line.insert(line.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0}); break;
+                case 1:
+                    if (x == 0) line.push_back(0);
+                    line[0] |= uint8_t((i & 1) << (7 - x));
+                    break;
+                case 4:
+                    if (x % 2 == 0)
+                        line.push_back(uint8_t(i << 4));
+                    else
+                        line.back() |= i;
+                    break;
+                case 8:
+                    line.push_back(i);
+                    break;
+                case 16: {
+                    uint16_t v = uint16_t((((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) |
+                                          ((c >> 3) & 31));
+                    line.push_back(uint8_t(v));
+                    line.push_back(uint8_t(v >> 8));
+                    break;
+                }
+                case 24:
+                    line.insert(line.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+                    break;
+                case 32:
+                    line.insert(line.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+                    break;
             }
         }
         while (line.size() % 4) line.push_back(0);
@@ -56,7 +71,8 @@ TEST(DibDraw, EveryDepthDrawsThePicture) {
         HDC dc = GetDC(nullptr);
         Dib dib = PictureInDepth(bitCount);
         EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(),
-                                DIB_RGB_COLORS, SRCCOPY), 2);
+                                DIB_RGB_COLORS, SRCCOPY),
+                  2);
         for (int x = 0; x < 4; ++x) {
             EXPECT_EQ(ScreenPixel(x, 0), kTop[x]) << x;
             EXPECT_EQ(ScreenPixel(x, 1), kBottom[x]) << x;
@@ -112,7 +128,8 @@ TEST(DibDraw, PaletteColoursIndexTheSelectedPalette) {
     // Palette colours need a table: a 24-bit picture cannot use them.
     Dib deep = PictureInDepth(24);
     EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, deep.bits.data(), deep.Info(),
-                            DIB_PAL_COLORS, SRCCOPY), 0);
+                            DIB_PAL_COLORS, SRCCOPY),
+              0);
     ReleaseDC(nullptr, dc);
     DeleteObject(palette);
 }
@@ -162,7 +179,8 @@ TEST(DibDraw, ClippingAtEveryEdgeAndNegativePositions) {
         HBRUSH grey = CreateSolidBrush(RGB(0x40, 0x40, 0x40));
         FillRect(dc, &all, grey);
         Dib dib = PictureInDepth(8);
-        StretchDIBits(dc, c.x, c.y, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, c.x, c.y, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS,
+                      SRCCOPY);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 8; ++x) {
                 int px = x - c.x, py = y - c.y;
@@ -181,7 +199,8 @@ TEST(DibDraw, SetDIBitsToDeviceDrawsABandOfScanLines) {
     Dib dib = PictureInDepth(8);
     // Only scan line 1 (the top row, counted from the bottom) is in the block.
     std::vector<uint8_t> band(dib.bits.begin() + 4, dib.bits.end());
-    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 1, 1, band.data(), dib.Info(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 1, 1, band.data(), dib.Info(), DIB_RGB_COLORS), 1);
     for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(ScreenPixel(x, 0), kTop[x]);
         EXPECT_EQ(ScreenPixel(x, 1), 0u);
@@ -194,15 +213,15 @@ TEST(DibDraw, SetDIBitsToDeviceDrawsABandOfScanLines) {
 TEST(DibDraw, Rle4DrawsLikeItsUncompressedTwin) {
     const std::vector<uint32_t> table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     const std::vector<uint8_t> rle = {
-        4, 0x12,        // bottom row: 1 2 1 2
-        0, 3, 0x34, 0x40,  // absolute: 3 4 4, the last past the row's end
-        0, 0,           // end of line
-        2, 0x33,        // middle row: 3 3
-        0, 2, 2, 0,     // delta: two pixels right
-        2, 0x11,        // 1 1
-        0, 0,           //
-        6, 0x40,        // top row: 4 0 4 0 4 0
-        0, 1,           // end of picture
+        4, 0x12,              // bottom row: 1 2 1 2
+        0, 3,    0x34, 0x40,  // absolute: 3 4 4, the last past the row's end
+        0, 0,                 // end of line
+        2, 0x33,              // middle row: 3 3
+        0, 2,    2,    0,     // delta: two pixels right
+        2, 0x11,              // 1 1
+        0, 0,                 //
+        6, 0x40,              // top row: 4 0 4 0 4 0
+        0, 1,                 // end of picture
     };
     Dib compressed = MakeDib(6, 3, 4, table, rle, BI_RLE4);
     const std::vector<uint8_t> plain = {0x12, 0x12, 0x34, 0x00,   // 1 2 1 2 3 4 (4 bytes)
@@ -215,7 +234,8 @@ TEST(DibDraw, Rle4DrawsLikeItsUncompressedTwin) {
         RECT all{0, 0, 6, 3};
         HBRUSH grey = CreateSolidBrush(RGB(0x40, 0x40, 0x40));
         FillRect(dc, &all, grey);
-        StretchDIBits(dc, 0, 0, 6, 3, 0, 0, 6, 3, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 0, 0, 6, 3, 0, 0, 6, 3, dib.bits.data(), dib.Info(), DIB_RGB_COLORS,
+                      SRCCOPY);
         DeleteObject(grey);
         ReleaseDC(nullptr, dc);
         return winhost::ScreenRgb();
@@ -259,7 +279,8 @@ TEST(DibDraw, MalformedRle8DrawsWhatItCan) {
         // The block is exactly the stream: biSizeImage bounds what is read.
         std::vector<uint8_t> block = c.stream;
         Dib dib = MakeDib(4, 2, 8, {0, R, B}, block, BI_RLE8);
-        StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS,
+                      SRCCOPY);
         for (int x = 0; x < 4; ++x) EXPECT_EQ(ScreenPixel(x, 1), c.bottomRow[x]) << x;
         for (int x = 0; x < 4; ++x) EXPECT_EQ(ScreenPixel(x, 0), G) << "top " << x;
         DeleteObject(grey);
@@ -269,7 +290,8 @@ TEST(DibDraw, MalformedRle8DrawsWhatItCan) {
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 // ImageMagick writes the same picture as RLE8 and uncompressed; both draw alike.
@@ -277,10 +299,12 @@ TEST(DibDraw, Rle8FromImageMagickDrawsLikeItsUncompressedTwin) {
     if (std::system("command -v convert > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ImageMagick";
     winhost::testing::TestMachine scratch;
     std::filesystem::path folder = scratch.prefix();
-    std::string base = "convert -size 37x13 xc:navy -fill yellow -draw \"rectangle 3,2 20,9\" "
-                       "-fill red -draw \"line 0,12 36,0\" -fill white -draw \"point 36,12\" "
-                       "-type Palette -colors 8 ";
-    std::string rlePath = (folder / "rle.bmp").string(), plainPath = (folder / "plain.bmp").string();
+    std::string base =
+        "convert -size 37x13 xc:navy -fill yellow -draw \"rectangle 3,2 20,9\" "
+        "-fill red -draw \"line 0,12 36,0\" -fill white -draw \"point 36,12\" "
+        "-type Palette -colors 8 ";
+    std::string rlePath = (folder / "rle.bmp").string(),
+                plainPath = (folder / "plain.bmp").string();
     ASSERT_EQ(std::system((base + "-compress RLE BMP3:" + rlePath).c_str()), 0);
     ASSERT_EQ(std::system((base + "-compress None BMP3:" + plainPath).c_str()), 0);
     auto draw = [](const std::vector<uint8_t>& file, DWORD expectedCompression) {
@@ -295,7 +319,8 @@ TEST(DibDraw, Rle8FromImageMagickDrawsLikeItsUncompressedTwin) {
         const auto* info = reinterpret_cast<const BITMAPINFO*>(aligned.data());
         EXPECT_EQ(info->bmiHeader.biCompression, expectedCompression);
         EXPECT_EQ(StretchDIBits(dc, 0, 0, 37, 13, 0, 0, 37, 13, file.data() + fileHeader.bfOffBits,
-                                info, DIB_RGB_COLORS, SRCCOPY), 13);
+                                info, DIB_RGB_COLORS, SRCCOPY),
+                  13);
         ReleaseDC(nullptr, dc);
         return winhost::ScreenRgb();
     };
@@ -318,15 +343,25 @@ TEST(DibDraw, RejectsHeadersItCannotDraw) {
         {"zero width", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }},
         {"zero height", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
         {"unknown compression", [](BITMAPINFOHEADER& h) { h.biCompression = 7; }},
-        {"RLE8 at 4 bits", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; h.biBitCount = 4; }},
-        {"top-down RLE", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; h.biHeight = -2; }},
+        {"RLE8 at 4 bits",
+         [](BITMAPINFOHEADER& h) {
+             h.biCompression = BI_RLE8;
+             h.biBitCount = 4;
+         }},
+        {"top-down RLE",
+         [](BITMAPINFOHEADER& h) {
+             h.biCompression = BI_RLE8;
+             h.biHeight = -2;
+         }},
         {"header size 20", [](BITMAPINFOHEADER& h) { h.biSize = 20; }},
     };
     for (const Case& c : cases) {
         Dib dib = PictureInDepth(8);
         c.spoil(dib.Header());
         EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(),
-                                DIB_RGB_COLORS, SRCCOPY), 0) << c.what;
+                                DIB_RGB_COLORS, SRCCOPY),
+                  0)
+            << c.what;
     }
     for (uint32_t pixel : winhost::ScreenRgb()) EXPECT_EQ(pixel, 0u);
     ReleaseDC(nullptr, dc);

@@ -26,10 +26,13 @@ std::vector<uint32_t> ReadPng(const std::filesystem::path& file) {
 
 TEST(FadeProgram, FadesInByPaletteAnimationAlone) {
     winhost::testing::TestMachine machine{
-        "[machine]\nwindows = C:\\WINDOWS\nwave = yes\n\n[screen]\nwidth = 64\nheight = 48\nbits = 8\n\n"
+        "[machine]\nwindows = C:\\WINDOWS\nwave = yes\n\n[screen]\nwidth = 64\nheight = 48\nbits = "
+        "8\n\n"
         "[drive C]\npath = drive_c\nkind = fixed\n"};
-    machine.WriteFile("drive_c/SOUND.WAV", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"
-                                                       "\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0data\0\0\0\0", 44));
+    machine.WriteFile("drive_c/SOUND.WAV",
+                      std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                  "\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0data\0\0\0\0",
+                                  44));
     machine.WriteFile("fade.script",
                       "at 150 snapshot black\n"
                       "at 350 snapshot half\n"
@@ -39,8 +42,9 @@ TEST(FadeProgram, FadesInByPaletteAnimationAlone) {
     std::filesystem::create_directories(shots);
     std::string command = "WINHOST_DESKTOP=headless WINHOST_PREFIX=" + machine.prefix().string() +
                           " WINHOST_SCRIPT=" + (machine.prefix() / "fade.script").string() +
-                          " WINHOST_SNAPSHOT=" + shots.string() + " WINHOST_LOG=" +
-                          (machine.prefix() / "transcript.txt").string() + " " WINHOST_BINARY_DIR
+                          " WINHOST_SNAPSHOT=" + shots.string() +
+                          " WINHOST_LOG=" + (machine.prefix() / "transcript.txt").string() +
+                          " " WINHOST_BINARY_DIR
                           "/tests/platform/gdi/fade_program/gdi_fade_program";
     ASSERT_EQ(std::system(command.c_str()), 0);
 

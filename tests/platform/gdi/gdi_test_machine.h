@@ -15,8 +15,9 @@ namespace gdi_test {
 
 inline std::string ScreenIni(int width, int height, int bits, bool wave = true) {
     return "[machine]\nwindows = C:\\WINDOWS\nwave = " + std::string(wave ? "yes" : "no") +
-           "\n\n[screen]\nwidth = " + std::to_string(width) + "\nheight = " + std::to_string(height) +
-           "\nbits = " + std::to_string(bits) + "\n\n[drive C]\npath = drive_c\nkind = fixed\n";
+           "\n\n[screen]\nwidth = " + std::to_string(width) +
+           "\nheight = " + std::to_string(height) + "\nbits = " + std::to_string(bits) +
+           "\n\n[drive C]\npath = drive_c\nkind = fixed\n";
 }
 
 // A BITMAPINFO with its colour table (RGBQUADs, or 16-bit indices for DIB_PAL_COLORS).

@@ -9,7 +9,7 @@ using namespace gdi_test;
 namespace {
 
 class PaletteTest : public ::testing::Test {
-protected:
+  protected:
     winhost::testing::TestMachine machine{ScreenIni(8, 4, 8)};
     HDC dc = GetDC(nullptr);
     void TearDown() override { ReleaseDC(nullptr, dc); }
@@ -21,7 +21,9 @@ protected:
     }
 };
 
-uint32_t Rgb(const PALETTEENTRY& e) { return (uint32_t(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue; }
+uint32_t Rgb(const PALETTEENTRY& e) {
+    return (uint32_t(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
+}
 
 TEST_F(PaletteTest, StaticColoursSitAtBothEndsInTheStandardOrder) {
     std::vector<PALETTEENTRY> entries = System();
@@ -100,8 +102,9 @@ TEST_F(PaletteTest, AnimationChangesTheScreenWithoutDrawing) {
     for (int row = 0; row < 4; ++row)
         for (int x = 0; x < 8; ++x) bits.push_back(uint8_t(x / 2));
     Dib dib = WithIndices(MakeDib(8, 4, 8, {0, 0, 0, 0}, bits), {0, 1, 2, 3});
-    ASSERT_EQ(StretchDIBits(dc, 0, 0, 8, 4, 0, 0, 8, 4, dib.bits.data(), dib.Info(),
-                            DIB_PAL_COLORS, SRCCOPY), 4);
+    ASSERT_EQ(StretchDIBits(dc, 0, 0, 8, 4, 0, 0, 8, 4, dib.bits.data(), dib.Info(), DIB_PAL_COLORS,
+                            SRCCOPY),
+              4);
     for (uint32_t pixel : winhost::ScreenRgb()) EXPECT_EQ(pixel, 0u);
     const std::vector<uint8_t> drawn = ScreenIndices();
 
@@ -109,7 +112,10 @@ TEST_F(PaletteTest, AnimationChangesTheScreenWithoutDrawing) {
     for (int level : {226, 0}) {
         std::vector<PALETTEENTRY> step(4);
         for (int i = 0; i < 4; ++i) {
-            auto part = [&](int shift) { int v = (colours[i] >> shift) & 0xFF; return BYTE(v > level ? v - level : 0); };
+            auto part = [&](int shift) {
+                int v = (colours[i] >> shift) & 0xFF;
+                return BYTE(v > level ? v - level : 0);
+            };
             step[i] = PALETTEENTRY{part(16), part(8), part(0), PC_RESERVED};
         }
         AnimatePalette(palette, 0, 4, step.data());
@@ -168,8 +174,8 @@ TEST_F(PaletteTest, NearestIndexAndRejectedPalettes) {
         COLORREF colour;
         UINT index;
     };
-    for (Case c : {Case{RGB(250, 10, 10), 1}, Case{RGB(10, 10, 200), 3}, Case{RGB(200, 200, 200), 4},
-                   Case{RGB(20, 20, 20), 0}, Case{RGB(0, 255, 0), 2}})
+    for (Case c : {Case{RGB(250, 10, 10), 1}, Case{RGB(10, 10, 200), 3},
+                   Case{RGB(200, 200, 200), 4}, Case{RGB(20, 20, 20), 0}, Case{RGB(0, 255, 0), 2}})
         EXPECT_EQ(GetNearestPaletteIndex(palette, c.colour), c.index) << std::hex << c.colour;
     EXPECT_EQ(GetNearestPaletteIndex(nullptr, 0), CLR_INVALID);
     log.Log()->palVersion = 0x200;

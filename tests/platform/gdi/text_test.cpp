@@ -11,7 +11,7 @@ using namespace gdi_test;
 namespace {
 
 class TextTest : public ::testing::Test {
-protected:
+  protected:
     winhost::testing::TestMachine machine{ScreenIni(200, 60, 32)};
     HDC dc = GetDC(nullptr);
     void TearDown() override { ReleaseDC(nullptr, dc); }
@@ -55,8 +55,10 @@ TEST_F(TextTest, HeightsAndTheExtentOfAgo) {
         HGDIOBJ previous = SelectObject(dc, font);
         TEXTMETRIC tm{};
         ASSERT_TRUE(GetTextMetrics(dc, &tm));
-        if (c.height > 0) EXPECT_EQ(tm.tmHeight, c.height);
-        else EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height);
+        if (c.height > 0)
+            EXPECT_EQ(tm.tmHeight, c.height);
+        else
+            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height);
         EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
         SIZE size{};
         ASSERT_TRUE(GetTextExtentPoint(dc, "Ago", 3, &size));
@@ -154,7 +156,7 @@ TEST_F(TextTest, DrawTextWrapsCentresAndCalculates) {
     const char* text = "No pictures were found on this disc.";
     RECT box{0, 0, 90, 0};
     int height = DrawText(dc, text, -1, &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    EXPECT_GT(height, tm.tmHeight);                 // more than one line
+    EXPECT_GT(height, tm.tmHeight);  // more than one line
     EXPECT_EQ(height % tm.tmHeight, 0);
     EXPECT_EQ(box.bottom, height);
     EXPECT_LE(box.right, 90);

@@ -21,7 +21,9 @@ extern char** environ;
 // The X11 and D-Bus libraries that SDL loads keep a few blocks until the process ends (and
 // some are unloaded before the leak check can name them); the leak check cannot tell those
 // from ours, so it is off in this one test program. Address errors are still caught.
-extern "C" int __lsan_is_turned_off() { return 1; }
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}
 
 using namespace gdi_test;
 
@@ -29,13 +31,13 @@ namespace {
 
 // Starts Xvfb on a display it picks itself; stops it at the end.
 class VirtualDisplay {
-public:
+  public:
     VirtualDisplay() {
         int fds[2];
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                              "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                              "640x480x24", "-nolisten",  "tcp",      nullptr};
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
             pid_ = 0;
             close(fds[0]);
@@ -46,7 +48,9 @@ public:
         char buffer[16] = {};
         ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
         close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(buffer, size_t(n)).substr(0, std::string(buffer).find('\n'));
+        if (n > 0)
+            display_ =
+                ":" + std::string(buffer, size_t(n)).substr(0, std::string(buffer).find('\n'));
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -56,14 +60,15 @@ public:
     }
     const std::string& Name() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = 0;
     std::string display_;
 };
 
 // The X screen's pixels, through ImageMagick's import as a PPM.
 std::vector<uint32_t> GrabRoot(const std::string& display, const std::filesystem::path& file) {
-    std::string command = "import -display " + display + " -window root -depth 8 ppm:" + file.string() + " 2>/dev/null";
+    std::string command = "import -display " + display +
+                          " -window root -depth 8 ppm:" + file.string() + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
     std::ifstream in(file, std::ios::binary);
     std::string magic;
@@ -85,8 +90,10 @@ LRESULT CALLBACK SaverLikeProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    if (std::system("command -v import > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    if (std::system("command -v import > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
     VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display.Name().c_str(), 1);
@@ -129,10 +136,12 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        if (root.empty()) ADD_FAILURE() << "no screenshot of " << display.Name();
+        if (root.empty())
+            ADD_FAILURE() << "no screenshot of " << display.Name();
         else
-            ADD_FAILURE() << std::hex << "shown: " << root[240 * 640 + 100] << " " << root[240 * 640 + 540]
-                          << " " << root[5 * 640 + 5] << " " << root[475 * 640 + 635];
+            ADD_FAILURE() << std::hex << "shown: " << root[240 * 640 + 100] << " "
+                          << root[240 * 640 + 540] << " " << root[5 * 640 + 5] << " "
+                          << root[475 * 640 + 635];
         return false;
     };
     EXPECT_TRUE(shows(0xFF0000, 0x0000FF));

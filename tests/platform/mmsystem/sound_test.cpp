@@ -24,7 +24,7 @@ size_t Count(const std::string& line) {
 }
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     winhost::testing::TestMachine machine{kMachine};
     void SetUp() override {
         winhost::ClockSetVirtual(true);
@@ -73,11 +73,13 @@ TEST_F(SoundTest, FilesThatCannotPlayAreSilentButLogged) {
     machine.WriteFile("drive_c/SOUNDS/DEEP.WAV", Wave(11025, 24, 1, 99));
     std::string truncated = Wave(11025, 8, 1, 100);
     machine.WriteFile("drive_c/SOUNDS/CUT.WAV", truncated.substr(0, 30));  // before "data"
-    for (const char* name : {"C:\\SOUNDS\\MISSING.WAV", "C:\\NOWHERE\\SOUND1.WAV", "C:\\SOUNDS\\TEXT.WAV",
-                             "C:\\SOUNDS\\ADPCM.WAV", "C:\\SOUNDS\\DEEP.WAV", "C:\\SOUNDS\\CUT.WAV"}) {
+    for (const char* name :
+         {"C:\\SOUNDS\\MISSING.WAV", "C:\\NOWHERE\\SOUND1.WAV", "C:\\SOUNDS\\TEXT.WAV",
+          "C:\\SOUNDS\\ADPCM.WAV", "C:\\SOUNDS\\DEEP.WAV", "C:\\SOUNDS\\CUT.WAV"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(sndPlaySound(name, SND_ASYNC | SND_NODEFAULT));
-        EXPECT_EQ(Count(std::string(" sound play ") + winhost::Quote(name) + " flags=0x0003\n"), 1u);
+        EXPECT_EQ(Count(std::string(" sound play ") + winhost::Quote(name) + " flags=0x0003\n"),
+                  1u);
         // Nothing plays, so a sound that must not interrupt one starts.
         EXPECT_TRUE(sndPlaySound("C:\\SOUNDS\\SOUND1.WAV", SND_ASYNC | SND_NOSTOP));
         sndPlaySound(nullptr, 0);

@@ -32,7 +32,8 @@ void Show(HWND window) {
     LOGPALETTE* log = reinterpret_cast<LOGPALETTE*>(block.data());
     log->palVersion = 0x300;
     log->palNumEntries = kColours;
-    for (int i = 0; i < kColours; ++i) log->palPalEntry[i] = PALETTEENTRY{kRed[i], kGreen[i], kBlue[i], PC_RESERVED};
+    for (int i = 0; i < kColours; ++i)
+        log->palPalEntry[i] = PALETTEENTRY{kRed[i], kGreen[i], kBlue[i], PC_RESERVED};
     palette = CreatePalette(log);
     HPALETTE previous = SelectPalette(dc, palette, FALSE);
     UnrealizeObject(palette);
@@ -60,8 +61,9 @@ void Show(HWND window) {
 
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
-    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "Times New Roman");
+    HFONT font =
+        CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "Times New Roman");
     HGDIOBJ oldFont = SelectObject(dc, font);
     TextOut(dc, 2, 30, "Ago", 3);
     SelectObject(dc, oldFont);
@@ -73,25 +75,28 @@ void Show(HWND window) {
 
 LRESULT CALLBACK FadeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        SetTimer(window, 1, 100, nullptr);
-        return 0;
-    case WM_TIMER:
-        if (step == 0) Show(window);
-        else if (step <= kSteps) Animate(step);
-        ++step;
-        return 0;
-    case WM_DESTROY: {
-        KillTimer(window, 1);
-        sndPlaySound(nullptr, 0);
-        HDC dc = GetDC(window);
-        SetSystemPaletteUse(dc, SYSPAL_STATIC);
-        ReleaseDC(window, dc);
-        DeleteObject(palette);
-        PostQuitMessage(0);
-        return 0;
-    }
-    default: return DefWindowProc(window, message, wParam, lParam);
+        case WM_CREATE:
+            SetTimer(window, 1, 100, nullptr);
+            return 0;
+        case WM_TIMER:
+            if (step == 0)
+                Show(window);
+            else if (step <= kSteps)
+                Animate(step);
+            ++step;
+            return 0;
+        case WM_DESTROY: {
+            KillTimer(window, 1);
+            sndPlaySound(nullptr, 0);
+            HDC dc = GetDC(window);
+            SetSystemPaletteUse(dc, SYSPAL_STATIC);
+            ReleaseDC(window, dc);
+            DeleteObject(palette);
+            PostQuitMessage(0);
+            return 0;
+        }
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
     }
 }
 
