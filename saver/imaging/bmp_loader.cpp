@@ -33,20 +33,44 @@ bool KnownHeaderSize(DWORD size) {
     return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
 }
 
-// The kinds the display draws: 1, 4, 8 and 24 bits uncompressed, RLE8 with 8 bits, RLE4 with
-// 4 bits. 16- and 32-bit bitmaps, bit fields and embedded pictures are not among them.
-bool DrawableLayout(WORD bitCount, DWORD compression) {
+// The kinds the loader takes: 1, 4, 8 and 24 bits uncompressed, RLE8 with 8 bits, RLE4 with
+// 4 bits, which the display draws as they stand, and 16 and 32 bits, uncompressed or with
+// colour masks, which are widened to 24 bits. Embedded pictures are not among them.
+bool KnownLayout(WORD bitCount, DWORD compression) {
     switch (compression) {
         case BI_RGB:
-            return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+            return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
+                   bitCount == 24 || bitCount == 32;
         case BI_RLE8:
             return bitCount == 8;
         case BI_RLE4:
             return bitCount == 4;
+        case BI_BITFIELDS:
+            return bitCount == 16 || bitCount == 32;
         default:
             return false;
     }
 }
+
+// One colour channel of a 16- or 32-bit pixel: where its mask lies and its largest value.
+struct Channel {
+    uint32_t mask;
+    int shift = 0;
+    uint32_t largest = 0;
+
+    explicit Channel(uint32_t m) : mask(m) {
+        if (mask == 0) return;
+        while (((mask >> shift) & 1) == 0) ++shift;
+        largest = mask >> shift;
+    }
+    // The channel's value on the scale 0 to 255, rounded down (as netpbm's and Pillow's
+    // readers do), so that the largest value is 255 whatever the width of the mask.
+    BYTE Of(uint32_t pixel) const {
+        if (largest == 0) return 0;
+        uint64_t value = (pixel & mask) >> shift;
+        return static_cast<BYTE>(value * 255 / largest);
+    }
+};
 
 }  // namespace
 
@@ -89,14 +113,37 @@ int16_t Slide::LoadBmp(HFILE file) {
     header.biClrUsed = Little32(h + 32);
     header.biClrImportant = Little32(h + 36);
 
-    if (!DrawableLayout(header.biBitCount, header.biCompression)) return SlideFailed;
+    if (!KnownLayout(header.biBitCount, header.biCompression)) return SlideFailed;
     if (header.biWidth <= 0 || header.biHeight == 0) return SlideFailed;
     // Top-down rows are turned over below; run-length data has no top-down form.
     bool topDown = header.biHeight < 0;
     int64_t height = topDown ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
-    if (topDown && header.biCompression != BI_RGB) return SlideFailed;
+    if (topDown && (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4)) {
+        return SlideFailed;
+    }
 
     uint32_t dataSize = static_cast<uint32_t>(fileSize) - offBits;
+    if (header.biBitCount == 16 || header.biBitCount == 32) {
+        // The colour masks: the usual ones without bit fields; with them, after a 40-byte
+        // header, or inside the longer headers.
+        uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+        if (header.biBitCount == 32) {
+            masks[0] = 0xFF0000;
+            masks[1] = 0xFF00;
+            masks[2] = 0xFF;
+        }
+        if (header.biCompression == BI_BITFIELDS) {
+            BYTE fields[12];
+            if (headerSize >= 52) {
+                std::memcpy(fields, h + 40, 12);
+            } else {
+                if (kFileHeaderSize + headerSize + 12 > offBits) return SlideFailed;
+                if (_lread(file, fields, 12) != 12) return SlideFailed;
+            }
+            for (int i = 0; i < 3; ++i) masks[i] = Little32(fields + 4 * i);
+        }
+        return WidenToTrueColour(file, header, masks, offBits, dataSize, topDown, height);
+    }
     uint64_t stride = RowStride(static_cast<uint64_t>(header.biWidth), header.biBitCount);
     uint64_t pixelBytes = stride * static_cast<uint64_t>(height);
     // Uncompressed rows are drawn straight from the block: it must hold all of them. Rows the
@@ -166,6 +213,65 @@ int16_t Slide::LoadBmp(HFILE file) {
     }
 
     // 9.
+    UnlockBits();
+    return SlideReady;
+}
+
+// 16- and 32-bit pixels, which the display does not draw, become the 24-bit form: each row is
+// read through the colour masks into blue, green and red bytes, bottom row first.
+int16_t Slide::WidenToTrueColour(HFILE file, const BITMAPINFOHEADER& fileHeader,
+                                 const uint32_t* masks, uint32_t offBits, uint32_t dataSize,
+                                 bool topDown, int64_t height) {
+    const uint64_t width = static_cast<uint64_t>(fileHeader.biWidth);
+    const uint64_t sourceStride = RowStride(width, fileHeader.biBitCount);
+    const uint64_t stride = RowStride(width, 24);
+    const uint64_t pixelBytes = stride * static_cast<uint64_t>(height);
+    if (sourceStride * static_cast<uint64_t>(height) >
+            static_cast<uint64_t>(kLargestBitmapFile) + kBitmapSlack ||
+        pixelBytes > 2 * static_cast<uint64_t>(kLargestBitmapFile)) {
+        return SlideFailed;
+    }
+
+    bits =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(pixelBytes + kBitmapSlack));
+    if (bits == nullptr) return SlideNoMemory;
+    if (LockBits() == nullptr) return SlideNoMemory;
+    info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, kInfoHeaderSize));
+    if (info == nullptr) return SlideNoMemory;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    h = fileHeader;
+    h.biHeight = static_cast<LONG>(height);
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(pixelBytes);
+    h.biClrUsed = 0;
+    h.biClrImportant = 0;
+
+    HGLOBAL sourceBlock = GlobalAlloc(GMEM_MOVEABLE, dataSize + 1);
+    if (sourceBlock == nullptr) return SlideNoMemory;
+    BYTE* source = static_cast<BYTE*>(GlobalLock(sourceBlock));
+    _llseek(file, static_cast<LONG>(offBits), FILE_BEGIN);
+    UINT got = source != nullptr ? _lread(file, source, dataSize) : 0;
+    if (got == static_cast<UINT>(HFILE_ERROR)) got = 0;
+
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    const bool sixteen = fileHeader.biBitCount == 16;
+    // Rows the file lacks stay black.
+    const uint64_t rowsPresent =
+        std::min<uint64_t>(static_cast<uint64_t>(height), got / sourceStride);
+    for (uint64_t i = 0; i < rowsPresent; ++i) {
+        const BYTE* in = source + i * sourceStride;
+        BYTE* out = lockedBits + (topDown ? static_cast<uint64_t>(height) - 1 - i : i) * stride;
+        for (uint64_t x = 0; x < width; ++x) {
+            uint32_t pixel = sixteen ? Little16(in + 2 * x) : Little32(in + 4 * x);
+            out[3 * x] = blue.Of(pixel);
+            out[3 * x + 1] = green.Of(pixel);
+            out[3 * x + 2] = red.Of(pixel);
+        }
+    }
+    if (source != nullptr) GlobalUnlock(sourceBlock);
+    GlobalFree(sourceBlock);
+
     UnlockBits();
     return SlideReady;
 }

@@ -128,6 +128,59 @@ TEST(LoadBmp, MatchesPillowOnFilesOtherToolsWrote) {
     }
 }
 
+// 16- and 32-bit bitmaps are widened to 24 bits through their colour masks: the usual masks
+// without bit fields (Pillow's 32-bit files), the masks of the 124-byte header (ImageMagick's
+// 5-6-5, 5-5-5 and alpha files), and masks after a 40-byte header.
+TEST(LoadBmp, SixteenAndThirtyTwoBitsBecomeTwentyFourBits) {
+    PictureMachine machine;
+    WriteTestPattern(machine.HostPath("base.png"), 67, 45);
+    std::string base = "'" + machine.HostPath("base.png").string() + "'";
+    auto out = [&](const char* name) { return "'" + machine.HostPath(name).string() + "'"; };
+    std::string convert = "/usr/bin/convert " + base;
+    const struct {
+        const char* name;
+        std::string command;
+        uint16_t bitCountInFile;
+    } cases[] = {
+        {"pil32.bmp",
+         "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+         "Image.open(sys.argv[1]).convert('RGBA').save(sys.argv[2])\" " +
+             base + " " + out("pil32.bmp"),
+         32},
+        {"im565.bmp", convert + " -define bmp:subtype=RGB565 BMP:" + out("im565.bmp"), 16},
+        {"im555.bmp", convert + " -define bmp:subtype=RGB555 BMP:" + out("im555.bmp"), 16},
+        {"im32.bmp",
+         convert + " -alpha set -channel A -evaluate set 60% +channel BMP:" + out("im32.bmp"), 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunTool(c.command);
+        std::vector<uint8_t> file = machine.Read(c.name);
+        ASSERT_GE(file.size(), 54u);
+        ASSERT_EQ(file[28], c.bitCountInFile);
+        auto slide = machine.Load(c.name);
+        ASSERT_EQ(slide->state, SlideReady);
+        EXPECT_EQ(slide->info->bmiHeader.biBitCount, 24);
+        EXPECT_EQ(slide->info->bmiHeader.biCompression, uint32_t(BI_RGB));
+        EXPECT_EQ(slide->ColourCount(), 0u);
+        EXPECT_EQ(Difference(SlidePixels(*slide), DecodeWithPillow(machine.HostPath(c.name))), "");
+    }
+
+    // 5-6-5 masks after a 40-byte header, rows top-down: red, green, blue and white.
+    BitmapFixture masked;
+    masked.bitCount = 16;
+    masked.compression = 3;
+    masked.width = 2;
+    masked.height = -2;
+    masked.table = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+    masked.pixels = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF};
+    machine.Write("masked.bmp", masked.Bytes());
+    auto slide = machine.Load("masked.bmp");
+    ASSERT_EQ(slide->state, SlideReady);
+    EXPECT_EQ(SlidePixels(*slide).rgb,
+              (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
+}
+
 TEST(LoadBmp, RunLengthDataIsKeptAsItStands) {
     PictureMachine machine;
     WriteTestPattern(machine.HostPath("base.png"), 40, 30);
@@ -277,17 +330,17 @@ TEST(LoadBmp, HostileAndUndrawableHeadersFail) {
         f.offBitsOverride = 5000;
         f.pixels.clear();
     });
-    with("16 bits", [](BitmapFixture& f) {
+    with("bit fields with 8 bits", [](BitmapFixture& f) { f.compression = 3; });
+    with("bit fields whose masks are not in the file", [](BitmapFixture& f) {
         f.bitCount = 16;
-        f.table.clear();
-    });
-    with("32 bits", [](BitmapFixture& f) {
-        f.bitCount = 32;
-        f.table.clear();
-    });
-    with("bit fields", [](BitmapFixture& f) {
-        f.bitCount = 32;
         f.compression = 3;
+        f.table.clear();
+    });
+    with("32-bit rows beyond what a file within the limit holds", [](BitmapFixture& f) {
+        f.bitCount = 32;
+        f.table.clear();
+        f.width = 2000;
+        f.height = 2000;
     });
     with("RLE8 with 4 bits", [](BitmapFixture& f) {
         f.bitCount = 4;
