@@ -19,7 +19,8 @@ __attribute__((weak)) LONG WINAPI GetWindowLong(HWND window, int index);
 namespace {
 constexpr UINT kPreviousWindow = 3;   // GW_HWNDPREV: the next window up the z-order
 constexpr int kStyle = -16;           // GWL_STYLE
-constexpr DWORD kChild = 0x40000000;  // WS_CHILD
+constexpr DWORD kChild = 0x40000000;         // WS_CHILD
+constexpr DWORD kClipSiblings = 0x04000000;  // WS_CLIPSIBLINGS
 }  // namespace
 
 namespace winhost::gdi {
@@ -45,9 +46,13 @@ void WindowsAbove(HWND window, const RECT& area, std::vector<RECT>* covered) {
     if (!window || !GetWindow || !GetParent || !IsWindowVisible || !GetWindowRect || !GetWindowLong)
         return;
     for (int depth = 0; window && depth < 64; ++depth) {
+        DWORD style = DWORD(GetWindowLong(window, kStyle));
+        // Top-level windows always clip each other; a child only with WS_CLIPSIBLINGS (a
+        // dialog's group box and the buttons inside it overlap, and all of them draw).
+        bool clipSiblings = !(style & kChild) || (style & kClipSiblings);
         int count = 0;
-        for (HWND above = GetWindow(window, kPreviousWindow); above && count < 4096;
-             above = GetWindow(above, kPreviousWindow), ++count) {
+        for (HWND above = clipSiblings ? GetWindow(window, kPreviousWindow) : nullptr;
+             above && count < 4096; above = GetWindow(above, kPreviousWindow), ++count) {
             RECT r{};
             if (!IsWindowVisible(above) || !GetWindowRect(above, &r)) continue;
             if (r.right <= area.left || r.left >= area.right || r.bottom <= area.top ||
@@ -55,7 +60,7 @@ void WindowsAbove(HWND window, const RECT& area, std::vector<RECT>* covered) {
                 continue;
             covered->push_back(r);
         }
-        if (!(DWORD(GetWindowLong(window, kStyle)) & kChild)) break;
+        if (!(style & kChild)) break;
         window = GetParent(window);
     }
 }
