@@ -237,10 +237,11 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode) {
         UpdateWindow(dialog);
     }
     MSG msg{};
-    // What the dialog posted to itself while it opened (an edit's limit, say) is handled
-    // before the script acts, as it would be before a user could type.
+    // What the dialog posted to itself and its controls while it opened (an edit's limit,
+    // say) is handled before the script acts, as it would be before a user could type;
+    // other windows' messages (a timer's long step) wait for the loop.
     while ((state = FindDialog(dialog)) && !state->ended &&
-           PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+           PeekMessageA(&msg, dialog, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
