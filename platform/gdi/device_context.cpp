@@ -1,6 +1,7 @@
 // Device contexts: getting and releasing them, their attributes, what they draw on, and how
 // a colour becomes a pixel there.
 #include <win/gdi.h>
+#include <win/user.h>
 #include <winhost/machine.h>
 
 #include <unordered_map>
@@ -8,8 +9,6 @@
 
 #include "gdi/objects.h"
 #include "gdi/screen_state.h"
-
-extern "C" __attribute__((weak)) DWORD WINAPI GetSysColor(int index);
 
 namespace winhost::gdi {
 namespace {
@@ -40,16 +39,6 @@ HDC NewDc(DeviceContext dc) {
     TheDcs().contexts[handle] = std::move(dc);
     return reinterpret_cast<HDC>(handle);
 }
-
-// Windows 3.1's standard colour scheme, for brushes given as a system colour number + 1
-// when the user area cannot say.
-constexpr COLORREF kSystemColours[21] = {
-    RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255),
-    RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
-    RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(255, 255, 255)};
 
 }  // namespace
 
@@ -130,8 +119,7 @@ bool BrushColour(DeviceContext& dc, HBRUSH given, COLORREF* colour) {
     uintptr_t value = reinterpret_cast<uintptr_t>(given);
     if (value >= 1 && value <= 31) {
         int index = int(value) - 1;
-        *colour = GetSysColor ? COLORREF(GetSysColor(index))
-                              : (index < 21 ? kSystemColours[index] : RGB(192, 192, 192));
+        *colour = COLORREF(GetSysColor(index));
         return true;
     }
     const GdiObject* brush = FindObject(given ? given : dc.brush, GdiObject::Kind::Brush);

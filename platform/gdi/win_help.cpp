@@ -8,11 +8,6 @@
 #include <cstdio>
 #include <string>
 
-namespace winhost {
-__attribute__((weak)) ScriptAnswer* TakeAnswer(ScriptAnswer::Kind kind, const std::string& target,
-                                               const std::string& alternateTarget);
-}
-
 namespace {
 
 bool viewerRunning = false;
@@ -54,7 +49,7 @@ extern "C" BOOL WINAPI WinHelp(HWND, LPCSTR helpFile, UINT command, ULONG_PTR da
         // Closing a viewer that runs succeeds; with none there is nothing to close.
         result = viewerRunning ? TRUE : FALSE;
         viewerRunning = false;
-    } else if (winhost::TakeAnswer && winhost::TakeAnswer(winhost::ScriptAnswer::Kind::Help, "")) {
+    } else if (winhost::TakeAnswer(winhost::ScriptAnswer::Kind::Help, "")) {
         viewerRunning = true;
         result = TRUE;
     }

@@ -1,35 +1,17 @@
-// Where a window is on the screen, asked of the user area through its public calls. They are
-// referenced weakly so that drawing on the whole screen works in a build without windows.
-#include <win/windef.h>
+// Where a window is on the screen, and which windows cover it, asked of the user area
+// through its public calls.
+#include <win/user.h>
 
 #include "gdi/objects.h"
 #include "gdi/screen_state.h"
-
-extern "C" {
-__attribute__((weak)) BOOL WINAPI IsWindow(HWND window);
-__attribute__((weak)) BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
-__attribute__((weak)) BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
-__attribute__((weak)) BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
-__attribute__((weak)) HWND WINAPI GetWindow(HWND window, UINT command);
-__attribute__((weak)) HWND WINAPI GetParent(HWND window);
-__attribute__((weak)) BOOL WINAPI IsWindowVisible(HWND window);
-__attribute__((weak)) LONG WINAPI GetWindowLong(HWND window, int index);
-}
-
-namespace {
-constexpr UINT kPreviousWindow = 3;   // GW_HWNDPREV: the next window up the z-order
-constexpr int kStyle = -16;           // GWL_STYLE
-constexpr DWORD kChild = 0x40000000;         // WS_CHILD
-constexpr DWORD kClipSiblings = 0x04000000;  // WS_CLIPSIBLINGS
-}  // namespace
 
 namespace winhost::gdi {
 
 bool WindowArea(HWND window, bool wholeWindow, RECT* onScreen) {
     const Surface& screen = TheScreen().surface;
-    if (!window || !IsWindow || !GetClientRect || !GetWindowRect || !ClientToScreen) {
+    if (!window) {  // the whole screen
         *onScreen = RECT{0, 0, screen.width, screen.height};
-        return window == nullptr || !IsWindow;
+        return true;
     }
     if (!IsWindow(window)) return false;
     if (wholeWindow) return GetWindowRect(window, onScreen) != 0;
@@ -43,16 +25,15 @@ bool WindowArea(HWND window, bool wholeWindow, RECT* onScreen) {
 
 void WindowsAbove(HWND window, const RECT& area, std::vector<RECT>* covered) {
     covered->clear();
-    if (!window || !GetWindow || !GetParent || !IsWindowVisible || !GetWindowRect || !GetWindowLong)
-        return;
+    if (!window) return;
     for (int depth = 0; window && depth < 64; ++depth) {
-        DWORD style = DWORD(GetWindowLong(window, kStyle));
+        DWORD style = DWORD(GetWindowLong(window, GWL_STYLE));
         // Top-level windows always clip each other; a child only with WS_CLIPSIBLINGS (a
         // dialog's group box and the buttons inside it overlap, and all of them draw).
-        bool clipSiblings = !(style & kChild) || (style & kClipSiblings);
+        bool clipSiblings = !(style & WS_CHILD) || (style & WS_CLIPSIBLINGS);
         int count = 0;
-        for (HWND above = clipSiblings ? GetWindow(window, kPreviousWindow) : nullptr;
-             above && count < 4096; above = GetWindow(above, kPreviousWindow), ++count) {
+        for (HWND above = clipSiblings ? GetWindow(window, GW_HWNDPREV) : nullptr;
+             above && count < 4096; above = GetWindow(above, GW_HWNDPREV), ++count) {
             RECT r{};
             if (!IsWindowVisible(above) || !GetWindowRect(above, &r)) continue;
             if (r.right <= area.left || r.left >= area.right || r.bottom <= area.top ||
@@ -60,7 +41,7 @@ void WindowsAbove(HWND window, const RECT& area, std::vector<RECT>* covered) {
                 continue;
             covered->push_back(r);
         }
-        if (!(style & kChild)) break;
+        if (!(style & WS_CHILD)) break;
         window = GetParent(window);
     }
 }

@@ -14,21 +14,6 @@
 #include <cstring>
 #include <vector>
 
-// The user area's calls, referenced weakly so that the desktop also runs without windows.
-extern "C" {
-__attribute__((weak)) HWND WINAPI WindowFromPoint(POINT point);
-__attribute__((weak)) BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
-__attribute__((weak)) HCURSOR WINAPI GetCursor(void);
-__attribute__((weak)) int WINAPI ShowCursor(BOOL show);
-}
-namespace winhost {
-__attribute__((weak)) void InjectKey(unsigned virtualKey, bool down);
-__attribute__((weak)) void InjectChar(unsigned char character);
-__attribute__((weak)) void InjectMouseMove(int x, int y);
-__attribute__((weak)) void InjectButton(int button, bool down, int x, int y);
-__attribute__((weak)) void InjectCloseAll();
-}  // namespace winhost
-
 namespace winhost {
 namespace {
 
@@ -218,23 +203,23 @@ class WindowDesktop : public Desktop {
     bool Handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                if (InjectCloseAll) InjectCloseAll();
+                InjectCloseAll();
                 return true;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    if (InjectCloseAll) InjectCloseAll();
+                    InjectCloseAll();
                     return true;
                 }
                 // Shown, moved, resized or uncovered: draw the frame again.
                 Show(true);
                 return false;
             case SDL_MOUSEMOTION:
-                if (InjectMouseMove) InjectMouseMove(event.motion.x, event.motion.y);
+                InjectMouseMove(event.motion.x, event.motion.y);
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int button = ButtonNumber(event.button.button);
-                if (button < 0 || !InjectButton) return false;
+                if (button < 0) return false;
                 InjectButton(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
                              event.button.y);
                 return true;
@@ -242,7 +227,7 @@ class WindowDesktop : public Desktop {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 unsigned key = VirtualKey(event.key.keysym.sym);
-                if (!key || !InjectKey) return false;
+                if (!key) return false;
                 InjectKey(key, event.type == SDL_KEYDOWN);
                 return true;
             }
@@ -256,7 +241,7 @@ class WindowDesktop : public Desktop {
                     if ((c & 0xE0) == 0xC0 && text[i + 1]) {
                         unsigned code = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
                         ++i;
-                        if (code < 0x100 && InjectChar) {
+                        if (code < 0x100) {
                             InjectChar(static_cast<unsigned char>(code));
                             sent = true;
                         }
@@ -299,7 +284,7 @@ class WindowDesktop : public Desktop {
     // The program's cursor shows when it has set one and not hidden it (ShowCursor's count
     // is read by counting up and down again).
     static bool CursorVisible() {
-        if (!GetCursor || !ShowCursor) return ScreenCursorShown();
+        if (ScreenCursorShown()) return true;
         if (!GetCursor()) return false;
         int count = ShowCursor(FALSE) + 1;
         ShowCursor(TRUE);
@@ -307,13 +292,10 @@ class WindowDesktop : public Desktop {
     }
 
     void UpdateFullScreen() {
-        bool covered = false;
-        if (WindowFromPoint && GetWindowRect) {
-            HWND top = WindowFromPoint(POINT{width_ / 2, height_ / 2});
-            RECT rect{};
-            covered = top && GetWindowRect(top, &rect) && rect.left <= 0 && rect.top <= 0 &&
-                      rect.right >= width_ && rect.bottom >= height_;
-        }
+        HWND top = WindowFromPoint(POINT{width_ / 2, height_ / 2});
+        RECT rect{};
+        bool covered = top && GetWindowRect(top, &rect) && rect.left <= 0 && rect.top <= 0 &&
+                       rect.right >= width_ && rect.bottom >= height_;
         if (covered == fullScreen_) return;
         fullScreen_ = covered;
         // Without a window manager the full-screen state alone does nothing: place the

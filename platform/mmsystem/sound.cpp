@@ -16,11 +16,6 @@
 #include "mmsystem/system_ini.h"
 #include "mmsystem/wave_file.h"
 
-namespace winhost {
-__attribute__((weak)) std::optional<std::filesystem::path> ResolvePath(std::string_view windowsPath,
-                                                                       DWORD* error);
-}
-
 namespace winhost::mmsystem {
 namespace {
 
@@ -49,7 +44,6 @@ void Stop() {
 }
 
 std::optional<WaveSound> LoadWave(const char* windowsPath) {
-    if (!ResolvePath) return std::nullopt;
     DWORD error = 0;
     std::optional<std::filesystem::path> host = ResolvePath(windowsPath, &error);
     if (!host) return std::nullopt;

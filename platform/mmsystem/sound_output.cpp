@@ -1,11 +1,11 @@
 #include "mmsystem/sound_output.h"
 
+#include <winhost/desktop.h>
+
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace winhost::mmsystem {
 namespace {
@@ -35,10 +35,10 @@ void Fill(void*, Uint8* stream, int length) {
     std::memset(stream + written, output.silence8 ? 0x80 : 0, wanted - written);
 }
 
-// A scripted run makes no noise: only a machine shown in a real window plays aloud.
+// A headless run (scripted, or with no display) makes no noise: only a machine shown in a
+// real window plays aloud.
 bool AudioWanted() {
-    const char* desktop = std::getenv("WINHOST_DESKTOP");
-    return !(desktop && std::string(desktop) == "headless");
+    return !CurrentDesktop().IsHeadless();
 }
 
 }  // namespace
