@@ -25,7 +25,7 @@ YELLOW = (255, 255, 0)
 def stats(path):
     screen = Image.open(path).convert("RGB")
     nonblack = yellow = points = other = 0
-    for count, colour in screen.getcolors(1 << 24):
+    for count, colour in screen.getcolors(screen.width * screen.height):
         if colour == (0, 0, 0):
             continue
         nonblack += count
@@ -37,8 +37,10 @@ def stats(path):
             other += count
     top = bottom = -1
     if yellow:
-        mask = Image.new("L", screen.size)
-        mask.putdata([255 if pixel == YELLOW else 0 for pixel in screen.getdata()])
+        red, green, blue = screen.split()
+        full = [channel.point(lambda v: 255 if v == 255 else 0) for channel in (red, green)]
+        mask = ImageChops.multiply(ImageChops.multiply(full[0], full[1]),
+                                   blue.point(lambda v: 255 if v == 0 else 0))
         box = mask.getbbox()
         top, bottom = box[1], box[3] - 1
     return f"{nonblack} {yellow} {points} {other} {top} {bottom}"
