@@ -87,6 +87,53 @@ TEST_F(ControlsTest, ListBoxTellsTheUsersChoiceAndDoubleClick) {
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
 }
 
+TEST_F(ControlsTest, ListBoxScrollsToItsSelectionAndByItsBar) {
+    HWND dialog = OpenEveryControl();
+    HWND list = GetDlgItem(dialog, 132);
+    for (int i = 0; i < 30; ++i) {
+        std::string text = "item " + std::to_string(i);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+    SendMessageA(list, LB_SETCURSEL, 29, 0);  // the last entry comes into view
+    int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_GT(top, 0);
+    RECT row;
+    ASSERT_EQ(SendMessageA(list, LB_GETITEMRECT, 29, reinterpret_cast<LPARAM>(&row)), LB_OKAY);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_LE(row.bottom, client.bottom + 2);
+    SendMessageA(list, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+    // A click on the scroll bar's lower arrow, at the bottom right of the list.
+    RECT window;
+    GetWindowRect(list, &window);
+    POINT arrow{window.right - 4, window.bottom - 4};
+    ScreenToClient(list, &arrow);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 29);  // scrolling is not choosing
+    EXPECT_EQ(SendMessageA(list, LB_SETTOPINDEX, 10, 0), LB_OKAY);
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 10);
+}
+
+TEST_F(ControlsTest, EditWithoutAutoScrollTakesOnlyWhatFits) {
+    HWND dialog = CreateDialogParamA(Instance(), "EXBOX", nullptr, RecordingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = GetDlgItem(dialog, 302);  // 50 dialog units wide, no ES_AUTOHSCROLL
+    SetFocus(edit);
+    for (int i = 0; i < 200; ++i) SendMessageA(edit, WM_CHAR, 'W', 0);
+    int typed = GetWindowTextLengthA(edit);
+    EXPECT_GT(typed, 2);
+    EXPECT_LT(typed, 200);
+    // With ES_AUTOHSCROLL the same typing all goes in.
+    HWND scrolling = GetDlgItem(OpenEveryControl(), 101);
+    SetFocus(scrolling);
+    for (int i = 0; i < 200; ++i) SendMessageA(scrolling, WM_CHAR, 'W', 0);
+    EXPECT_EQ(GetWindowTextLengthA(scrolling), 200);
+}
+
 TEST_F(ControlsTest, DropDownListSortsSelectsAndDrops) {
     HWND dialog = OpenEveryControl();
     HWND combo = GetDlgItem(dialog, 141);
