@@ -1,0 +1,225 @@
+// The picture finder's walk of a disk that was never catalogued: StartScan and ScanSlice
+// until the catalog reads "complete", over a generated tree of 100,000 pictures in 5,000
+// folders (with WINHOST_BENCH_SMALL: 1,000 in 50), side by side in the same iteration with
+// `find` printing the same picture files of the same host folder. Counters: the
+// milliseconds of each per iteration and "ratio", scan over find.
+//
+// Where the time goes is measured piece by piece on the same tree: the walk alone
+// (NextDirectory), the counting alone (CountOrFindPicture of every folder), the catalog
+// writes alone (one WritePrivateProfileString per folder) and the directory list alone
+// (the finder's membership test and AddDirectory for every folder).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+#include <winhost/machine.h>
+#include <winhost/paths.h>
+#include <winhost/testing.h>
+
+#include "host/saver_globals.h"
+#include "slideshow/settings.h"
+#include "sources/disk_catalog.h"
+#include "sources/disk_picture_finder.h"
+#include "sources/filemgr.h"
+
+namespace {
+
+constexpr const char kPatterns[] = "*.bmp;*.gif;*.dib;*.pcx;*.pcd";
+constexpr const char* kExtensions[] = {"BMP", "GIF", "DIB", "PCX", "PCD"};
+constexpr int kPerFolder = 20;
+
+struct Tree {
+    std::unique_ptr<winhost::testing::TestMachine> machine;
+    std::filesystem::path host;  // the host folder behind C:\TREE
+    long pictures = 0;
+    long folders = 0;
+};
+
+Tree& TheTree() {
+    static Tree tree = [] {
+        Tree t;
+        const bool small = std::getenv("WINHOST_BENCH_SMALL") != nullptr;
+        const int top = small ? 5 : 50;  // top folders, each holding pictures and `sub` folders
+        const int sub = small ? 9 : 99;  // that hold pictures too: top * (sub + 1) folders
+        t.machine = std::make_unique<winhost::testing::TestMachine>();
+        t.host = t.machine->driveC() / "TREE";
+        char name[32];
+        auto fill = [&](const std::filesystem::path& folder) {
+            std::filesystem::create_directories(folder);
+            for (int f = 0; f < kPerFolder; ++f) {
+                std::snprintf(name, sizeof name, "P%04d.%s", f, kExtensions[f % 5]);
+                std::FILE* out = std::fopen((folder / name).c_str(), "w");
+                if (!out) std::abort();
+                std::fclose(out);
+                ++t.pictures;
+            }
+            ++t.folders;
+        };
+        for (int i = 0; i < top; ++i) {
+            std::snprintf(name, sizeof name, "DIR%02d", i);
+            std::filesystem::path folder = t.host / name;
+            fill(folder);
+            for (int j = 0; j < sub; ++j) {
+                std::snprintf(name, sizeof name, "SUB%03d", j);
+                fill(folder / name);
+            }
+        }
+        t.machine->WriteFile("drive_c/windows/control.ini",
+                             "[Screen Saver.Tavex Lumisca]\nCdromDrive=E\nFallbackPath=C:\\TREE\n");
+        lstrcpy(saverSection, "Screen Saver.Tavex Lumisca");
+        return t;
+    }();
+    return tree;
+}
+
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The picture files below the tree as `find` lists them, counted by their lines.
+long FindPictures(const std::filesystem::path& host) {
+    std::string command = "find " + host.string() +
+                          " -type f \\( -iname '*.bmp' -o -iname '*.gif' -o -iname '*.dib'"
+                          " -o -iname '*.pcx' -o -iname '*.pcd' \\)";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    long lines = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) ++lines;
+    pclose(out);
+    return lines;
+}
+
+void RemoveCatalog() {
+    DWORD error = 0;
+    if (auto host = winhost::ResolvePath("C:\\WINDOWS\\lumisca.ini", &error))
+        std::filesystem::remove(*host);
+}
+
+void BM_ScanBesideFind(benchmark::State& state) {
+    Tree& tree = TheTree();
+    double scanMs = 0, findMs = 0;
+    long slices = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveCatalog();
+        winhost::ResetMachine();  // the first walk of the disk: no folder listed before
+        state.ResumeTiming();
+
+        auto t0 = std::chrono::steady_clock::now();
+        theSettings = new Settings;
+        auto* finder = new DiskPictureFinder;
+        if (finder->state == FinderUnscanned) finder->StartScan(), ++slices;
+        while (finder->state == FinderScanning) finder->ScanSlice(), ++slices;
+        const long found = static_cast<long>(finder->DirectoryTotal());
+        delete finder;
+        delete theSettings;
+        theSettings = nullptr;
+        auto t1 = std::chrono::steady_clock::now();
+        const long listed = FindPictures(tree.host);
+        auto t2 = std::chrono::steady_clock::now();
+        if (found != tree.pictures || listed != tree.pictures) {
+            state.SkipWithError("the scan and find did not see every picture");
+            break;
+        }
+        scanMs += Ms(t1 - t0);
+        findMs += Ms(t2 - t1);
+    }
+    state.counters["pictures"] = static_cast<double>(tree.pictures);
+    state.counters["folders"] = static_cast<double>(tree.folders);
+    state.counters["slices"] = benchmark::Counter(static_cast<double>(slices),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["scan_ms"] = benchmark::Counter(scanMs, benchmark::Counter::kAvgIterations);
+    state.counters["find_ms"] = benchmark::Counter(findMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = findMs > 0 ? scanMs / findMs : 0;
+}
+
+// Every folder of the walk, in walk order.
+std::vector<std::string> WalkedFolders() {
+    std::vector<std::string> folders;
+    OwnedString path("C:\\TREE");
+    for (DirSearch* walker = NextDirectory(nullptr, path); walker;
+         walker = NextDirectory(walker, path))
+        folders.emplace_back(path.Text());
+    return folders;
+}
+
+void BM_WalkOnly(benchmark::State& state) {
+    TheTree();
+    size_t folders = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        winhost::ResetMachine();
+        state.ResumeTiming();
+        folders = WalkedFolders().size();
+    }
+    state.counters["folders"] = static_cast<double>(folders);
+}
+
+void BM_CountOnly(benchmark::State& state) {
+    Tree& tree = TheTree();
+    std::vector<std::string> folders = WalkedFolders();
+    long pictures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        winhost::ResetMachine();
+        state.ResumeTiming();
+        pictures = 0;
+        for (const std::string& folder : folders) {
+            DirSearch root(folder.c_str());
+            OwnedString unused;
+            pictures += CountOrFindPicture(&root, -1, kPatterns, unused);
+        }
+    }
+    if (pictures != tree.pictures) state.SkipWithError("the counts missed pictures");
+    state.counters["pictures"] = static_cast<double>(pictures);
+}
+
+void BM_CatalogWritesOnly(benchmark::State& state) {
+    TheTree();
+    std::vector<std::string> folders = WalkedFolders();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveCatalog();
+        state.ResumeTiming();
+        WritePrivateProfileString("C:\\TREE", "Scanned", "partial", catalogFileName);
+        for (const std::string& folder : folders)
+            WritePrivateProfileString("C:\\TREE", folder.c_str() + 2, "20", catalogFileName);
+        WritePrivateProfileString("C:\\TREE", "Scanned", "complete", catalogFileName);
+    }
+    state.counters["keys"] = static_cast<double>(folders.size());
+}
+
+// The scan asks whether each folder is listed already, then adds it: both go through the
+// whole list.
+void BM_DirectoryListOnly(benchmark::State& state) {
+    TheTree();
+    std::vector<std::string> folders = WalkedFolders();
+    for (auto _ : state) {
+        PictureDirectoryList list;
+        for (const std::string& folder : folders) {
+            bool listed = false;
+            for (PictureDirectory* entry = list.Head(); entry && !listed; entry = entry->next)
+                listed = std::strcmp(entry->path.Text(), folder.c_str()) == 0;
+            if (!listed) list.AddDirectory(folder.c_str(), kPerFolder);
+        }
+        benchmark::DoNotOptimize(list.Total());
+    }
+    state.counters["folders"] = static_cast<double>(folders.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScanBesideFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogWritesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectoryListOnly)->Unit(benchmark::kMillisecond);
