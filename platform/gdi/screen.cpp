@@ -23,9 +23,6 @@ std::unique_ptr<ScreenState>& Current() {
 
 ResetHook forgetScreen([] { Current().reset(); });
 
-bool cursorShown = false;
-ResetHook forgetCursor([] { cursorShown = false; });
-
 std::unique_ptr<ScreenState> MakeScreen() {
     auto screen = std::make_unique<ScreenState>();
     const ScreenConfig& config = Config().screen;
@@ -125,13 +122,6 @@ std::vector<uint32_t> ScreenRgb() {
 
 uint64_t ScreenGeneration() {
     return gdi::TheScreen().generation;
-}
-
-void SetScreenCursorShown(bool shown) {
-    gdi::cursorShown = shown;
-}
-bool ScreenCursorShown() {
-    return gdi::cursorShown;
 }
 
 }  // namespace winhost

@@ -260,7 +260,7 @@ class WindowDesktop : public Desktop {
         if (!force && now - shownAt_ < kFrameMs) return;  // the program polls far more often
         shownAt_ = now;
         UpdateFullScreen();
-        bool cursor = CursorVisible();
+        bool cursor = winhost::CursorVisible();
         if (cursor != cursorShown_) {
             SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
             cursorShown_ = cursor;
@@ -279,16 +279,6 @@ class WindowDesktop : public Desktop {
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         shownGeneration_ = generation;
-    }
-
-    // The program's cursor shows when it has set one and not hidden it (ShowCursor's count
-    // is read by counting up and down again).
-    static bool CursorVisible() {
-        if (ScreenCursorShown()) return true;
-        if (!GetCursor()) return false;
-        int count = ShowCursor(FALSE) + 1;
-        ShowCursor(TRUE);
-        return count >= 0;
     }
 
     void UpdateFullScreen() {

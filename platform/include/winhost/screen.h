@@ -34,9 +34,4 @@ bool WriteScreenPng(const std::filesystem::path& file);
 // showing the screen knows when to show it again.
 uint64_t ScreenGeneration();
 
-// Whether the program shows a mouse cursor (the user area calls this from SetCursor and
-// ShowCursor); the window desktop hides the real pointer when it does not.
-void SetScreenCursorShown(bool shown);
-bool ScreenCursorShown();
-
 }  // namespace winhost

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <winhost/desktop.h>
 
+#include <SDL.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +100,8 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
     VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display.Name().c_str(), 1);
+    // The process's own desktop stays headless; this test opens the window desktop itself.
+    setenv("WINHOST_DESKTOP", "headless", 1);
 
     // A 320 x 240 palette screen shown on a 640 x 480 X screen: each pixel becomes 2 x 2.
     winhost::testing::TestMachine machine{ScreenIni(320, 240, 8)};
@@ -150,6 +155,46 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
     PALETTEENTRY green[2] = {{0, 255, 0, PC_RESERVED}, {255, 255, 255, PC_RESERVED}};
     AnimatePalette(palette, 0, 2, green);
     EXPECT_TRUE(shows(0x00FF00, 0xFFFFFF));
+
+    // What the window system delivers becomes the machine's input: a key, a move, a
+    // button, and closing the window, which closes the program's windows.
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 20;
+    event.motion.y = 10;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.x = 20;
+    event.button.y = 10;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    desktop->Poll();
+    std::vector<UINT> seen;
+    MSG msg;
+    for (int n = 0; n < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+        seen.push_back(msg.message);
+        if (msg.message != WM_CLOSE) DispatchMessage(&msg);  // paints, and so on
+        if (msg.message == WM_KEYDOWN) {
+            EXPECT_EQ(msg.wParam, WPARAM('A'));
+        }
+        // (The window system moves the pointer too, so only ours is looked for.)
+        if ((msg.message == WM_MOUSEMOVE || msg.message == WM_RBUTTONDOWN) &&
+            LOWORD(msg.lParam) == 20 && HIWORD(msg.lParam) == 10)
+            seen.push_back(msg.message | 0x10000);
+    }
+    auto has = [&](UINT m) { return std::find(seen.begin(), seen.end(), m) != seen.end(); };
+    EXPECT_TRUE(has(WM_KEYDOWN));
+    EXPECT_TRUE(has(WM_MOUSEMOVE | 0x10000));
+    EXPECT_TRUE(has(WM_RBUTTONDOWN | 0x10000));
+    EXPECT_TRUE(has(WM_CLOSE));
 
     ReleaseDC(window, dc);
     DeleteObject(red);
