@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kBins = 32 * 32 * 32;
 
-inline int BinOf(uint8_t r, uint8_t g, uint8_t b) { return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3); }
+inline int BinOf(uint8_t r, uint8_t g, uint8_t b) {
+    return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+}
 
 struct Bin {
     uint32_t count = 0;
@@ -22,7 +24,9 @@ struct Box {
     int hi[3] = {0, 0, 0};
 };
 
-int Channel(int bin, int axis) { return (bin >> (10 - 5 * axis)) & 31; }
+int Channel(int bin, int axis) {
+    return (bin >> (10 - 5 * axis)) & 31;
+}
 
 void Measure(Box& box, const std::vector<Bin>& histogram) {
     box.weight = 0;
@@ -63,6 +67,7 @@ ColourReduction::ColourReduction(const uint8_t* rgb, const uint8_t* present, siz
         if (histogram[i].count) all.bins.push_back(i);
     if (all.bins.empty()) {
         palette_.push_back({0, 0, 0});
+        byGreen_.push_back(0);
         return;
     }
     Measure(all, histogram);
@@ -104,22 +109,46 @@ ColourReduction::ColourReduction(const uint8_t* rgb, const uint8_t* present, siz
             g += histogram[bin].g;
             b += histogram[bin].b;
         }
-        palette_.push_back({static_cast<uint8_t>((r + n / 2) / n), static_cast<uint8_t>((g + n / 2) / n),
+        palette_.push_back({static_cast<uint8_t>((r + n / 2) / n),
+                            static_cast<uint8_t>((g + n / 2) / n),
                             static_cast<uint8_t>((b + n / 2) / n)});
     }
+    for (size_t i = 0; i < palette_.size(); ++i) byGreen_.push_back(static_cast<uint8_t>(i));
+    std::stable_sort(byGreen_.begin(), byGreen_.end(),
+                     [this](uint8_t a, uint8_t b) { return palette_[a].g < palette_[b].g; });
 }
 
 uint8_t ColourReduction::IndexOf(uint8_t r, uint8_t g, uint8_t b) {
     int bin = BinOf(r, g, b);
     if (nearest_[bin] >= 0) return static_cast<uint8_t>(nearest_[bin]);
-    // The centre of the bin stands for every colour in it.
-    int cr = (r & 0xF8) | 4, cg = (g & 0xF8) | 4, cb = (b & 0xF8) | 4;
+    // The centre of the bin stands for every colour in it. The nearest colour is looked for
+    // outwards from the colours of the same green, in both directions, until the green alone
+    // puts every further colour farther than the best one found; of equally near colours the
+    // one that comes first in the palette is taken, as a search through the whole palette in
+    // its order would.
+    const int cr = (r & 0xF8) | 4, cg = (g & 0xF8) | 4, cb = (b & 0xF8) | 4;
     int best = 0;
     int bestDistance = 1 << 30;
-    for (size_t i = 0; i < palette_.size(); ++i) {
+    auto consider = [&](int i) {
         int dr = palette_[i].r - cr, dg = palette_[i].g - cg, db = palette_[i].b - cb;
         int distance = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-        if (distance < bestDistance) bestDistance = distance, best = static_cast<int>(i);
+        if (distance < bestDistance || (distance == bestDistance && i < best))
+            bestDistance = distance, best = i;
+    };
+    const int n = static_cast<int>(byGreen_.size());
+    const int start = static_cast<int>(
+        std::lower_bound(byGreen_.begin(), byGreen_.end(), cg,
+                         [this](uint8_t i, int green) { return palette_[i].g < green; }) -
+        byGreen_.begin());
+    for (int k = start; k < n; ++k) {
+        int dg = palette_[byGreen_[k]].g - cg;
+        if (dg * dg * 4 > bestDistance) break;
+        consider(byGreen_[k]);
+    }
+    for (int k = start - 1; k >= 0; --k) {
+        int dg = cg - palette_[byGreen_[k]].g;
+        if (dg * dg * 4 > bestDistance) break;
+        consider(byGreen_[k]);
     }
     nearest_[bin] = static_cast<int16_t>(best);
     return static_cast<uint8_t>(best);

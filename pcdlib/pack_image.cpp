@@ -1,6 +1,7 @@
 #include "pack_image.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace pcd {
@@ -17,9 +18,12 @@ struct StoredImage {
 
 StoredImage Stored(int resolution) {
     switch (resolution) {
-        case kBase16: return {192, 128, 4 * kSector};
-        case kBase4: return {384, 256, 23 * kSector};
-        default: return {768, 512, 96 * kSector};
+        case kBase16:
+            return {192, 128, 4 * kSector};
+        case kBase4:
+            return {384, 256, 23 * kSector};
+        default:
+            return {768, 512, 96 * kSector};
     }
 }
 
@@ -59,33 +63,70 @@ inline uint8_t Clip(int32_t fixed) {
 
 // Chroma is stored at half size in both directions: the stored samples stand at even
 // positions, the others are the rounded mean of their neighbours, the last row and column
-// repeated.
-void UpsampleChroma(const std::vector<uint8_t>& half, int halfWidth, int halfHeight,
-                    std::vector<uint8_t>& full) {
-    int width = halfWidth * 2;
-    full.assign(static_cast<size_t>(width) * halfHeight * 2, 0);
-    auto at = [&](int x, int y) -> int {
-        x = std::min(x, halfWidth - 1);
-        y = std::min(y, halfHeight - 1);
-        return half[static_cast<size_t>(y) * halfWidth + x];
-    };
-    for (int y = 0; y < halfHeight * 2; ++y) {
-        int hy = y / 2;
-        uint8_t* out = &full[static_cast<size_t>(y) * width];
-        for (int x = 0; x < width; ++x) {
-            int hx = x / 2;
-            bool oddX = x & 1, oddY = y & 1;
-            int value;
-            if (!oddX && !oddY)
-                value = at(hx, hy);
-            else if (oddX && !oddY)
-                value = (at(hx, hy) + at(hx + 1, hy) + 1) / 2;
-            else if (!oddX && oddY)
-                value = (at(hx, hy) + at(hx, hy + 1) + 1) / 2;
-            else
-                value = (at(hx, hy) + at(hx + 1, hy) + at(hx, hy + 1) + at(hx + 1, hy + 1) + 2) / 4;
-            out[x] = static_cast<uint8_t>(value);
+// repeated. One full row is made at a time from the stored row above it (`a`) and, for an
+// odd row, the stored row below it (`b`, the same as `a` at the bottom).
+void UpsampleRow(const uint8_t* a, const uint8_t* b, int halfWidth, uint8_t* out) {
+    const int last = halfWidth - 1;
+    if (b == nullptr) {
+        for (int hx = 0; hx < last; ++hx) {
+            out[2 * hx] = a[hx];
+            out[2 * hx + 1] = static_cast<uint8_t>((a[hx] + a[hx + 1] + 1) >> 1);
         }
+        out[2 * last] = a[last];
+        out[2 * last + 1] = a[last];
+        return;
+    }
+    for (int hx = 0; hx < last; ++hx) {
+        out[2 * hx] = static_cast<uint8_t>((a[hx] + b[hx] + 1) >> 1);
+        out[2 * hx + 1] = static_cast<uint8_t>((a[hx] + a[hx + 1] + b[hx] + b[hx + 1] + 2) >> 2);
+    }
+    // At the last column the four neighbours are two pairs of the same samples.
+    out[2 * last] = static_cast<uint8_t>((a[last] + b[last] + 1) >> 1);
+    out[2 * last + 1] = out[2 * last];
+}
+
+// Where the stored pixel (sx, sy) lands once the picture is upright, as a start for each
+// stored row and a step from one stored column to the next.
+struct Placement {
+    ptrdiff_t rowStart;
+    ptrdiff_t columnStep;
+};
+
+Placement Place(int rotation, int w, int h, int sy) {
+    switch (rotation) {
+        case 1:  // a quarter turn anticlockwise: (sx, sy) goes to (sy, w - 1 - sx)
+            return {static_cast<ptrdiff_t>(w - 1) * h + sy, -static_cast<ptrdiff_t>(h)};
+        case 2:  // half a turn: to (w - 1 - sx, h - 1 - sy)
+            return {static_cast<ptrdiff_t>(h - 1 - sy) * w + (w - 1), -1};
+        case 3:  // a quarter turn clockwise: to (h - 1 - sy, sx)
+            return {h - 1 - sy, h};
+        default:
+            return {static_cast<ptrdiff_t>(sy) * w, 1};
+    }
+}
+
+// Marks the pixels of the first `rows` stored rows as present, in the upright picture.
+void MarkPresent(std::vector<uint8_t>& present, int rotation, int w, int h, int rows) {
+    const size_t pixels = static_cast<size_t>(w) * h;
+    if (rows == h) {
+        std::fill(present.begin(), present.end(), 1);
+        return;
+    }
+    const size_t stored = static_cast<size_t>(w) * rows;
+    switch (rotation) {
+        case 1:  // stored rows became the left columns
+            for (int y = 0; y < w; ++y) std::fill_n(&present[static_cast<size_t>(y) * h], rows, 1);
+            break;
+        case 2:  // the bottom rows
+            std::fill_n(&present[pixels - stored], stored, 1);
+            break;
+        case 3:  // the right columns
+            for (int y = 0; y < w; ++y)
+                std::fill_n(&present[static_cast<size_t>(y) * h + (h - rows)], rows, 1);
+            break;
+        default:
+            std::fill_n(present.begin(), stored, 1);
+            break;
     }
 }
 
@@ -102,31 +143,35 @@ PackInfo ReadPackInfo(const uint8_t* data, size_t size) {
     return info;
 }
 
-int StoredWidth(int resolution) { return Stored(resolution).width; }
-int StoredHeight(int resolution) { return Stored(resolution).height; }
+int StoredWidth(int resolution) {
+    return Stored(resolution).width;
+}
+int StoredHeight(int resolution) {
+    return Stored(resolution).height;
+}
 
 RgbPicture DecodePicture(const uint8_t* data, size_t size, int resolution, int rotation) {
     const StoredImage image = Stored(resolution);
     const int w = image.width, h = image.height;
+    const int halfWidth = w / 2, halfHeight = h / 2;
     const size_t pairBytes = static_cast<size_t>(w) * 3;
 
-    // Pull the planes out of the interleaved row pairs: Y(2k), Y(2k+1), C1(k), C2(k).
-    std::vector<uint8_t> luma(static_cast<size_t>(w) * h, 0);
-    std::vector<uint8_t> c1(static_cast<size_t>(w / 2) * (h / 2), 156);
-    std::vector<uint8_t> c2(static_cast<size_t>(w / 2) * (h / 2), 137);
+    // The row pairs the pack holds: Y(2k), Y(2k+1), C1(k), C2(k) each.
     int pairsPresent = 0;
-    for (int k = 0; k < h / 2; ++k) {
-        size_t at = image.offset + static_cast<size_t>(k) * pairBytes;
+    while (pairsPresent < halfHeight) {
+        size_t at = image.offset + static_cast<size_t>(pairsPresent) * pairBytes;
         if (at > size || size - at < pairBytes) break;
-        const uint8_t* pair = data + at;
-        std::memcpy(&luma[static_cast<size_t>(2 * k) * w], pair, static_cast<size_t>(w) * 2);
-        std::memcpy(&c1[static_cast<size_t>(k) * (w / 2)], pair + 2 * w, w / 2);
-        std::memcpy(&c2[static_cast<size_t>(k) * (w / 2)], pair + 2 * w + w / 2, w / 2);
         ++pairsPresent;
     }
-    std::vector<uint8_t> c1Full, c2Full;
-    UpsampleChroma(c1, w / 2, h / 2, c1Full);
-    UpsampleChroma(c2, w / 2, h / 2, c2Full);
+    // Chroma of the pairs the pack does not hold reads as neutral, where the last pair held
+    // is averaged with the next one.
+    std::vector<uint8_t> c1(static_cast<size_t>(halfWidth) * halfHeight, 156);
+    std::vector<uint8_t> c2(static_cast<size_t>(halfWidth) * halfHeight, 137);
+    for (int k = 0; k < pairsPresent; ++k) {
+        const uint8_t* pair = data + image.offset + static_cast<size_t>(k) * pairBytes;
+        std::memcpy(&c1[static_cast<size_t>(k) * halfWidth], pair + 2 * w, halfWidth);
+        std::memcpy(&c2[static_cast<size_t>(k) * halfWidth], pair + 2 * w + halfWidth, halfWidth);
+    }
 
     const bool turned = rotation == 1 || rotation == 3;
     RgbPicture picture;
@@ -136,28 +181,34 @@ RgbPicture DecodePicture(const uint8_t* data, size_t size, int resolution, int r
     picture.rgb.assign(pixels * 3, 0);
     picture.luma.assign(pixels, 0);
     picture.present.assign(pixels, 0);
+    const int rowsPresent = pairsPresent * 2;
+    MarkPresent(picture.present, rotation, w, h, rowsPresent);
 
     const ColourTables& t = Tables();
-    const int rowsPresent = pairsPresent * 2;
+    std::vector<uint8_t> u(w), v(w);
+    uint8_t* rgb = picture.rgb.data();
+    uint8_t* grey = picture.luma.data();
     for (int sy = 0; sy < rowsPresent; ++sy) {
-        for (int sx = 0; sx < w; ++sx) {
-            // Where the stored pixel lands once the picture is upright.
-            int dx, dy;
-            switch (rotation) {
-                case 1: dx = sy; dy = w - 1 - sx; break;          // a quarter turn anticlockwise
-                case 2: dx = w - 1 - sx; dy = h - 1 - sy; break;  // half a turn
-                case 3: dx = h - 1 - sy; dy = sx; break;          // a quarter turn clockwise
-                default: dx = sx; dy = sy; break;
-            }
-            size_t from = static_cast<size_t>(sy) * w + sx;
-            size_t to = static_cast<size_t>(dy) * picture.width + dx;
-            int y = luma[from], u = c1Full[from], v = c2Full[from];
-            int32_t l = t.luma[y];
-            picture.rgb[to * 3 + 0] = Clip(l + t.redFromC2[v]);
-            picture.rgb[to * 3 + 1] = Clip(l + t.greenFromC1[u] + t.greenFromC2[v]);
-            picture.rgb[to * 3 + 2] = Clip(l + t.blueFromC1[u]);
-            picture.luma[to] = t.grey[y];
-            picture.present[to] = 1;
+        const int hy = sy / 2;
+        const uint8_t* c1Row = &c1[static_cast<size_t>(hy) * halfWidth];
+        const uint8_t* c2Row = &c2[static_cast<size_t>(hy) * halfWidth];
+        const int below = std::min(hy + 1, halfHeight - 1);
+        const bool odd = sy & 1;
+        UpsampleRow(c1Row, odd ? &c1[static_cast<size_t>(below) * halfWidth] : nullptr, halfWidth,
+                    u.data());
+        UpsampleRow(c2Row, odd ? &c2[static_cast<size_t>(below) * halfWidth] : nullptr, halfWidth,
+                    v.data());
+        const uint8_t* y = data + image.offset + static_cast<size_t>(hy) * pairBytes +
+                           static_cast<size_t>(odd) * w;
+        const Placement place = Place(rotation, w, h, sy);
+        ptrdiff_t to = place.rowStart;
+        for (int sx = 0; sx < w; ++sx, to += place.columnStep) {
+            const int32_t l = t.luma[y[sx]];
+            uint8_t* out = rgb + to * 3;
+            out[0] = Clip(l + t.redFromC2[v[sx]]);
+            out[1] = Clip(l + t.greenFromC1[u[sx]] + t.greenFromC2[v[sx]]);
+            out[2] = Clip(l + t.blueFromC1[u[sx]]);
+            grey[to] = t.grey[y[sx]];
         }
     }
     return picture;
