@@ -135,8 +135,8 @@ void BM_ScanBesideFind(benchmark::State& state) {
     }
     state.counters["pictures"] = static_cast<double>(tree.pictures);
     state.counters["folders"] = static_cast<double>(tree.folders);
-    state.counters["slices"] = benchmark::Counter(static_cast<double>(slices),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["slices"] =
+        benchmark::Counter(static_cast<double>(slices), benchmark::Counter::kAvgIterations);
     state.counters["scan_ms"] = benchmark::Counter(scanMs, benchmark::Counter::kAvgIterations);
     state.counters["find_ms"] = benchmark::Counter(findMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = findMs > 0 ? scanMs / findMs : 0;

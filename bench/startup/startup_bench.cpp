@@ -117,9 +117,8 @@ void BM_WindowCreationToFirstShow(benchmark::State& state) {
     long listed = 0;
     for (auto _ : state) {
         saverWindow = CreateWindowEx(WS_EX_TOPMOST, kClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                     GetSystemMetrics(SM_CXSCREEN),
-                                     GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                     saverInstance, nullptr);
+                                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                     nullptr, nullptr, saverInstance, nullptr);
         SendMessage(saverWindow, WM_TIMER, 1, 0);
         const bool shown = PictureShowing();
         state.PauseTiming();

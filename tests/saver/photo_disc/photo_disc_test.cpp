@@ -31,7 +31,8 @@ class PhotoDiscRunTest : public saver_run::SaverRunTest {
 };
 
 TEST_F(PhotoDiscRunTest, ThePicturesOfAPhotoDiscShowUprightAndItsServicePacksNever) {
-    Use(MachineWith("[cdrom]\npresent = yes\n\n[drive D]\nimage = discs/photo.iso\nkind = cdrom\n"));
+    Use(MachineWith(
+        "[cdrom]\npresent = yes\n\n[drive D]\nimage = discs/photo.iso\nkind = cdrom\n"));
     disc = machine->prefix() / "disc";
     Pack("-size 768x512 gradient:orange-navy", "PHOTO_CD/IMAGES/IMG0001.PCD");
     Pack("-size 512x768 gradient:lime-purple", "PHOTO_CD/IMAGES/IMG0002.PCD");  // portrait
@@ -52,9 +53,8 @@ TEST_F(PhotoDiscRunTest, ThePicturesOfAPhotoDiscShowUprightAndItsServicePacksNev
     ASSERT_EQ(run.status, 0) << run.errors;
 
     // A disc of the maker's that is walked like any other: its catalog under its label.
-    EXPECT_EQ(Catalog("TAVEX_PHOTO"), (Entries{{"Scanned", "complete"},
-                                               {"\\PHOTO_CD", "3"},
-                                               {"\\PHOTO_CD\\IMAGES", "3"}}));
+    EXPECT_EQ(Catalog("TAVEX_PHOTO"),
+              (Entries{{"Scanned", "complete"}, {"\\PHOTO_CD", "3"}, {"\\PHOTO_CD\\IMAGES", "3"}}));
     std::vector<std::filesystem::path> packs = {
         disc / "PHOTO_CD/IMAGES/IMG0001.PCD", disc / "PHOTO_CD/IMAGES/IMG0002.PCD",
         disc / "PHOTO_CD/IMAGES/IMG0003.PCD", disc / "PHOTO_CD/STARTUP.PCD"};
@@ -75,7 +75,8 @@ TEST_F(PhotoDiscRunTest, ThePicturesOfAPhotoDiscShowUprightAndItsServicePacksNev
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
     // The pictures retired last are the disc's own pictures.
     for (const char* key : {"3rdLastShownFile", "2ndLastShownFile"})
-        EXPECT_EQ(Option(key).rfind("D:\\PHOTO_CD\\IMAGES\\IMG000", 0), 0u) << key << "=" << Option(key);
+        EXPECT_EQ(Option(key).rfind("D:\\PHOTO_CD\\IMAGES\\IMG000", 0), 0u)
+            << key << "=" << Option(key);
 }
 
 }  // namespace

@@ -70,10 +70,8 @@ TEST_F(CatalogRunTest, AKeyDuringTheWalkClosesAtOnceAndTheNextRunGoesOnFromThePa
     WriteCatalog("[C:\\]\nScanned=partial\n\\A=9\n");
     auto resumed = Run("at 25000 key SPACE\n");
     ASSERT_EQ(resumed.status, 0) << resumed.errors;
-    EXPECT_EQ(Catalog("C:\\"), (Entries{{"Scanned", "complete"},
-                                        {"\\A", "9"},
-                                        {"\\BIG", "20000"},
-                                        {"\\C", "1"}}));
+    EXPECT_EQ(Catalog("C:\\"),
+              (Entries{{"Scanned", "complete"}, {"\\A", "9"}, {"\\BIG", "20000"}, {"\\C", "1"}}));
 }
 
 // "Scanned" is read by its first character: C, F, T or Y in either case mean the walk is
@@ -115,8 +113,8 @@ TEST_F(CatalogRunTest, AnExcludedFolderIsNotShownAndAnErasedCatalogIsWalkedAgain
     ASSERT_EQ(Catalog("C:\\"),
               (Entries{{"Scanned", "complete"}, {"\\PICS\\A", "1"}, {"\\PICS\\B", "1"}}));
 
-    auto excluded = Run("when dialog 2003\n  select 511 \"\\PICS\\B\"\n  click 2007\n  press 1\nend\n",
-                        {"/c"});
+    auto excluded =
+        Run("when dialog 2003\n  select 511 \"\\PICS\\B\"\n  click 2007\n  press 1\nend\n", {"/c"});
     ASSERT_EQ(excluded.status, 1) << excluded.errors << excluded.transcript;
     ASSERT_EQ(Catalog("C:\\"),
               (Entries{{"Scanned", "complete"}, {"\\PICS\\A", "1"}, {"!\\PICS\\B", "1"}}));
@@ -129,8 +127,8 @@ TEST_F(CatalogRunTest, AnExcludedFolderIsNotShownAndAnErasedCatalogIsWalkedAgain
     EXPECT_EQ(Option("2ndLastShownFile"), "C:\\PICS\\A\\A1.BMP");
     EXPECT_EQ(Option("LastShownFile"), "C:\\PICS\\A\\A1.BMP");
 
-    auto erased = Run("when dialog 2003\n  select 504 \"C:\\\\\"\n  click 2005\n  press 1\nend\n",
-                      {"/c"});
+    auto erased =
+        Run("when dialog 2003\n  select 504 \"C:\\\\\"\n  click 2005\n  press 1\nend\n", {"/c"});
     ASSERT_EQ(erased.status, 1) << erased.errors << erased.transcript;
     EXPECT_TRUE(Catalog("C:\\").empty()) << CatalogText();
     ASSERT_EQ(Run("at 1000 key SPACE\n").status, 0);

@@ -83,7 +83,8 @@ TEST_F(CdromRunTest, EachNoticeComesOnceWhenItsSourceFailsAndThenTheDefaultDiskI
 // A CD-ROM drive holding an ISO 9660 image: its label (ten characters, which DOS keeps as
 // HOLIDAY_.97) names the catalog, the disc is walked like any disk, and its pictures show.
 TEST_F(CdromRunTest, TheLabelOfAnIsoImageNamesTheDiscsCatalog) {
-    Use(MachineWith("[cdrom]\npresent = yes\n\n[drive D]\nimage = discs/holiday.iso\n"
+    Use(
+        MachineWith("[cdrom]\npresent = yes\n\n[drive D]\nimage = discs/holiday.iso\n"
                     "kind = cdrom\n"));
     Picture("disc/ROOT.BMP", 300, 200, 6);
     Picture("disc/PICS/TRIP/TRIP1.BMP", 200, 150, 4);
@@ -103,9 +104,9 @@ TEST_F(CdromRunTest, TheLabelOfAnIsoImageNamesTheDiscsCatalog) {
     // Both pictures came on screen, the newest folder's first (the folder the image was
     // made from stays only to compare with).
     int trip = 0, root = 0;
-    for (const auto& shown : Match({machine->prefix() / "disc/PICS/TRIP/TRIP1.BMP",
-                                    machine->prefix() / "disc/ROOT.BMP"},
-                                   ShotNames(200, 6000, 200, "t"))) {
+    for (const auto& shown : Match(
+             {machine->prefix() / "disc/PICS/TRIP/TRIP1.BMP", machine->prefix() / "disc/ROOT.BMP"},
+             ShotNames(200, 6000, 200, "t"))) {
         if (shown.index == 0 && trip == root) ++trip;
         if (shown.index == 1 && trip > root) ++root;
     }

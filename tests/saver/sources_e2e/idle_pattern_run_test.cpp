@@ -39,7 +39,7 @@ TEST_F(IdlePatternRunTest, EachTickDrawsThePatternInItsColoursAndErasesIt) {
         if (s.nonBlack < 20) drawing = false;
         if (s.nonBlack == 0 && sawTrails) ++blackAfterTrails;
     }
-    EXPECT_GE(patterns, 4);         // a new pattern on each tick, one after the other
+    EXPECT_GE(patterns, 4);          // a new pattern on each tick, one after the other
     EXPECT_GT(blackAfterTrails, 0);  // the screen black again once the trails are erased
     EXPECT_EQ(CatalogText(), "[C:\\]\nScanned=complete\n");
 }
@@ -63,8 +63,7 @@ TEST_F(IdlePatternRunTest, InputWhileThePatternDrawsTurnsItToErasingAtOnce) {
     ASSERT_EQ(stopped.status, 0) << stopped.errors;
     uint64_t exitAt = ExitTime(stopped);
     ASSERT_LT(exitAt, static_cast<uint64_t>(keyAt + 3000)) << stopped.transcript;
-    std::vector<ScreenStats> after =
-        Stats(ShotNames(keyAt, static_cast<int>(exitAt) - 1, 10, "s"));
+    std::vector<ScreenStats> after = Stats(ShotNames(keyAt, static_cast<int>(exitAt) - 1, 10, "s"));
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(after[0].nonBlack, growth[keyAt / kStep - 1].nonBlack);  // the same run so far
     for (size_t i = 1; i < after.size(); ++i) EXPECT_LE(after[i].nonBlack, after[i - 1].nonBlack);
@@ -76,9 +75,8 @@ TEST_F(IdlePatternRunTest, InputWhileThePatternDrawsTurnsItToErasingAtOnce) {
     ASSERT_GT(after[1].nonBlack, 0);
     int secondAt = keyAt + 10;
     ASSERT_GT(exitAt, static_cast<uint64_t>(secondAt + 100));
-    auto twice = Run("at " + std::to_string(keyAt) + " key SPACE\nat " +
-                     std::to_string(secondAt) + " snapshot second\nat " +
-                     std::to_string(secondAt) + " key SPACE\n");
+    auto twice = Run("at " + std::to_string(keyAt) + " key SPACE\nat " + std::to_string(secondAt) +
+                     " snapshot second\nat " + std::to_string(secondAt) + " key SPACE\n");
     ASSERT_EQ(twice.status, 0) << twice.errors;
     EXPECT_LE(ExitTime(twice), static_cast<uint64_t>(secondAt + 10)) << twice.transcript;
     EXPECT_GT(Stats({"second"})[0].nonBlack, 0);

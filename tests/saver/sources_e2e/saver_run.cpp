@@ -69,7 +69,9 @@ saver_test::ProgramRun SaverRunTest::Run(const std::string& script,
     return saver_test::RunLumisca(*machine, args, script, shots);
 }
 
-std::string SaverRunTest::CatalogText() { return saver_test::WindowsFileText("lumisca.ini"); }
+std::string SaverRunTest::CatalogText() {
+    return saver_test::WindowsFileText("lumisca.ini");
+}
 
 void SaverRunTest::WriteCatalog(const std::string& text) {
     saver_test::WriteWindowsFile("lumisca.ini", text);
@@ -80,9 +82,8 @@ Entries SaverRunTest::Catalog(const std::string& section) {
 }
 
 std::string SaverRunTest::Option(const std::string& key) {
-    for (const auto& [name, value] :
-         saver_test::SectionEntries(saver_test::WindowsFileText("CONTROL.INI"),
-                                    saver_test::kSaverSection))
+    for (const auto& [name, value] : saver_test::SectionEntries(
+             saver_test::WindowsFileText("CONTROL.INI"), saver_test::kSaverSection))
         if (name == key) return value;
     return "<missing>";
 }

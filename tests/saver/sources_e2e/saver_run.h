@@ -26,9 +26,9 @@ std::string MachineWith(const std::string& more = "");
 // What one snapshot shows, as screen_tool.py stats counts it.
 struct ScreenStats {
     int nonBlack = -1;
-    int yellow = -1;   // the notices' yellow
-    int points = -1;   // pixels in one of the idle pattern's colours
-    int other = -1;    // every other colour that is not black
+    int yellow = -1;  // the notices' yellow
+    int points = -1;  // pixels in one of the idle pattern's colours
+    int other = -1;   // every other colour that is not black
     int yellowTop = -1, yellowBottom = -1;
 };
 
@@ -64,7 +64,8 @@ class SaverRunTest : public ::testing::Test {
 
     std::filesystem::path Shot(const std::string& name) const;
     // Shot names made by SnapshotsEvery.
-    static std::vector<std::string> ShotNames(int from, int to, int step, const std::string& prefix);
+    static std::vector<std::string> ShotNames(int from, int to, int step,
+                                              const std::string& prefix);
     std::vector<ScreenStats> Stats(const std::vector<std::string>& shots) const;
     std::vector<Shown> Match(const std::vector<std::filesystem::path>& references,
                              const std::vector<std::string>& shots) const;
