@@ -81,7 +81,7 @@ LogicalPalette& SelectedPalette(DeviceContext& dc) {
 }
 
 uint32_t PalettePixel(const LogicalPalette& palette, unsigned entry, bool indexed) {
-    if (entry >= palette.entries.size()) return indexed ? 0 : 0;
+    if (entry >= palette.entries.size()) return 0;  // black on either kind of screen
     const PALETTEENTRY& e = palette.entries[entry];
     uint32_t rgb = (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
     if (!indexed) return TrueColourPixel(rgb);

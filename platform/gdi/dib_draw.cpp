@@ -324,7 +324,9 @@ size_t DibInfoSize(const void* info, UINT colourUse) {
     DibHeader h;
     // The header's own size first, then everything it says follows.
     uint32_t size = U32(p);
-    if (!ParseHeader(p, size == 12 ? 12 : (size >= 40 && size <= 124 ? size : 0), &h)) return 0;
+    // (Past a 40-byte header only BI_BITFIELDS reads on: its three masks.)
+    if (!ParseHeader(p, size == 12 ? 12 : (size >= 40 && size <= 124 ? size + 12 : 0), &h))
+        return 0;
     size_t entry = colourUse == DIB_PAL_COLORS ? 2 : h.entrySize;
     return h.tableOffset + h.colours * entry;
 }

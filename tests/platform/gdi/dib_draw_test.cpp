@@ -88,6 +88,22 @@ TEST(DibDraw, EveryDepthDrawsThePicture) {
     ReleaseDC(nullptr, dc);
 }
 
+// Sixteen bits with BI_BITFIELDS: the masks after the header say 5-6-5.
+TEST(DibDraw, BitFieldsGiveTheChannels) {
+    winhost::testing::TestMachine machine{ScreenIni(2, 1, 32)};
+    HDC dc = GetDC(nullptr);
+    Dib dib = MakeDib(2, 1, 16, {}, {0x00, 0xF8, 0xE0, 0x07}, BI_BITFIELDS);  // red, green
+    const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+    dib.info.resize(sizeof(BITMAPINFOHEADER) + sizeof masks);
+    std::memcpy(dib.info.data() + sizeof(BITMAPINFOHEADER), masks, sizeof masks);
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 2, 1, dib.bits.data(), dib.Info(), DIB_RGB_COLORS,
+                            SRCCOPY),
+              1);
+    EXPECT_EQ(ScreenPixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(1, 0), 0x00FF00u);
+    ReleaseDC(nullptr, dc);
+}
+
 TEST(DibDraw, TopDownRowsComeFirstWithANegativeHeight) {
     winhost::testing::TestMachine machine{ScreenIni(4, 2, 32)};
     HDC dc = GetDC(nullptr);
