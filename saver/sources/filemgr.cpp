@@ -106,7 +106,10 @@ int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patt
     uint16_t arrived = 0;
     auto isSeparator = [](char c) { return c == ';' || c == ',' || c == ' '; };
     char* cursor = copy;
-    while (!found && !arrived) {
+    // The count is a 16-bit number: it stops at the largest one, so that a folder of more
+    // matching files is counted as that many instead of wrapping round to a negative count
+    // (at -1 it would read as input, and the walk would count that folder for ever).
+    while (!found && !arrived && count < INT16_MAX) {
         while (*cursor && isSeparator(*cursor)) ++cursor;
         if (!*cursor) break;
         char* pattern = cursor;
@@ -125,7 +128,7 @@ int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patt
             }
             arrived = LOWORD(GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON));
             inputPending = arrived;
-            if (arrived) break;
+            if (arrived || count == INT16_MAX) break;
             result = search->FindNext(0);
         }
         delete search;

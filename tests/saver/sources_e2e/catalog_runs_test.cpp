@@ -74,6 +74,17 @@ TEST_F(CatalogRunTest, AKeyDuringTheWalkClosesAtOnceAndTheNextRunGoesOnFromThePa
               (Entries{{"Scanned", "complete"}, {"\\A", "9"}, {"\\BIG", "20000"}, {"\\C", "1"}}));
 }
 
+// A count of pictures is a 16-bit number. A folder of 65,535 of them once counted round to
+// -1, which reads as "input arrived": the walk stayed on that folder and counted it again at
+// every tick for as long as the saver ran. It is counted as 32,767 now.
+TEST_F(CatalogRunTest, AFolderOfMorePicturesThanACountHoldsIsCataloguedAtTheLargestCount) {
+    SmallFiles("drive_c/HUGE", 65535);
+    Options("CdromDrive=E\n");
+    auto run = Run("at 40000 key SPACE\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Catalog("C:\\"), (Entries{{"Scanned", "complete"}, {"\\HUGE", "32767"}}));
+}
+
 // "Scanned" is read by its first character: C, F, T or Y in either case mean the walk is
 // done; anything else means it is under way; a missing key means the disk was never walked.
 TEST_F(CatalogRunTest, TheScannedValueIsReadByItsFirstCharacter) {
