@@ -214,6 +214,14 @@ class WindowDesktop : public Desktop {
                 Show(true);
                 return false;
             case SDL_MOUSEMOTION:
+                // The first report only tells where the pointer already is: the machine's
+                // cursor goes there without a mouse message, as on a screen where the pointer
+                // stands still, so a saver does not take the window's appearing for a move.
+                if (!pointerKnown_) {
+                    pointerKnown_ = true;
+                    SetCursorPos(event.motion.x, event.motion.y);
+                    return false;
+                }
                 InjectMouseMove(event.motion.x, event.motion.y);
                 return true;
             case SDL_MOUSEBUTTONDOWN:
@@ -317,6 +325,7 @@ class WindowDesktop : public Desktop {
     uint64_t shownAt_ = 0;
     bool fullScreen_ = false;
     bool cursorShown_ = false;
+    bool pointerKnown_ = false;  // a pointer position has come from the window system
     bool videoStarted_ = false;
 };
 
