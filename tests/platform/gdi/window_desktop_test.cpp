@@ -163,7 +163,10 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
     event.key.keysym.sym = SDLK_a;
     SDL_PushEvent(&event);
     event = SDL_Event{};
-    event.type = SDL_MOUSEMOTION;
+    event.type = SDL_MOUSEMOTION;  // (the first pointer report only places the cursor)
+    event.motion.x = 5;
+    event.motion.y = 5;
+    SDL_PushEvent(&event);
     event.motion.x = 20;
     event.motion.y = 10;
     SDL_PushEvent(&event);
