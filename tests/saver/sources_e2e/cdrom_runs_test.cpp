@@ -64,8 +64,9 @@ TEST_F(CdromRunTest, EachNoticeComesOnceWhenItsSourceFailsAndThenTheDefaultDiskI
             if (notice && !before) {
                 ++episodes;
                 if (first == 0) first = (static_cast<int>(i) + 1) * kStep;
-                int lines = (stats[i].yellowBottom - stats[i].yellowTop) / 30 + 1;
-                EXPECT_EQ(lines == 1, c.oneLine) << "lines " << lines << " at " << names[i];
+                // The notice's font is 36 units high: one line of text is less than 40 rows.
+                int rows = stats[i].yellowBottom - stats[i].yellowTop + 1;
+                EXPECT_EQ(rows < 40, c.oneLine) << rows << " rows of text at " << names[i];
             }
             before = notice;
         }
