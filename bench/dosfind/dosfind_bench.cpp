@@ -66,8 +66,8 @@ Tree& TheTree() {
 long FindWalk(const std::string& folder) {
     long files = 0;
     _find_t record{};
-    std::string spec = folder + "\\*.*";
-    for (unsigned r = _dos_findfirst(spec.c_str(), _A_SUBDIR, &record); r == 0;
+    std::string searchPattern = folder + "\\*.*";
+    for (unsigned r = _dos_findfirst(searchPattern.c_str(), _A_SUBDIR, &record); r == 0;
          r = _dos_findnext(&record)) {
         if (record.name[0] == '.') continue;
         if (record.attrib & _A_SUBDIR)

@@ -218,11 +218,11 @@ unsigned Continue(_find_t* record) {
 
 }  // namespace
 
-unsigned FindFirst(const char* spec, unsigned attributes, _find_t* record) {
+unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* record) {
     if (!record) return kFileNotFound;
     std::memset(record->reserved, 0, sizeof record->reserved);
-    if (!spec) return kPathNotFound;
-    std::string_view path(spec);
+    if (!searchPattern) return kPathNotFound;
+    std::string_view path(searchPattern);
     size_t cut = path.find_last_of("\\/:");
     std::string_view folderPart = cut == std::string_view::npos ? "" : path.substr(0, cut + 1);
     std::string_view pattern = cut == std::string_view::npos ? path : path.substr(cut + 1);

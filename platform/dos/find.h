@@ -5,7 +5,7 @@
 
 namespace winhost::dos {
 
-unsigned FindFirst(const char* spec, unsigned attributes, _find_t* record);
+unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* record);
 unsigned FindNext(_find_t* record);
 
 }  // namespace winhost::dos

@@ -145,11 +145,11 @@ void DosInterrupt(REGS& r, SREGS& s) {
             break;
         }
         case 0x4E: {
-            std::string spec;
+            std::string searchPattern;
             _find_t* dta = Dta();
             if (!dta) return Fail(r, 3);
-            if (!ReadText(s.ds, r.x.dx, &spec)) return Fail(r, 3);
-            unsigned result = FindFirst(spec.c_str(), r.x.cx, dta);
+            if (!ReadText(s.ds, r.x.dx, &searchPattern)) return Fail(r, 3);
+            unsigned result = FindFirst(searchPattern.c_str(), r.x.cx, dta);
             if (result) return Fail(r, static_cast<uint16_t>(result));
             r.x.ax = 0;
             break;

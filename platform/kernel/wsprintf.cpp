@@ -21,7 +21,7 @@ struct Output {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     bool alternate = false;
@@ -29,19 +29,19 @@ struct Spec {
     int precision = -1;
 };
 
-// Writes body (with an optional sign or prefix) padded to the spec's width.
-void Emit(Output& output, const Spec& spec, const char* prefix, const char* body, int bodyLength) {
+// Writes body (with an optional sign or prefix) padded to the conversion's width.
+void Emit(Output& output, const Conversion& conversion, const char* prefix, const char* body, int bodyLength) {
     int prefixLength = static_cast<int>(std::strlen(prefix));
     int digitsPad = 0;
-    if (spec.precision >= 0 && bodyLength < spec.precision) digitsPad = spec.precision - bodyLength;
+    if (conversion.precision >= 0 && bodyLength < conversion.precision) digitsPad = conversion.precision - bodyLength;
     int total = prefixLength + digitsPad + bodyLength;
-    int pad = spec.width > total ? spec.width - total : 0;
-    if (!spec.left && !spec.zero) output.Repeat(' ', pad);
+    int pad = conversion.width > total ? conversion.width - total : 0;
+    if (!conversion.left && !conversion.zero) output.Repeat(' ', pad);
     for (int i = 0; i < prefixLength; ++i) output.Put(prefix[i]);
-    if (!spec.left && spec.zero) output.Repeat('0', pad);
+    if (!conversion.left && conversion.zero) output.Repeat('0', pad);
     output.Repeat('0', digitsPad);
     for (int i = 0; i < bodyLength; ++i) output.Put(body[i]);
-    if (spec.left) output.Repeat(' ', pad);
+    if (conversion.left) output.Repeat(' ', pad);
 }
 
 int Digits(uint32_t value, unsigned base, bool upper, char* buffer) {
@@ -70,22 +70,22 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
             continue;
         }
         const char* start = p++;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                conversion.left = true;
             else if (*p == '0')
-                spec.zero = true;
+                conversion.zero = true;
             else if (*p == '#')
-                spec.alternate = true;
+                conversion.alternate = true;
             else
                 break;
         }
-        while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
+        while (*p >= '0' && *p <= '9') conversion.width = conversion.width * 10 + (*p++ - '0');
         if (*p == '.') {
-            spec.precision = 0;
+            conversion.precision = 0;
             for (++p; *p >= '0' && *p <= '9'; ++p)
-                spec.precision = spec.precision * 10 + (*p - '0');
+                conversion.precision = conversion.precision * 10 + (*p - '0');
         }
         bool shortValue = false;
         if (*p == 'l')
@@ -98,8 +98,8 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
                 const char* text = va_arg(arguments, const char*);
                 if (!text) text = "(null)";
                 int length = 0;
-                while (text[length] && (spec.precision < 0 || length < spec.precision)) ++length;
-                Spec plain = spec;
+                while (text[length] && (conversion.precision < 0 || length < conversion.precision)) ++length;
+                Conversion plain = conversion;
                 plain.precision = -1;
                 plain.zero = false;
                 Emit(out, plain, "", text, length);
@@ -107,7 +107,7 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
             }
             case 'c': {
                 body[0] = static_cast<char>(va_arg(arguments, int));
-                Spec plain = spec;
+                Conversion plain = conversion;
                 plain.precision = -1;
                 plain.zero = false;
                 Emit(out, plain, "", body, 1);
@@ -120,7 +120,7 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
                 uint32_t magnitude =
                     value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
                 int n = Digits(magnitude, 10, false, body);
-                Emit(out, spec, value < 0 ? "-" : "", body, n);
+                Emit(out, conversion, value < 0 ? "-" : "", body, n);
                 break;
             }
             case 'u':
@@ -131,8 +131,8 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
                 unsigned base = *p == 'u' ? 10 : 16;
                 int n = Digits(value, base, *p == 'X', body);
                 const char* prefix = "";
-                if (spec.alternate && base == 16 && value != 0) prefix = *p == 'X' ? "0X" : "0x";
-                Emit(out, spec, prefix, body, n);
+                if (conversion.alternate && base == 16 && value != 0) prefix = *p == 'X' ? "0X" : "0x";
+                Emit(out, conversion, prefix, body, n);
                 break;
             }
             case '\0':

@@ -257,11 +257,11 @@ class Parser {
         } else if (what == "key") {
             if (!Count(number, t, 4, "at TIME key NAME")) return false;
             e.kind = ScriptEvent::Kind::Key;
-            std::string spec = t[3].text;
+            std::string keyName = t[3].text;
             for (;;) {
-                size_t plus = spec.find('+');
-                if (plus == std::string::npos || plus + 1 == spec.size()) break;
-                std::string modifier = Lower(spec.substr(0, plus));
+                size_t plus = keyName.find('+');
+                if (plus == std::string::npos || plus + 1 == keyName.size()) break;
+                std::string modifier = Lower(keyName.substr(0, plus));
                 if (modifier == "shift")
                     e.shift = true;
                 else if (modifier == "ctrl")
@@ -269,10 +269,11 @@ class Parser {
                 else if (modifier == "alt")
                     e.alt = true;
                 else
-                    return Fail(number, "unknown modifier \"" + spec.substr(0, plus) + "\"");
-                spec = spec.substr(plus + 1);
+                    return Fail(number, "unknown modifier \"" + keyName.substr(0, plus) + "\"");
+                keyName = keyName.substr(plus + 1);
             }
-            if (!KeyCode(spec, &e.virtualKey)) return Fail(number, "unknown key \"" + spec + "\"");
+            if (!KeyCode(keyName, &e.virtualKey))
+                return Fail(number, "unknown key \"" + keyName + "\"");
         } else if (what == "type") {
             if (!Count(number, t, 4, "at TIME type TEXT")) return false;
             e.kind = ScriptEvent::Kind::Type;

@@ -45,10 +45,10 @@ DirSearch::DirSearch(DirSearch* pBasedOn) : basedOn(pBasedOn) {
 }
 
 int16_t DirSearch::FindFirst(const char* pattern, uint16_t attributes) {
-    char spec[kPathSize];
-    lstrcpyn(spec, dirPath.HasText() ? dirPath.Text() : "", kPathSize);
-    lstrcpyn(spec + lstrlen(spec), pattern, kPathSize - lstrlen(spec));
-    unsigned result = _dos_findfirst(spec, attributes, &findData);
+    char searchPattern[kPathSize];
+    lstrcpyn(searchPattern, dirPath.HasText() ? dirPath.Text() : "", kPathSize);
+    lstrcpyn(searchPattern + lstrlen(searchPattern), pattern, kPathSize - lstrlen(searchPattern));
+    unsigned result = _dos_findfirst(searchPattern, attributes, &findData);
     if (attributes == 0) return static_cast<int16_t>(result);
     // With an attribute mask DOS also returns ordinary files; pass over those and the
     // "." and ".." entries.

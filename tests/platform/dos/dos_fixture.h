@@ -8,11 +8,11 @@
 
 namespace dostest {
 
-// Every name a search of `spec` finds, with _dos_findfirst/_dos_findnext.
-inline std::vector<std::string> FindAll(const std::string& spec, unsigned attributes) {
+// Every name a search of `searchPattern` finds, with _dos_findfirst/_dos_findnext.
+inline std::vector<std::string> FindAll(const std::string& searchPattern, unsigned attributes) {
     std::vector<std::string> names;
     _find_t found{};
-    for (unsigned r = _dos_findfirst(spec.c_str(), attributes, &found); r == 0;
+    for (unsigned r = _dos_findfirst(searchPattern.c_str(), attributes, &found); r == 0;
          r = _dos_findnext(&found))
         names.push_back(found.name);
     return names;
@@ -20,7 +20,7 @@ inline std::vector<std::string> FindAll(const std::string& spec, unsigned attrib
 
 // One step of the search through interrupt 21h, the way the 16-bit programs call it: set the
 // disk transfer area to `record` (function 1Ah), then find first (4Eh) or next (4Fh).
-inline bool DtaFind(_find_t* record, const char* spec, unsigned attributes) {
+inline bool DtaFind(_find_t* record, const char* searchPattern, unsigned attributes) {
     union REGS r {};
     struct SREGS s {};
     r.h.ah = 0x1A;
@@ -28,11 +28,11 @@ inline bool DtaFind(_find_t* record, const char* spec, unsigned attributes) {
     r.x.dx = FP_OFF(record);
     intdosx(&r, &r, &s);
     r = {};
-    if (spec) {
+    if (searchPattern) {
         r.h.ah = 0x4E;
         r.x.cx = static_cast<uint16_t>(attributes);
-        s.ds = FP_SEG(spec);
-        r.x.dx = FP_OFF(spec);
+        s.ds = FP_SEG(searchPattern);
+        r.x.dx = FP_OFF(searchPattern);
     } else {
         r.h.ah = 0x4F;
     }

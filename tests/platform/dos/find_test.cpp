@@ -197,8 +197,8 @@ class InterleavedSearch : public ::testing::Test {
 void Walk(const std::string& folder, const std::string& shown, int depth, Names& out,
           const std::function<bool(_find_t*, const std::string*)>& step) {
     _find_t record{};
-    std::string spec = folder + "\\*.*";
-    for (bool found = step(&record, &spec); found; found = step(&record, nullptr)) {
+    std::string searchPattern = folder + "\\*.*";
+    for (bool found = step(&record, &searchPattern); found; found = step(&record, nullptr)) {
         std::string name = record.name;
         if (name == "." || name == "..") continue;
         std::string path = shown.empty() ? name : shown + "\\" + name;
@@ -214,12 +214,12 @@ TEST_F(InterleavedSearch, ThreeDepthsEachInItsOwnRecord) {
         "A\\A2\\DEEP", "A\\A2\\Z.TXT", "B",       "B\\B.TXT",     "B\\B1",        "B\\B1\\V.TXT",
         "C",           "C\\EMPTY.TXT", "ROOT.TXT"};
     Names viaRunTime, viaInterrupt;
-    Walk("C:\\T", "", 1, viaRunTime, [](_find_t* record, const std::string* spec) {
-        return (spec ? _dos_findfirst(spec->c_str(), _A_SUBDIR, record) : _dos_findnext(record)) ==
+    Walk("C:\\T", "", 1, viaRunTime, [](_find_t* record, const std::string* searchPattern) {
+        return (searchPattern ? _dos_findfirst(searchPattern->c_str(), _A_SUBDIR, record) : _dos_findnext(record)) ==
                0;
     });
-    Walk("C:\\T", "", 1, viaInterrupt, [](_find_t* record, const std::string* spec) {
-        return dostest::DtaFind(record, spec ? spec->c_str() : nullptr, _A_SUBDIR);
+    Walk("C:\\T", "", 1, viaInterrupt, [](_find_t* record, const std::string* searchPattern) {
+        return dostest::DtaFind(record, searchPattern ? searchPattern->c_str() : nullptr, _A_SUBDIR);
     });
     EXPECT_EQ(viaRunTime, tree);
     EXPECT_EQ(viaInterrupt, tree);  // depth 3 lists DEEP but does not enter it
