@@ -114,6 +114,18 @@ TEST_F(CatalogRunTest, TheScannedValueIsReadByItsFirstCharacter) {
     }
 }
 
+// A folder excluded while the catalog is still "partial" is counted again when the walk
+// reaches it, and so is included once more; its excluded key stays.
+TEST_F(CatalogRunTest, AFolderExcludedWhileTheWalkIsUnderWayIsListedAgain) {
+    Picture("drive_c/OLD/O1.BMP", 200, 150);
+    Picture("drive_c/OLD/O2.BMP", 200, 150);
+    Picture("drive_c/NEW/N1.BMP", 200, 150);
+    Options("CdromDrive=E\n");
+    WriteCatalog("[C:\\]\nScanned=partial\n!\\OLD=2\n");
+    ASSERT_EQ(Run("at 1500 key SPACE\n").status, 0);
+    EXPECT_EQ(CatalogText(), "[C:\\]\nScanned=complete\n!\\OLD=2\n\\NEW=1\n\\OLD=2\n");
+}
+
 // The catalog through its whole life: walked, a folder excluded in the configuration
 // dialog and then never shown, the catalog erased and the disk walked afresh.
 TEST_F(CatalogRunTest, AnExcludedFolderIsNotShownAndAnErasedCatalogIsWalkedAgain) {
