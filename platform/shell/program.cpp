@@ -14,6 +14,7 @@
 #include <winhost/script.h>
 #include <winhost/transcript.h>
 
+#include <win/mmsystem.h>
 #include <win/user.h>
 
 namespace winhost {
@@ -61,6 +62,9 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     }
 
     Config();
+    // Asking for the wave devices makes SYSTEM.INI name the machine's wave driver (or "NONE"),
+    // as Windows setup left it, before the program can read it.
+    waveOutGetNumDevs();
     Desktop& desktop = CurrentDesktop();
     if (script && desktop.IsHeadless())
         InstallScript(std::move(*script));

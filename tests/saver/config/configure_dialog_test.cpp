@@ -128,3 +128,17 @@ TEST_F(ConfigureDialogTest, SetPasswordOpensTheChangePasswordDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConfigureDialogWithoutWaveDevice, SystemIniSaysNoneAndNoTrackIsWritten) {
+    winhost::testing::TestMachine machine(
+        "[machine]\nwindows = C:\\WINDOWS\nwave = no\n[drive C]\npath = drive_c\nkind = fixed\n");
+    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection + "]\nSoundMode=117\n");
+    auto run = RunLumisca(machine, {"/c"}, "when dialog 2003\n  press 2\nend\n");
+    ASSERT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(Value(WindowsFileText("system.ini"), "drivers", "Wave"), "NONE");
+    EXPECT_EQ(Value(WindowsFileText("control.ini"), saver_test::kSaverSection, "SoundMode"), "113");
+}
+
+}  // namespace
