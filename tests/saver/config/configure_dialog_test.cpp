@@ -142,3 +142,31 @@ TEST(ConfigureDialogWithoutWaveDevice, SystemIniSaysNoneAndNoTrackIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step on a disabled control ends a scripted run with 97, which shows the enabling rules.
+TEST(ConfigureDialogEnabling, FitToScreenDisablesTransitionsAndBack) {
+    winhost::testing::TestMachine machine;
+    auto blocked = RunLumisca(machine, {"/c"}, "when dialog 2003\n  check 529\n  uncheck 519\n  press 1\nend\n");
+    EXPECT_EQ(blocked.status, 97);
+    EXPECT_NE(blocked.errors.find("519"), std::string::npos) << blocked.errors;
+
+    auto freed = RunLumisca(machine, {"/c"},
+                            "when dialog 2003\n  check 529\n  uncheck 529\n  uncheck 519\n  press 1\nend\n");
+    ASSERT_EQ(freed.status, 1) << freed.errors;
+    EXPECT_EQ(Value(WindowsFileText("control.ini"), saver_test::kSaverSection, "Transitions"), "FALSE");
+}
+
+TEST(ConfigureDialogEnabling, SetPasswordFollowsPasswordProtected) {
+    winhost::testing::TestMachine machine;
+    auto blocked = RunLumisca(machine, {"/c"}, "when dialog 2003\n  click 110\n  press 2\nend\n");
+    EXPECT_EQ(blocked.status, 97) << "Set Password is disabled while protection is off";
+    auto opened = RunLumisca(machine, {"/c"},
+                             "when dialog 2003\n  click 111\n  click 110\n  press 2\nend\n"
+                             "when dialog 2000\n  press 2\nend\n");
+    EXPECT_EQ(opened.status, 1) << opened.errors;
+    EXPECT_NE(opened.transcript.find("dialog open 2000"), std::string::npos);
+}
+
+}  // namespace
