@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The saver in a real window, under a virtual X server: it goes full screen, shows a sample
+# picture, and stays up until the window system ends it (no input, so no close).
+# Usage: saver_window_test.sh <lumisca> <samples folder> <work folder>
+set -u
+program=$1 samples=$2 work=$3
+command -v Xvfb > /dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
+rm -rf "$work" && mkdir -p "$work/prefix/drive_c/WINDOWS" "$work/prefix/drive_c/PICTURES"
+cp "$samples"/aurora.bmp "$work/prefix/drive_c/PICTURES/"
+printf '[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\nkind = fixed\n' > "$work/prefix/machine.ini"
+printf '[Screen Saver.Tavex Lumisca]\nTransitions=FALSE\nSlideTime=30\n' > "$work/prefix/drive_c/WINDOWS/CONTROL.INI"
+
+# A screen larger than the machine's 640 x 480: the X pointer starts at its centre, away from
+# the machine's cursor, as a real pointer is, so a saver that took the window's first pointer
+# report for a mouse move would close at once.
+exec 3< <(Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp 2> "$work/xvfb.log")
+read -r -t 10 number <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+xvfb=$(pgrep -n -x Xvfb)
+trap 'kill $xvfb 2>/dev/null' EXIT
+export DISPLAY=":$number" WINHOST_DESKTOP=window WINHOST_PREFIX="$work/prefix" WINHOST_LOG="$work/transcript"
+unset WINHOST_SCRIPT
+timeout -s TERM 6 "$program" /s &
+saver=$!
+sleep 4
+/usr/bin/import -window root -depth 8 "$work/screen.ppm" 2> /dev/null
+wait $saver
+
+fail=0
+# Still running after 4 seconds: the exit line comes from the window system's end at 6 s.
+exit_ms=$(awk '/ exit code=/ {print $1}' "$work/transcript")
+if [ -z "$exit_ms" ] || [ "$exit_ms" -lt 4000 ]; then
+  echo "the saver ended early, at ${exit_ms:-?} ms:"; cat "$work/transcript"; fail=1
+fi
+# The picture is on the screen: many pixels that are not black.
+lit=$(/usr/bin/convert "$work/screen.ppm" -colorspace Gray -threshold 5% -format '%[fx:mean*w*h]' info: 2>/dev/null)
+lit=${lit%.*}
+if [ -z "$lit" ] || [ "$lit" -lt 100000 ]; then
+  echo "the screen shows no picture (lit pixels: ${lit:-?})"; fail=1
+fi
+[ $fail -eq 0 ] && echo "the saver stayed up full screen and showed its picture"
+exit $fail
