@@ -1,6 +1,7 @@
 // Dialogs from templates: the window in dialog units of its font, its controls, WM_SETFONT
 // and WM_INITDIALOG with its focus rule; DialogBoxParam's modal loop over an owner that is
 // disabled meanwhile, and EndDialog.
+#include <algorithm>
 #include <map>
 
 #include <winhost/desktop.h>
@@ -133,6 +134,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND o
         int width = window.right - window.left, height = window.bottom - window.top;
         int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
         int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+        window = RECT{left, top, left + width, top + height};
+    }
+    if (!child) {
+        // A top-level dialog is kept on the screen, as the dialog manager does: moved left and
+        // up as far as it must, but never past the screen's top-left corner.
+        LONG width = window.right - window.left, height = window.bottom - window.top;
+        LONG left = std::max<LONG>(0, std::min<LONG>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
+        LONG top = std::max<LONG>(0, std::min<LONG>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
         window = RECT{left, top, left + width, top + height};
     }
     const char* className = dialog.className.empty() ? kDialogClass : dialog.className.c_str();

@@ -246,7 +246,7 @@ TEST_F(DialogBoxTest, DialogByNameAndMissingTemplate) {
 
 // A template built in memory as a program would: DLGTEMPLATE, no menu, the dialog class, a
 // caption, then one DLGITEMTEMPLATE for an OK button (class atom 0x80).
-std::vector<WORD> OkTemplate() {
+std::vector<WORD> OkTemplate(short x = 10, short y = 10) {
     std::vector<WORD> words;
     auto put = [&words](const void* data, size_t bytes) {
         const auto* p = static_cast<const WORD*>(data);
@@ -256,7 +256,7 @@ std::vector<WORD> OkTemplate() {
         for (; *t; ++t) words.push_back(static_cast<WORD>(*t));
         words.push_back(0);
     };
-    DLGTEMPLATE dialog{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 1, 10, 10, 80, 40};
+    DLGTEMPLATE dialog{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 1, x, y, 80, 40};
     static_assert(sizeof dialog == 18, "a template header is 18 bytes");
     put(&dialog, sizeof dialog);
     words.push_back(0);  // no menu
@@ -280,6 +280,20 @@ TEST_F(DialogBoxTest, TemplateInMemory) {
                                       nullptr, RecordingProc, 0),
               IDOK);
     EXPECT_NE(winhost::TranscriptText().find("dialog end indirect result=1"), std::string::npos);
+}
+
+TEST_F(DialogBoxTest, TopLevelDialogIsKeptOnTheScreen) {
+    // Placed well past the bottom-right corner of the screen: moved back onto it.
+    std::vector<WORD> words = OkTemplate(2000, 2000);
+    HWND dialog = CreateDialogIndirectParamA(Instance(), reinterpret_cast<LPCDLGTEMPLATE>(words.data()),
+                                             nullptr, RecordingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT rect;
+    GetWindowRect(dialog, &rect);
+    EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_GE(rect.left, 0);
+    DestroyWindow(dialog);
 }
 
 TEST_F(DialogBoxTest, ModelessDialogDestroyedByTheProgramEnds) {
