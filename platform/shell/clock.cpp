@@ -66,7 +66,9 @@ bool ClockIsVirtual() { return State().isVirtual; }
 
 void ClockSetVirtual(bool isVirtual) {
     ClockState& state = State();
-    if (isVirtual && !state.isVirtual) state.virtualNow = ClockNow();
+    // A virtual clock starts at 0, however long the machine took to come up in real time,
+    // so that a scripted run is the same every time.
+    if (isVirtual && !state.isVirtual) state.virtualNow = 0;
     state.isVirtual = isVirtual;
 }
 

@@ -20,6 +20,7 @@ uint64_t ClockTick();
 void ClockAdvanceTo(uint64_t ms);
 
 bool ClockIsVirtual();
+// Switching from real to virtual time starts the virtual clock at 0.
 void ClockSetVirtual(bool isVirtual);
 
 constexpr uint64_t kVirtualStepMs = 1;
