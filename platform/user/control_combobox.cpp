@@ -2,19 +2,18 @@
 // same here): a field showing the chosen entry, sorted or in order (CBS_SORT), CB_ messages,
 // CBN_SELCHANGE when the user chooses, and a drop-down list box below the field.
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "control_common.h"
-#include "control_list_items.h"
+#include "control_list_choice.h"
+#include "control_list_paint.h"
 #include "control_listbox.h"
 
 namespace winhost::controls {
 namespace {
 
 struct ComboState {
-    ListItems items;
-    int selected = -1;
+    ListChoice choice;
     int droppedHeight = 0;  // the height the template gave: field and list together
     HWND dropped = nullptr;
     bool focused = false;
@@ -55,10 +54,10 @@ void OpenDropDown(HWND combo) {
     if (!list) return;
     SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(combo)), 0);
     auto& after = States()[combo];
-    for (int i = 0; i < after.items.Count(); ++i)
+    for (int i = 0; i < after.choice.Count(); ++i)
         SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(after.items.At(i).text.c_str()));
-    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(after.selected), 0);
+                     reinterpret_cast<LPARAM>(after.choice.items().At(i).text.c_str()));
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(after.choice.selected()), 0);
     AttachListToCombo(list, combo);
     after.dropped = list;
     ShowWindow(list, SW_SHOWNA);
@@ -66,10 +65,8 @@ void OpenDropDown(HWND combo) {
 
 // The user chose an entry: select it, tell the parent when it changed.
 void UserSelect(HWND combo, int index) {
-    auto& state = States()[combo];
-    if (!state.items.Valid(index)) return;
-    bool changed = state.selected != index;
-    state.selected = index;
+    bool changed;
+    if (!States()[combo].choice.Choose(index, changed)) return;
     InvalidateRect(combo, nullptr, FALSE);
     if (changed) Notify(combo, CBN_SELCHANGE);
 }
@@ -79,19 +76,16 @@ void Draw(HWND combo, HDC dc, const RECT& client, const ComboState& state) {
     Fill(dc, client, kField);
     Frame(dc, client, kFrame);
     RECT button{client.right - kButtonWidth, client.top, client.right, client.bottom};
-    Fill(dc, button, kFace);
-    Frame(dc, button, kFrame);
-    Raised(dc, RECT{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1}, 1,
-           state.dropped != nullptr);
+    ButtonFace(dc, button, state.dropped != nullptr);
     int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
     for (int i = 0; i < 4; ++i) Fill(dc, RECT{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, kFrame);
     RECT field{client.left + 2, client.top + 2, button.left - 1, client.bottom - 2};
     if (state.focused && !state.dropped) Fill(dc, field, kSelection);
-    if (state.items.Valid(state.selected))
-        Text(dc, FontOf(combo), state.items.At(state.selected).text,
+    if (state.choice.Valid(state.choice.selected()))
+        Text(dc, FontOf(combo), state.choice.items().At(state.choice.selected()).text,
              RECT{field.left + 1, field.top, field.right, field.bottom},
              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-             state.focused && !state.dropped ? kSelectionText : (enabled ? kText : kGreyText));
+             ItemTextColour(state.focused && !state.dropped, enabled));
     if (state.focused && !state.dropped) DrawFocusRect(dc, &field);
 }
 
@@ -142,97 +136,55 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
             return reinterpret_cast<LRESULT>(FontOf(combo));
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case CB_ADDSTRING: {
-            auto& state = States()[combo];
-            if (!lParam) return CB_ERR;
-            int index = state.items.Add(reinterpret_cast<LPCSTR>(lParam), Style(combo) & CBS_SORT);
-            if (state.selected >= index) ++state.selected;
-            return index;
-        }
-        case CB_INSERTSTRING: {
-            auto& state = States()[combo];
-            if (!lParam) return CB_ERR;
-            int index =
-                state.items.Insert(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam));
-            if (index < 0) return CB_ERR;
-            if (state.selected >= index) ++state.selected;
-            return index;
-        }
+        case CB_ADDSTRING:
+            return States()[combo].choice.Add(lParam, Style(combo) & CBS_SORT);
+        case CB_INSERTSTRING:
+            return States()[combo].choice.Insert(wParam, lParam);
         case CB_DELETESTRING: {
-            auto& state = States()[combo];
-            int index = static_cast<int>(wParam);
-            int left = state.items.Delete(index);
+            int left = States()[combo].choice.Delete(wParam);
             if (left < 0) return CB_ERR;
-            if (state.selected == index)
-                state.selected = -1;
-            else if (state.selected > index)
-                --state.selected;
             InvalidateRect(combo, nullptr, FALSE);
             return left;
         }
-        case CB_RESETCONTENT: {
-            auto& state = States()[combo];
-            state.items.Clear();
-            state.selected = -1;
+        case CB_RESETCONTENT:
+            States()[combo].choice.Clear();
             InvalidateRect(combo, nullptr, FALSE);
             return CB_OKAY;
-        }
         case CB_GETCOUNT:
-            return States()[combo].items.Count();
+            return States()[combo].choice.Count();
         case CB_GETCURSEL:
-            return States()[combo].selected;
+            return States()[combo].choice.selected();
         case CB_SETCURSEL: {
             auto& state = States()[combo];
             int index = static_cast<int>(wParam);
             InvalidateRect(combo, nullptr, FALSE);
-            if (!state.items.Valid(index)) {
-                state.selected = -1;
+            if (!state.choice.Valid(index)) {
+                state.choice.set_selected(-1);
                 return CB_ERR;
             }
-            state.selected = index;
+            state.choice.set_selected(index);
             return index;
         }
-        case CB_GETLBTEXT: {
-            const auto& state = States()[combo];
-            int index = static_cast<int>(wParam);
-            if (!state.items.Valid(index)) return CB_ERR;
-            const std::string& text = state.items.At(index).text;
-            if (lParam) std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-            return static_cast<LRESULT>(text.size());
-        }
-        case CB_GETLBTEXTLEN: {
-            const auto& state = States()[combo];
-            int index = static_cast<int>(wParam);
-            return state.items.Valid(index)
-                       ? static_cast<LRESULT>(state.items.At(index).text.size())
-                       : CB_ERR;
-        }
+        case CB_GETLBTEXT:
+            return States()[combo].choice.CopyText(wParam, lParam);
+        case CB_GETLBTEXTLEN:
+            return States()[combo].choice.TextLength(wParam);
         case CB_FINDSTRING:
         case CB_FINDSTRINGEXACT:
         case CB_SELECTSTRING: {
             auto& state = States()[combo];
-            if (!lParam) return CB_ERR;
-            int index = state.items.Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam),
-                                         message == CB_FINDSTRINGEXACT);
+            int index = state.choice.Find(wParam, lParam, message == CB_FINDSTRINGEXACT);
             if (index < 0) return CB_ERR;
             if (message == CB_SELECTSTRING) {
-                state.selected = index;
+                state.choice.set_selected(index);
                 InvalidateRect(combo, nullptr, FALSE);
             }
             return index;
         }
-        case CB_GETITEMDATA: {
-            const auto& state = States()[combo];
-            int index = static_cast<int>(wParam);
-            return state.items.Valid(index) ? state.items.At(index).data : CB_ERR;
-        }
-        case CB_SETITEMDATA: {
-            auto& state = States()[combo];
-            int index = static_cast<int>(wParam);
-            if (!state.items.Valid(index)) return CB_ERR;
-            state.items.At(index).data = lParam;
-            return CB_OKAY;
-        }
+        case CB_GETITEMDATA:
+            return States()[combo].choice.Data(wParam);
+        case CB_SETITEMDATA:
+            return States()[combo].choice.SetData(wParam, lParam) ? CB_OKAY : CB_ERR;
         case CB_SHOWDROPDOWN:
             if (wParam)
                 OpenDropDown(combo);
@@ -252,7 +204,6 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
         }
         case WM_KEYDOWN: {
             auto& state = States()[combo];
-            int count = state.items.Count();
             if (wParam == VK_F4) {
                 SendMessageA(combo, CB_SHOWDROPDOWN, state.dropped == nullptr, 0);
                 return 0;
@@ -263,25 +214,10 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
                     SendMessageA(state.dropped, message, wParam, lParam);
                 return 0;
             }
-            if (count == 0) break;
-            int next = state.selected;
-            switch (wParam) {
-                case VK_UP:
-                    next = next <= 0 ? 0 : next - 1;
-                    break;
-                case VK_DOWN:
-                    next = std::min(count - 1, next + 1);
-                    break;
-                case VK_HOME:
-                    next = 0;
-                    break;
-                case VK_END:
-                    next = count - 1;
-                    break;
-                default:
-                    return DefWindowProcA(combo, message, wParam, lParam);
-            }
-            UserSelect(combo, next);
+            // The closed field has no pages: Page Up and Page Down go on by.
+            std::optional<int> next = state.choice.KeyTarget(wParam, 0);
+            if (!next) break;
+            UserSelect(combo, *next);
             return 0;
         }
         case WM_SYSKEYDOWN:
@@ -291,11 +227,7 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
             }
             break;
         case WM_CHAR: {
-            auto& state = States()[combo];
-            unsigned char c = static_cast<unsigned char>(wParam);
-            if (c < 0x20) return 0;
-            int index =
-                state.items.Find(state.selected, std::string(1, static_cast<char>(c)), false);
+            int index = States()[combo].choice.Typed(wParam);
             if (index >= 0) UserSelect(combo, index);
             return 0;
         }

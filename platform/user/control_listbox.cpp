@@ -2,19 +2,18 @@
 // LBN_SELCHANGE and LBN_DBLCLK for LBS_NOTIFY, item data, searching and scrolling. The
 // list draws its own border and scroll bar in its window area.
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "control_common.h"
-#include "control_list_items.h"
+#include "control_list_choice.h"
+#include "control_list_paint.h"
 #include "control_listbox.h"
 
 namespace winhost::controls {
 namespace {
 
 struct ListState {
-    ListItems items;
-    int selected = -1;
+    ListChoice choice;
     int top = 0;
     bool focused = false;
     bool tracking = false;
@@ -45,7 +44,7 @@ Layout LayoutOf(HWND list, const ListState& state) {
     layout.rowHeight = std::max(1, LineHeight(FontOf(list)));
     layout.rows = std::max(1, static_cast<int>((r.bottom - r.top) / layout.rowHeight));
     bool scrolls = (Style(list) & WS_VSCROLL) &&
-                   (state.items.Count() > layout.rows || (Style(list) & LBS_DISABLENOSCROLL));
+                   (state.choice.Count() > layout.rows || (Style(list) & LBS_DISABLENOSCROLL));
     layout.items = r;
     layout.scroll = RECT{0, 0, 0, 0};
     if (scrolls) {
@@ -64,22 +63,21 @@ POINT ToWindow(HWND list, LPARAM lParam) {
 }
 
 int MaxTop(const ListState& state, const Layout& layout) {
-    return std::max(0, state.items.Count() - layout.rows);
+    return std::max(0, state.choice.Count() - layout.rows);
 }
 
 void ShowSelected(HWND list, ListState& state) {
     Layout layout = LayoutOf(list, state);
-    if (state.selected >= 0) {
-        if (state.selected < state.top) state.top = state.selected;
-        if (state.selected >= state.top + layout.rows) state.top = state.selected - layout.rows + 1;
+    int selected = state.choice.selected();
+    if (selected >= 0) {
+        if (selected < state.top) state.top = selected;
+        if (selected >= state.top + layout.rows) state.top = selected - layout.rows + 1;
     }
     state.top = std::clamp(state.top, 0, MaxTop(state, layout));
 }
 
 void DrawArrow(HDC dc, const RECT& box, bool up) {
-    Fill(dc, box, kFace);
-    Frame(dc, box, kFrame);
-    Raised(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 1, false);
+    ButtonFace(dc, box, false);
     int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     for (int i = 0; i < 4; ++i) {
         int y = up ? cy - 2 + i : cy + 1 - i;
@@ -102,9 +100,7 @@ void DrawScrollBar(HDC dc, const RECT& bar, int position, int range, int page) {
         int thumb = arrow;
         int y = track.top + (length - thumb) * position / range;
         RECT box{track.left, y, track.right, y + thumb};
-        Fill(dc, box, kFace);
-        Frame(dc, box, kFrame);
-        Raised(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 1, false);
+        ButtonFace(dc, box, false);
     }
     (void)page;
 }
@@ -122,17 +118,16 @@ void Draw(HWND list, const ListState& state) {
     bool enabled = IsWindowEnabled(list);
     for (int row = 0; row < layout.rows + 1; ++row) {
         int index = state.top + row;
-        if (!state.items.Valid(index)) break;
+        if (!state.choice.Valid(index)) break;
         RECT r{layout.items.left, layout.items.top + row * layout.rowHeight, layout.items.right,
                layout.items.top + (row + 1) * layout.rowHeight};
         if (r.top >= layout.items.bottom) break;
         r.bottom = std::min(r.bottom, layout.items.bottom);
-        bool selected = index == state.selected;
+        bool selected = index == state.choice.selected();
         if (selected) Fill(dc, r, kSelection);
         RECT textRect{r.left + 2, r.top, r.right, r.bottom};
-        Text(dc, font, state.items.At(index).text, textRect,
-             DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX,
-             selected ? kSelectionText : (enabled ? kText : kGreyText));
+        Text(dc, font, state.choice.items().At(index).text, textRect,
+             DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX, ItemTextColour(selected, enabled));
         if (selected && state.focused) DrawFocusRect(dc, &r);
     }
     if (layout.scroll.right > layout.scroll.left)
@@ -143,9 +138,8 @@ void Draw(HWND list, const ListState& state) {
 // The user chose an entry (mouse or keys): select it and tell the parent.
 void UserSelect(HWND list, int index) {
     auto& state = States()[list];
-    if (!state.items.Valid(index)) return;
-    bool changed = state.selected != index;
-    state.selected = index;
+    bool changed;
+    if (!state.choice.Choose(index, changed)) return;
     ShowSelected(list, state);
     InvalidateRect(list, nullptr, FALSE);
     if (changed && !state.combo && (Style(list) & LBS_NOTIFY)) Notify(list, LBN_SELCHANGE);
@@ -179,7 +173,7 @@ void Press(HWND list, POINT at, bool doubleClick) {
     }
     if (!PtInRect(&layout.items, at)) return;
     int index = state.top + (at.y - layout.items.top) / layout.rowHeight;
-    if (!state.items.Valid(index)) return;
+    if (!state.choice.Valid(index)) return;
     UserSelect(list, index);
     auto& after = States()[list];
     if (after.combo) {
@@ -187,13 +181,6 @@ void Press(HWND list, POINT at, bool doubleClick) {
         return;
     }
     if (doubleClick && (Style(list) & LBS_NOTIFY)) Notify(list, LBN_DBLCLK);
-}
-
-LRESULT CopyText(const ListState& state, int index, LPARAM buffer) {
-    if (!state.items.Valid(index)) return LB_ERR;
-    const std::string& text = state.items.At(index).text;
-    if (buffer) std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
-    return static_cast<LRESULT>(text.size());
 }
 
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -213,107 +200,77 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             return reinterpret_cast<LRESULT>(FontOf(list));
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case LB_ADDSTRING: {
-            auto& state = States()[list];
-            if (!lParam) return LB_ERR;
-            int index = state.items.Add(reinterpret_cast<LPCSTR>(lParam), Style(list) & LBS_SORT);
-            if (state.selected >= index) ++state.selected;
-            InvalidateRect(list, nullptr, FALSE);
-            return index;
-        }
+        case LB_ADDSTRING:
         case LB_INSERTSTRING: {
             auto& state = States()[list];
-            if (!lParam) return LB_ERR;
-            int index =
-                state.items.Insert(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam));
+            int index = message == LB_ADDSTRING ? state.choice.Add(lParam, Style(list) & LBS_SORT)
+                                                : state.choice.Insert(wParam, lParam);
             if (index < 0) return LB_ERR;
-            if (state.selected >= index) ++state.selected;
             InvalidateRect(list, nullptr, FALSE);
             return index;
         }
         case LB_DELETESTRING: {
             auto& state = States()[list];
-            int index = static_cast<int>(wParam);
-            int left = state.items.Delete(index);
+            int left = state.choice.Delete(wParam);
             if (left < 0) return LB_ERR;
-            if (state.selected == index)
-                state.selected = -1;
-            else if (state.selected > index)
-                --state.selected;
             ShowSelected(list, state);
             InvalidateRect(list, nullptr, FALSE);
             return left;
         }
         case LB_RESETCONTENT: {
             auto& state = States()[list];
-            state.items.Clear();
-            state.selected = -1;
+            state.choice.Clear();
             state.top = 0;
             InvalidateRect(list, nullptr, FALSE);
             return 0;
         }
         case LB_GETCOUNT:
-            return States()[list].items.Count();
+            return States()[list].choice.Count();
         case LB_GETCURSEL:
-            return States()[list].selected;
+            return States()[list].choice.selected();
         case LB_SETCURSEL: {
             auto& state = States()[list];
             int index = static_cast<int>(wParam);
             if (index == -1) {
-                state.selected = -1;
+                state.choice.set_selected(-1);
                 InvalidateRect(list, nullptr, FALSE);
                 return LB_ERR;  // as Windows: -1 clears the selection and reports LB_ERR
             }
-            if (!state.items.Valid(index)) return LB_ERR;
-            state.selected = index;
+            if (!state.choice.Valid(index)) return LB_ERR;
+            state.choice.set_selected(index);
             ShowSelected(list, state);
             InvalidateRect(list, nullptr, FALSE);
             return index;
         }
         case LB_GETSEL:
-            return static_cast<int>(wParam) == States()[list].selected ? 1 : 0;
+            return static_cast<int>(wParam) == States()[list].choice.selected() ? 1 : 0;
         case LB_GETTEXT:
-            return CopyText(States()[list], static_cast<int>(wParam), lParam);
-        case LB_GETTEXTLEN: {
-            const auto& state = States()[list];
-            int index = static_cast<int>(wParam);
-            return state.items.Valid(index)
-                       ? static_cast<LRESULT>(state.items.At(index).text.size())
-                       : LB_ERR;
-        }
+            return States()[list].choice.CopyText(wParam, lParam);
+        case LB_GETTEXTLEN:
+            return States()[list].choice.TextLength(wParam);
         case LB_FINDSTRING:
         case LB_FINDSTRINGEXACT:
         case LB_SELECTSTRING: {
             auto& state = States()[list];
-            if (!lParam) return LB_ERR;
-            int index = state.items.Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam),
-                                         message == LB_FINDSTRINGEXACT);
+            int index = state.choice.Find(wParam, lParam, message == LB_FINDSTRINGEXACT);
             if (index < 0) return LB_ERR;
             if (message == LB_SELECTSTRING) {
-                state.selected = index;
+                state.choice.set_selected(index);
                 ShowSelected(list, state);
                 InvalidateRect(list, nullptr, FALSE);
             }
             return index;
         }
-        case LB_GETITEMDATA: {
-            const auto& state = States()[list];
-            int index = static_cast<int>(wParam);
-            return state.items.Valid(index) ? state.items.At(index).data : LB_ERR;
-        }
-        case LB_SETITEMDATA: {
-            auto& state = States()[list];
-            int index = static_cast<int>(wParam);
-            if (!state.items.Valid(index)) return LB_ERR;
-            state.items.At(index).data = lParam;
-            return LB_OKAY;
-        }
+        case LB_GETITEMDATA:
+            return States()[list].choice.Data(wParam);
+        case LB_SETITEMDATA:
+            return States()[list].choice.SetData(wParam, lParam) ? LB_OKAY : LB_ERR;
         case LB_GETTOPINDEX:
             return States()[list].top;
         case LB_SETTOPINDEX: {
             auto& state = States()[list];
             int index = static_cast<int>(wParam);
-            if (!state.items.Valid(index)) return LB_ERR;
+            if (!state.choice.Valid(index)) return LB_ERR;
             state.top = std::clamp(index, 0, MaxTop(state, LayoutOf(list, state)));
             InvalidateRect(list, nullptr, FALSE);
             return LB_OKAY;
@@ -323,7 +280,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         case LB_GETITEMRECT: {
             auto& state = States()[list];
             int index = static_cast<int>(wParam);
-            if (!state.items.Valid(index) || !lParam) return LB_ERR;
+            if (!state.choice.Valid(index) || !lParam) return LB_ERR;
             Layout layout = LayoutOf(list, state);
             RECT client;
             GetClientRect(list, &client);
@@ -348,10 +305,10 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
                     ScrollBy(list, layout.rows);
                     break;
                 case SB_TOP:
-                    ScrollBy(list, -state.items.Count());
+                    ScrollBy(list, -state.choice.Count());
                     break;
                 case SB_BOTTOM:
-                    ScrollBy(list, state.items.Count());
+                    ScrollBy(list, state.choice.Count());
                     break;
                 case SB_THUMBPOSITION:
                     ScrollBy(list, static_cast<int16_t>(HIWORD(wParam)) - state.top);
@@ -363,51 +320,21 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_KEYDOWN: {
             auto& state = States()[list];
-            Layout layout = LayoutOf(list, state);
-            int count = state.items.Count();
-            if (count == 0) break;
-            int at = state.selected < 0 ? -1 : state.selected;
-            int next = at;
-            switch (wParam) {
-                case VK_UP:
-                    next = at <= 0 ? 0 : at - 1;
-                    break;
-                case VK_DOWN:
-                    next = std::min(count - 1, at + 1);
-                    break;
-                case VK_PRIOR:
-                    next = std::max(0, at - layout.rows);
-                    break;
-                case VK_NEXT:
-                    next = std::min(count - 1, std::max(0, at) + layout.rows);
-                    break;
-                case VK_HOME:
-                    next = 0;
-                    break;
-                case VK_END:
-                    next = count - 1;
-                    break;
-                case VK_RETURN:
-                    if (state.combo)
-                        SendMessageA(state.combo, ComboListChosenMessage(), state.selected, 0);
-                    return 0;
-                case VK_ESCAPE:
-                    if (state.combo)
-                        SendMessageA(state.combo, ComboListChosenMessage(), static_cast<WPARAM>(-1),
-                                     0);
-                    return 0;
-                default:
-                    return DefWindowProcA(list, message, wParam, lParam);
+            if (state.choice.Count() == 0) break;
+            if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+                // The drop-down of a combo box: Enter chooses the item, Escape closes without.
+                WPARAM chosen = wParam == VK_RETURN ? static_cast<WPARAM>(state.choice.selected())
+                                                    : static_cast<WPARAM>(-1);
+                if (state.combo) SendMessageA(state.combo, ComboListChosenMessage(), chosen, 0);
+                return 0;
             }
-            UserSelect(list, next);
+            std::optional<int> next = state.choice.KeyTarget(wParam, LayoutOf(list, state).rows);
+            if (!next) break;
+            UserSelect(list, *next);
             return 0;
         }
         case WM_CHAR: {
-            auto& state = States()[list];
-            unsigned char c = static_cast<unsigned char>(wParam);
-            if (c < 0x20) return 0;
-            int index =
-                state.items.Find(state.selected, std::string(1, static_cast<char>(c)), false);
+            int index = States()[list].choice.Typed(wParam);
             if (index >= 0) UserSelect(list, index);
             return 0;
         }
