@@ -134,6 +134,9 @@ struct RowFiller {
 // the reader goes.
 class RunReader {
   public:
+    static constexpr uint32_t kShortRun = 16;
+    static constexpr uint32_t kRowRoom = 64;  // the longest run (63 bytes) and one more
+
     explicit RunReader(CRTFILE* stream) : stream_(stream), next_(stream->next), end_(stream->end) {}
     ~RunReader() { stream_->next = next_; }
     RunReader(const RunReader&) = delete;
@@ -169,27 +172,27 @@ class RunReader {
         return true;
     }
 
-    // Copies the single bytes that follow in the buffer, at most `room`, to `out`: bytes
-    // below 0xC0, and runs of one (0xC1 and its value, the form of single bytes of 0xC0 and
-    // above). Stops before any other run. The number of bytes copied.
-    uint32_t TakeSingles(BYTE* out, uint32_t room) {
-        uint32_t n = 0;
+    // Decodes the runs that follow in the buffer (read as Next reads them) straight into a
+    // byte-copied row from position j, as long as the buffer holds a whole run and the row
+    // has room past j for the longest run and more; the new position. A run is written as 16
+    // copies of its value and then the rest of it, so that the short runs of a photograph
+    // take no branch of their own; copies past the new position are overwritten by the runs
+    // after it, or cleared when the data end there.
+    uint32_t FillRow(BYTE* row, uint32_t j, uint32_t limit) {
         const unsigned char* p = next_;
-        const unsigned char* last = end_ - 1;  // a run of one needs two bytes in the buffer
-        while (n < room && p < last) {
+        const unsigned char* last = end_ - 1;  // a run needs two bytes in the buffer
+        while (p < last && limit - j >= kRowRoom) {
             BYTE b = p[0];
-            if (b < 0xC0) {
-                out[n++] = b;
-                p += 1;
-            } else if (b == 0xC1) {
-                out[n++] = p[1];
-                p += 2;
-            } else {
-                break;
-            }
+            bool isRun = b >= 0xC0;
+            uint32_t count = isRun ? b & 0x3Fu : 1u;
+            BYTE value = isRun ? p[1] : b;
+            p += isRun ? 2 : 1;
+            std::memset(row + j, value, kShortRun);
+            if (count > kShortRun) std::memset(row + j + kShortRun, value, count - kShortRun);
+            j += count;
         }
         next_ = const_cast<unsigned char*>(p);
-        return n;
+        return j;
     }
 
   private:
@@ -321,13 +324,9 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     };
     RunReader runs(stream);
     while (!done) {
-        // Most bytes of a photograph are single bytes: those are copied straight across.
+        // Most of a photograph's row is decoded here, straight from the stream's buffer.
         if (byteCopy && j < copyLimit) {
-            j += runs.TakeSingles(row + j, copyLimit - j);
-            if (j == scanline) {
-                done = !nextRow();
-                continue;
-            }
+            j = runs.FillRow(row, j, copyLimit);
         }
         PcxRun run;
         if (!runs.Next(&run)) break;
@@ -349,6 +348,8 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
             }
         }
     }
+    // Data that end inside a byte-copied row leave it zero past the last byte they gave.
+    if (!done && byteCopy && j < copyLimit) std::memset(row + j, 0, copyLimit - j);
 
     // 8.
     GlobalUnlock(block);
