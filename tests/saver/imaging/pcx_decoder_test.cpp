@@ -1,6 +1,7 @@
 // The PCX decoder: files from three independent encoders decode pixel for pixel as their
 // own readers see them (where the program's colour rules agree with theirs), and files
 // built byte by byte show the edge cases.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -353,6 +354,20 @@ TEST(DecodePcx, RunsAndScanlines) {
     ASSERT_EQ(shortSlide->state, SlideReady);
     EXPECT_EQ(SlideIndices(*shortSlide),
               (std::vector<uint8_t>{8, 8, 8, 8, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // The same in a wide row, where runs are written in wide strokes: data that stop after a
+    // run partway through the row leave nothing of those strokes behind it.
+    PcxFixture wide;
+    wide.xmax = 99;
+    wide.ymax = 0;
+    wide.bytesPerLine = 100;
+    for (int i = 0; i < 10; ++i) wide.rawData.insert(wide.rawData.end(), {0xC4, 7});
+    machine.Write("wide.pcx", wide.Bytes());
+    auto wideSlide = machine.Load("wide.pcx");
+    ASSERT_EQ(wideSlide->state, SlideReady);
+    std::vector<uint8_t> expected(100, 0);
+    std::fill(expected.begin(), expected.begin() + 40, 7);
+    EXPECT_EQ(SlideIndices(*wideSlide), expected);
 }
 
 TEST(DecodePcx, UnusableHeadersFail) {
