@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gdi/objects.h"
+#include "gdi/raster_ops.h"
 #include "gdi/screen_state.h"
 
 namespace winhost::gdi {
@@ -280,24 +281,7 @@ void DecodeRle(const DibHeader& h, const uint8_t* bits, size_t size, std::vector
 }
 
 uint32_t ApplyRop(DWORD rop, uint32_t dest, uint32_t source, uint32_t all, uint32_t white) {
-    switch (rop) {
-        case SRCPAINT:
-            return (dest | source) & all;
-        case SRCAND:
-            return dest & source & all;
-        case SRCINVERT:
-            return (dest ^ source) & all;
-        case NOTSRCCOPY:
-            return ~source & all;
-        case DSTINVERT:
-            return ~dest & all;
-        case BLACKNESS:
-            return 0;
-        case WHITENESS:
-            return white;
-        default:
-            return source;
-    }
+    return RasterOp(rop, dest, source, all, white, source);
 }
 
 bool KnownRop(DWORD rop) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gdi/objects.h"
+#include "gdi/raster_ops.h"
 #include "gdi/screen_state.h"
 
 namespace winhost::gdi {
@@ -50,30 +51,7 @@ bool Fill(HDC dc, int left, int top, int right, int bottom, uint32_t pixel) {
 }
 
 uint32_t Rop3(DWORD rop, uint32_t dest, uint32_t source, uint32_t all, uint32_t white) {
-    switch (rop) {
-        case SRCCOPY:
-            return source;
-        case SRCPAINT:
-            return (dest | source) & all;
-        case SRCAND:
-            return dest & source & all;
-        case SRCINVERT:
-            return (dest ^ source) & all;
-        case NOTSRCCOPY:
-            return ~source & all;
-        case DSTINVERT:
-            return ~dest & all;
-        case BLACKNESS:
-            return 0;
-        case WHITENESS:
-            return white;
-        case PATCOPY:
-            return source;
-        case PATINVERT:
-            return (dest ^ source) & all;
-        default:
-            return dest;
-    }
+    return RasterOp(rop, dest, source, all, white, dest);
 }
 
 uint32_t Rop2(int mode, uint32_t dest, uint32_t pen, uint32_t all, uint32_t white) {
