@@ -16,8 +16,10 @@ if [ -n "$missing" ]; then
   echo "installing:$missing"
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq $missing
+  # Another install may hold the package lock for a while; wait for it rather than fail.
+  apt_wait="-o DPkg::Lock::Timeout=600"
+  $sudo_cmd apt-get $apt_wait update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get $apt_wait install -y -qq $missing
 fi
 
 cmake -S "$top" -B "$build" -G Ninja "$@"
