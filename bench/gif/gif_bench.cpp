@@ -42,8 +42,10 @@ winhost::testing::TestMachine& Machine() {
 
 void BM_SlideGif(benchmark::State& state) {
     std::filesystem::path source = bench_pictures::Picture(Kind(state), "gif");
+    std::error_code ec;
     std::filesystem::copy_file(source, Machine().driveC() / "bench.gif",
-                               std::filesystem::copy_options::overwrite_existing);
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (source.empty() || ec) return state.SkipWithError("the picture could not be made");
     for (auto _ : state) {
         Slide slide("C:\\BENCH.GIF");
         if (slide.state != SlideReady) state.SkipWithError("not decoded");
@@ -54,18 +56,24 @@ void BM_SlideGif(benchmark::State& state) {
 
 void BM_Giflib(benchmark::State& state) {
     std::string path = bench_pictures::Picture(Kind(state), "gif").string();
+    if (path.empty()) return state.SkipWithError("the picture could not be made");
     for (auto _ : state) {
         int error = 0;
         GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-        if (gif == nullptr || DGifSlurp(gif) != GIF_OK) state.SkipWithError("giflib failed");
-        benchmark::DoNotOptimize(gif->SavedImages);
+        bool slurped = gif != nullptr && DGifSlurp(gif) == GIF_OK;
+        if (gif != nullptr) benchmark::DoNotOptimize(gif->SavedImages);
         DGifCloseFile(gif, &error);
+        if (!slurped) {
+            state.SkipWithError("giflib failed");
+            break;
+        }
     }
     SetRate(state);
 }
 
 void BM_StbImage(benchmark::State& state) {
     std::string path = bench_pictures::Picture(Kind(state), "gif").string();
+    if (path.empty()) return state.SkipWithError("the picture could not be made");
     for (auto _ : state) {
         int w, h, n;
         unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 3);

@@ -63,9 +63,11 @@ double ProcessSeconds() {
 
 void BM_SlidePcx(benchmark::State& state) {
     static auto* machine = new winhost::testing::TestMachine(kBenchMachine);
-    std::filesystem::copy_file(bench_pictures::Picture(Kind(state), "pcx"),
-                               machine->driveC() / "bench.pcx",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::path source = bench_pictures::Picture(Kind(state), "pcx");
+    std::error_code ec;
+    std::filesystem::copy_file(source, machine->driveC() / "bench.pcx",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (source.empty() || ec) return state.SkipWithError("the picture could not be made");
     for (auto _ : state) {
         double start = ProcessSeconds();
         Slide slide("C:\\BENCH.PCX");
@@ -77,6 +79,7 @@ void BM_SlidePcx(benchmark::State& state) {
 
 void BM_Pillow(benchmark::State& state) {
     std::string path = bench_pictures::Picture(Kind(state), "pcx").string();
+    if (path.empty()) return state.SkipWithError("the picture could not be made");
     std::string command =
         "/usr/bin/python3 -c \"import sys, time\nfrom PIL import Image\n"
         "Image.open(sys.argv[1]).load()\n"
@@ -99,7 +102,9 @@ void BM_Pillow(benchmark::State& state) {
 }
 
 void BM_ImageMagick(benchmark::State& state) {
-    std::string path = "'" + bench_pictures::Picture(Kind(state), "pcx").string() + "'";
+    std::filesystem::path picture = bench_pictures::Picture(Kind(state), "pcx");
+    if (picture.empty()) return state.SkipWithError("the picture could not be made");
+    std::string path = "'" + picture.string() + "'";
     std::string six;
     for (int i = 0; i < 6; ++i) six += path + " ";
     for (auto _ : state) {
