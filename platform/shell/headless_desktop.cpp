@@ -10,6 +10,7 @@
 #include <winhost/desktop.h>
 #include <winhost/input.h>
 #include <winhost/program.h>
+#include <winhost/process_end.h>
 #include <winhost/screen.h>
 #include <winhost/started_programs.h>
 #include <winhost/transcript.h>
@@ -40,8 +41,7 @@ bool delivering = false;
 
 [[noreturn]] void NothingLeft(const char* why) {
     std::fprintf(stderr, "winhost: the program waits for a message, but %s\n", why);
-    std::fflush(nullptr);
-    std::_Exit(kExitNothingLeft);
+    EndProcessNow(kExitNothingLeft);
 }
 
 void PressKey(const ScriptEvent& e) {

@@ -1,19 +1,19 @@
 #include <win/process.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include <winhost/process_end.h>
 #include <winhost/transcript.h>
 
 extern "C" {
 
 void WINAPI ExitProcess(UINT exitCode) {
     winhost::TranscriptLine("exit code=" + std::to_string(exitCode));
-    std::fflush(nullptr);
-    std::_Exit(static_cast<int>(exitCode & 0xFF));
+    winhost::EndProcessNow(static_cast<int>(exitCode & 0xFF));
 }
 
-void WINAPI FatalExit(int code) { ExitProcess(static_cast<UINT>(code)); }
+void WINAPI FatalExit(int code) {
+    ExitProcess(static_cast<UINT>(code));
+}
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <win/user.h>
 #include <winhost/clock.h>
 #include <winhost/machine.h>
+#include <winhost/process_end.h>
 
 #include "shell/script_player.h"
 
@@ -507,8 +508,7 @@ void Unanswered(const std::string& what) {
                      "winhost: %s needs an answer, and nothing can give one here "
                      "(the headless desktop without a script)\n",
                      what.c_str());
-    std::fflush(nullptr);
-    std::_Exit(97);
+    EndProcessNow(97);
 }
 
 // The player's view of the running script.

@@ -1,5 +1,6 @@
 // TestMachine: a fresh machine in a temporary prefix for one test.
 #include <winhost/machine.h>
+#include <winhost/process_end.h>
 #include <winhost/testing.h>
 
 #include <unistd.h>
@@ -9,9 +10,56 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace winhost::testing {
 namespace {
+
+void RemovePrefix(const std::filesystem::path& prefix) {
+    // Unpacked disc images keep read-only folders: open them up so that all can go.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix, ec))
+        if (entry.is_directory(ec) && !entry.is_symlink(ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(prefix, ec);
+}
+
+// The prefixes of the machines not yet destroyed, with the process that made each. A machine
+// kept for the whole process (a benchmark's, a fuzz target's) or one alive when the process
+// ends early (a run that ends itself, a death test's child) is removed at the end all the
+// same, by the process that made it only: a forked child leaves its parent's alone. Never
+// destroyed, since the end may come after static destructors.
+struct LivePrefix {
+    pid_t owner;
+    std::filesystem::path prefix;
+};
+
+std::vector<LivePrefix>& LivePrefixes() {
+    static auto* prefixes = new std::vector<LivePrefix>;
+    return *prefixes;
+}
+
+void RemoveLivePrefixes() {
+    std::vector<LivePrefix> prefixes;
+    prefixes.swap(LivePrefixes());
+    for (const auto& live : prefixes)
+        if (live.owner == getpid()) RemovePrefix(live.prefix);
+}
+
+void RememberPrefix(const std::filesystem::path& prefix) {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit(RemoveLivePrefixes);
+        AtProcessEnd(RemoveLivePrefixes);
+    }
+    LivePrefixes().push_back(LivePrefix{getpid(), prefix});
+}
+
+void ForgetPrefix(const std::filesystem::path& prefix) {
+    std::erase_if(LivePrefixes(), [&](const LivePrefix& live) { return live.prefix == prefix; });
+}
 
 std::filesystem::path MakeTemporaryPrefix() {
     std::error_code ec;
@@ -41,6 +89,7 @@ std::string_view TestMachine::DefaultIni() {
 }
 
 TestMachine::TestMachine(std::string_view machineIni) : prefix_(MakeTemporaryPrefix()) {
+    RememberPrefix(prefix_);
     std::filesystem::create_directories(prefix_ / "drive_c");
     WriteFile("machine.ini", machineIni);
     setenv("WINHOST_PREFIX", prefix_.c_str(), 1);
@@ -51,13 +100,8 @@ TestMachine::TestMachine(std::string_view machineIni) : prefix_(MakeTemporaryPre
 TestMachine::~TestMachine() {
     ResetMachine();
     unsetenv("WINHOST_PREFIX");
-    // Unpacked disc images keep read-only folders: open them up so that all can go.
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix_, ec))
-        if (entry.is_directory(ec) && !entry.is_symlink(ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(prefix_, ec);
+    RemovePrefix(prefix_);
+    ForgetPrefix(prefix_);
 }
 
 void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_view bytes) const {

@@ -44,8 +44,9 @@ class Machine {
   public:
     // `ini` is the machine.ini text; "" gives drive C in drive_c, a fixed disk.
     explicit Machine(const std::string& ini = "") {
-        char pattern[] = "/tmp/winhost-e2e-XXXXXX";
-        prefix_ = mkdtemp(pattern);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "winhost-e2e-XXXXXX").string();
+        prefix_ = mkdtemp(pattern.data());
         std::filesystem::create_directories(prefix_ / "drive_c" / "WINDOWS");
         std::string text = ini.empty() ? "[drive C]\npath = drive_c\nkind = fixed\n" : ini;
         WriteHostFile(prefix_ / "machine.ini", text);

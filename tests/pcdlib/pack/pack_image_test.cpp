@@ -41,7 +41,9 @@ struct PackBuilder {
     }
 };
 
-int Expected(double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0))); }
+int Expected(double value) {
+    return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+}
 
 TEST(PackInfo, RecognisesImagePacksOnly) {
     PackBuilder pack(3);
@@ -70,7 +72,8 @@ TEST(DecodePicture, ConvertsLumaAndChromaExactly) {
     size_t at = 8192;
     for (int k = 0; k < 64; ++k, at += 192 * 3)
         std::fill(&pack.bytes[at + 2 * 192], &pack.bytes[at + 2 * 192 + 96], 120);
-    pcd::RgbPicture picture = pcd::DecodePicture(pack.bytes.data(), pack.bytes.size(), pcd::kBase16, 0);
+    pcd::RgbPicture picture =
+        pcd::DecodePicture(pack.bytes.data(), pack.bytes.size(), pcd::kBase16, 0);
     ASSERT_EQ(picture.width, 192);
     ASSERT_EQ(picture.height, 128);
     for (int y : {0, 1, 63, 127})
@@ -79,7 +82,8 @@ TEST(DecodePicture, ConvertsLumaAndChromaExactly) {
             double l = 1.3584 * Y, c1 = 2.2179 * (120 - 156), c2 = 1.8215 * (170 - 137);
             size_t p = (static_cast<size_t>(y) * 192 + x) * 3;
             EXPECT_NEAR(picture.rgb[p + 0], Expected(l + c2), 1) << x << "," << y;
-            EXPECT_NEAR(picture.rgb[p + 1], Expected(l - 0.194 * c1 - 0.509 * c2), 1) << x << "," << y;
+            EXPECT_NEAR(picture.rgb[p + 1], Expected(l - 0.194 * c1 - 0.509 * c2), 1)
+                << x << "," << y;
             EXPECT_NEAR(picture.rgb[p + 2], Expected(l + c1), 1) << x << "," << y;
             EXPECT_EQ(picture.luma[static_cast<size_t>(y) * 192 + x], Expected(l));
         }
@@ -91,7 +95,8 @@ TEST(DecodePicture, AveragesChromaBetweenStoredSamples) {
     pack.FillBase16([](int, int) { return static_cast<uint8_t>(100); },
                     [](int, int) { return static_cast<uint8_t>(156); },
                     [](int x, int) { return static_cast<uint8_t>(x % 2 ? 200 : 100); });
-    pcd::RgbPicture picture = pcd::DecodePicture(pack.bytes.data(), pack.bytes.size(), pcd::kBase16, 0);
+    pcd::RgbPicture picture =
+        pcd::DecodePicture(pack.bytes.data(), pack.bytes.size(), pcd::kBase16, 0);
     auto red = [&](int x, int y) { return picture.rgb[(static_cast<size_t>(y) * 192 + x) * 3]; };
     double l = 1.3584 * 100;
     EXPECT_NEAR(red(0, 0), Expected(l + 1.8215 * (100 - 137)), 1);
@@ -113,9 +118,10 @@ TEST(DecodePicture, TurnsPicturesUpright) {
     };
     for (const Case& c : cases) {
         PackBuilder pack(c.rotation);
-        pack.FillBase16([](int x, int y) { return static_cast<uint8_t>(x == 0 && y == 0 ? 250 : 10); },
-                        [](int, int) { return static_cast<uint8_t>(156); },
-                        [](int, int) { return static_cast<uint8_t>(137); });
+        pack.FillBase16(
+            [](int x, int y) { return static_cast<uint8_t>(x == 0 && y == 0 ? 250 : 10); },
+            [](int, int) { return static_cast<uint8_t>(156); },
+            [](int, int) { return static_cast<uint8_t>(137); });
         pcd::RgbPicture picture =
             pcd::DecodePicture(pack.bytes.data(), pack.bytes.size(), pcd::kBase16, c.rotation);
         ASSERT_EQ(picture.width, c.width) << c.rotation;
@@ -144,18 +150,25 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
 TEST(DecodePicture, ReadsPacksImageMagickWrote) {
     auto dir = std::filesystem::temp_directory_path() / ("pcd_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    struct RemovedAtEnd {
+        std::filesystem::path dir;
+        ~RemovedAtEnd() { std::filesystem::remove_all(dir); }
+    } removed{dir};
     // A portrait picture: left half red, right half blue; ImageMagick turns it and marks
     // rotation 1, and the reader must turn it back.
     std::string png = (dir / "portrait.png").string(), pcdFile = (dir / "portrait.pcd").string();
-    std::string make = "/usr/bin/convert -size 256x384 xc:red \\( -size 128x384 xc:blue \\) "
-                       "-gravity east -composite " + png + " && /usr/bin/convert " + png + " " + pcdFile;
+    std::string make =
+        "/usr/bin/convert -size 256x384 xc:red \\( -size 128x384 xc:blue \\) "
+        "-gravity east -composite " +
+        png + " && /usr/bin/convert " + png + " " + pcdFile;
     ASSERT_EQ(std::system(make.c_str()), 0);
     std::vector<uint8_t> bytes = ReadAll(pcdFile);
     ASSERT_EQ(bytes.size(), kPackSize);
     pcd::PackInfo info = pcd::ReadPackInfo(bytes.data(), bytes.size());
     ASSERT_TRUE(info.isImagePack);
     EXPECT_EQ(info.rotation, 1);
-    pcd::RgbPicture picture = pcd::DecodePicture(bytes.data(), bytes.size(), pcd::kBase, info.rotation);
+    pcd::RgbPicture picture =
+        pcd::DecodePicture(bytes.data(), bytes.size(), pcd::kBase, info.rotation);
     ASSERT_EQ(picture.width, 512);
     ASSERT_EQ(picture.height, 768);
     auto pixel = [&](int x, int y) { return &picture.rgb[(static_cast<size_t>(y) * 512 + x) * 3]; };
@@ -165,7 +178,6 @@ TEST(DecodePicture, ReadsPacksImageMagickWrote) {
     EXPECT_LT(left[2], 100);
     EXPECT_GT(right[2], 150);  // blue on the right
     EXPECT_LT(right[0], 100);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
