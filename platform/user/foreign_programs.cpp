@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <system_error>
 
 #include <winhost/machine.h>
 #include <winhost/testing_user.h>
@@ -58,6 +61,38 @@ std::string ReadSmallFile(const std::string& path) {
     return text;
 }
 
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An exited process its parent has not yet collected still has its /proc entry: it runs no
+// more. The state follows the command name, which may itself hold ") ".
+bool IsZombie(const std::string& base) {
+    std::string stat = ReadSmallFile(base + "/stat");
+    size_t end = stat.rfind(") ");
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'Z';
+}
+
+// A process started for another winhost machine (its WINHOST_PREFIX names another prefix)
+// runs on that machine, not on this one; a process of the computer without one runs here.
+bool RunsOnAnotherMachine(const std::string& base) {
+    std::string environment = ReadWholeFile(base + "/environ");
+    const std::string key = "WINHOST_PREFIX=";
+    size_t at = 0;
+    while (at < environment.size()) {
+        size_t end = environment.find('\0', at);
+        if (end == std::string::npos) end = environment.size();
+        if (environment.compare(at, key.size(), key) == 0) {
+            std::string theirs = environment.substr(at + key.size(), end - at - key.size());
+            std::error_code ec;
+            return !std::filesystem::equivalent(theirs, winhost::Config().prefix, ec);
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 // "ZIVU.EXE", "zivu" and "C:\ZEB\ZIVU.EXE" name the same program: the last component,
@@ -88,8 +123,8 @@ std::string ForeignProgramFile(HINSTANCE instance) {
     return {};
 }
 
-// A process of the computer whose command name, executable or first argument has the
-// name (programs run through an emulator show their Windows file as the first argument).
+// A running process of this machine whose command name, executable or first argument has
+// the name (programs run through an emulator show their Windows file as the first argument).
 HINSTANCE LiveProgramInstance(const std::string& name) {
     DIR* proc = opendir("/proc");
     if (!proc) return nullptr;
@@ -107,9 +142,10 @@ HINSTANCE LiveProgramInstance(const std::string& name) {
         char exe[4096];
         ssize_t n = readlink((base + "/exe").c_str(), exe, sizeof exe - 1);
         std::string exePath = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
-        if ((!comm.empty() && SameProgramName(comm, name)) ||
-            (!exePath.empty() && SameProgramName(exePath, name)) ||
-            (!first.empty() && SameProgramName(first, name))) {
+        bool named = (!comm.empty() && SameProgramName(comm, name)) ||
+                     (!exePath.empty() && SameProgramName(exePath, name)) ||
+                     (!first.empty() && SameProgramName(first, name));
+        if (named && !IsZombie(base) && !RunsOnAnotherMachine(base)) {
             found = true;
             break;
         }

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <win/windows.h>
 #include <winhost/machine.h>
@@ -115,6 +118,54 @@ TEST(Modules, AProgramRunningOnTheLiveComputer) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    winhost::MutableConfig().liveComputer = false;
+}
+
+// Processes of the computer that have the name but do not run on this machine: one that has
+// exited and waits to be collected, and one started for another winhost machine.
+TEST(Modules, NoExitedProgramNorOneOfAnotherMachineIsRunning) {
+    winhost::testing::TestMachine machine;
+    winhost::MutableConfig().liveComputer = true;
+    std::filesystem::path program = machine.prefix() / "ZIVUTST";
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::create_directories(machine.prefix() / "other");
+    auto start = [&](const char* seconds, const char* prefix) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (prefix) setenv("WINHOST_PREFIX", prefix, 1);
+            execl(program.c_str(), "ZIVUTST", seconds, (char*)nullptr);
+            _exit(127);
+        }
+        return pid;
+    };
+    auto read = [](pid_t pid, const char* what) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/" + what);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto state = [&](pid_t pid) {
+        std::string stat = read(pid, "stat");
+        size_t end = stat.rfind(") ");
+        return end == std::string::npos ? '?' : stat[end + 2];
+    };
+
+    pid_t exited = start("0", nullptr);
+    ASSERT_GT(exited, 0);
+    for (int i = 0; i < 500 && state(exited) != 'Z'; ++i) usleep(10000);
+    ASSERT_EQ(state(exited), 'Z');
+    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    waitpid(exited, nullptr, 0);
+
+    std::string other = (machine.prefix() / "other").string();
+    pid_t elsewhere = start("30", other.c_str());
+    ASSERT_GT(elsewhere, 0);
+    for (int i = 0; i < 500 && read(elsewhere, "comm") != "ZIVUTST\n"; ++i) usleep(10000);
+    ASSERT_EQ(read(elsewhere, "comm"), "ZIVUTST\n");
+    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    // The same process seen from that machine runs there.
+    winhost::MutableConfig().prefix = other;
+    EXPECT_NE(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    kill(elsewhere, SIGKILL);
+    waitpid(elsewhere, nullptr, 0);
     winhost::MutableConfig().liveComputer = false;
 }
 
