@@ -1,4 +1,13 @@
-# Helpers shared by the test, benchmark and fuzz folders.
+# Helpers shared by the program, test, benchmark and fuzz folders.
+
+# winhost_install_program_link(<program> <link>)
+# Installs <link> beside the installed <program> as a link to it: one program under the name
+# the system knows it by as well.
+function(winhost_install_program_link program link)
+  install(CODE "execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${program}
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${link}\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endfunction()
 
 # winhost_add_test(<name> SOURCES <files...> [LIBS <targets...>])
 # One GoogleTest executable; every TEST in it becomes a CTest case.
@@ -22,9 +31,14 @@ function(winhost_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SMOKE_ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # Inputs a benchmark makes are kept in the build tree, one set per tree.
+  target_compile_definitions(${name} PRIVATE WINHOST_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(WINHOST_BUILD_TESTS)
     add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0 ${ARG_SMOKE_ARGS})
-    set_tests_properties(${name}_smoke PROPERTIES LABELS bench_smoke ENVIRONMENT "WINHOST_BENCH_SMALL=1;WINHOST_DESKTOP=headless")
+    # A benchmark that skips with an error still exits with 0: its report decides.
+    set_tests_properties(${name}_smoke PROPERTIES LABELS bench_smoke
+      ENVIRONMENT "WINHOST_BENCH_SMALL=1;WINHOST_DESKTOP=headless"
+      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()
 endfunction()
 
