@@ -23,4 +23,4 @@ if [ -n "$missing" ]; then
 fi
 
 cmake -S "$top" -B "$build" -G Ninja "$@"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${WINHOST_JOBS:-$(nproc)}"
