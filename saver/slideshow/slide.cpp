@@ -17,6 +17,12 @@ constexpr uint16_t kPcxVersion5 = 0x050A;
 constexpr uint16_t kGifSignature = 0x4947;     // "GI"
 constexpr uint16_t kBitmapSignature = 0x4D42;  // "BM"
 constexpr uint16_t kPhotoCdSignature = 0xFFFF;
+// Today's formats, read by the picture library, which checks the rest of their signatures.
+constexpr uint16_t kJpegSignature = 0xD8FF;          // FF D8
+constexpr uint16_t kPngSignature = 0x5089;           // 89 "P"
+constexpr uint16_t kWebpSignature = 0x4952;          // "RI" of its RIFF header
+constexpr uint16_t kTiffIntelSignature = 0x4949;     // "II"
+constexpr uint16_t kTiffMotorolaSignature = 0x4D4D;  // "MM"
 
 // The packs of a Photo CD that are no pictures to show: its start-up, information and
 // overview packs. Matched as written, case and all.
@@ -78,6 +84,13 @@ Slide::Slide(const char* name) : rect{0, 0, 0, 0}, state(SlideFailed) {
                 break;
             case kPhotoCdSignature:
                 state = IsPhotoCdServicePack(fileName) ? SlideFailed : LoadPhotoCd(fileName);
+                break;
+            case kJpegSignature:
+            case kPngSignature:
+            case kWebpSignature:
+            case kTiffIntelSignature:
+            case kTiffMotorolaSignature:
+                state = PhotoDiscInDrive() ? SlideFailed : LoadPicture(fileName);
                 break;
             default:
                 state = SlideFailed;

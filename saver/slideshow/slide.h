@@ -48,6 +48,8 @@ class Slide {
     int16_t LoadGif(HFILE file);
     int16_t LoadPcx(HFILE file);
     int16_t LoadPhotoCd(const char* name);
+    // JPEG, PNG, WebP and TIFF, read by the picture library, which opens the file itself.
+    int16_t LoadPicture(const char* name);
     // LoadBmp's way with 16- and 32-bit pixels: widened to 24 bits through the colour masks.
     int16_t WidenToTrueColour(HFILE file, const BITMAPINFOHEADER& fileHeader, const uint32_t* masks,
                               uint32_t offBits, uint32_t dataSize, bool topDown, int64_t height);

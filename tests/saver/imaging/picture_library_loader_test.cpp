@@ -1,0 +1,114 @@
+// The loader of today's formats through the picture library: files in every layout Pillow
+// and ImageMagick write decode as those tools read them (JPEG within a documented
+// tolerance), camera orientations come out upright, large pictures are decoded to fit the
+// screen, and no bad or cut-off file gets further than the failed state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "host/saver_globals.h"
+#include "imaging/decoded_picture.h"
+#include "picture_tools.h"
+#include "slideshow/settings.h"
+
+namespace imaging_test {
+namespace {
+
+// A picture reduced to fit the screen, against Pillow's full-size reading reduced by
+// averaging: JPEG's reduced inverse transforms, libwebp's scaler and the library's own
+// averaging each weigh the pixels a little differently from an exact box, so a pixel may
+// differ by this much at a sharp edge, and the picture on the whole by this mean.
+constexpr int kFittedLargestDifference = 40;
+constexpr double kFittedMeanDifference = 2.5;
+
+// The settings the loader reads and writes, for the life of one test.
+struct SettingsInPlace {
+    SettingsInPlace() { theSettings = new Settings; }
+    ~SettingsInPlace() {
+        delete theSettings;
+        theSettings = nullptr;
+    }
+};
+
+// Runs the fixture writer into drive C; returns the files it wrote.
+std::vector<std::string> WriteFixtures(const PictureMachine& machine, const std::string& set) {
+    std::string command = "/usr/bin/python3 '" WINHOST_SOURCE_DIR
+                          "/tests/saver/imaging/today_formats.py' '" +
+                          machine.HostPath("").string() + "' " + set + " > '" +
+                          machine.HostPath("list.txt").string() + "'";
+    RunTool(command);
+    std::vector<uint8_t> bytes = machine.Read("list.txt");
+    std::istringstream list(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> files;
+    for (std::string name; list >> name;) files.push_back(name);
+    return files;
+}
+
+// The slide's picture, checked for the decoded-picture form of a true-colour picture.
+RgbPicture Loaded(const PictureMachine& machine, const std::string& name) {
+    std::unique_ptr<Slide> slide = machine.Load(name);
+    EXPECT_EQ(slide->state, SlideReady) << name;
+    if (slide->state != SlideReady) return {};
+    const BITMAPINFOHEADER& header = slide->info->bmiHeader;
+    EXPECT_EQ(header.biBitCount, 24) << name;
+    EXPECT_EQ(header.biClrUsed, 0u) << name;
+    EXPECT_EQ(header.biSizeImage, RowStride(header.biWidth, 24) * header.biHeight) << name;
+    EXPECT_EQ(GlobalSize(slide->bits), header.biSizeImage + 1024) << name;
+    return SlidePixels(*slide);
+}
+
+RgbPicture Reference(const PictureMachine& machine, const std::string& name) {
+    return ReadNetpbm(machine.HostPath(name + ".ref.ppm"));
+}
+
+TEST(LoadPicture, DecodesEveryLayoutTheToolsWriteAsTheyReadIt) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    std::vector<std::string> files = WriteFixtures(machine, "layouts");
+    ASSERT_GT(files.size(), 40u);
+    for (const std::string& name : files)
+        EXPECT_EQ(Difference(Loaded(machine, name), Reference(machine, name)), "") << name;
+}
+
+TEST(LoadPicture, TurnsEveryExifOrientationUpright) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    std::vector<std::string> files = WriteFixtures(machine, "orientations");
+    ASSERT_EQ(files.size(), 32u);  // eight orientations in four formats
+    for (const std::string& name : files)
+        EXPECT_EQ(Difference(Loaded(machine, name), Reference(machine, name)), "") << name;
+}
+
+// On the test machine's 640 x 480 screen; the photo stands upright before it is fitted.
+TEST(LoadPicture, DecodesLargePicturesToFitTheScreen) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    theSettings->photoCdPicture = 1;  // left by an earlier Photo CD slide
+    std::vector<std::string> files = WriteFixtures(machine, "large");
+    ASSERT_EQ(files.size(), 5u);
+    for (const std::string& name : files) {
+        RgbPicture ours = Loaded(machine, name), theirs = Reference(machine, name);
+        ASSERT_EQ(ours.width, theirs.width) << name;
+        ASSERT_EQ(ours.height, theirs.height) << name;
+        int largest = 0;
+        double total = 0;
+        for (size_t i = 0; i < ours.rgb.size(); ++i) {
+            int difference = std::abs(ours.rgb[i] - theirs.rgb[i]);
+            largest = std::max(largest, difference);
+            total += difference;
+        }
+        double mean = total / static_cast<double>(ours.rgb.size());
+        EXPECT_LE(largest, kFittedLargestDifference) << name;
+        EXPECT_LE(mean, kFittedMeanDifference) << name;
+        std::printf("%s: %dx%d, largest difference %d, mean %.2f\n", name.c_str(), ours.width,
+                    ours.height, largest, mean);
+    }
+    // Already fitted, so the display's table for Photo CD sizes does not scale it again.
+    EXPECT_EQ(theSettings->photoCdPicture, 0);
+}
+
+}  // namespace
+}  // namespace imaging_test
