@@ -110,5 +110,59 @@ TEST(LoadPicture, DecodesLargePicturesToFitTheScreen) {
     EXPECT_EQ(theSettings->photoCdPicture, 0);
 }
 
+// Files of these kinds that are cut short, or are not what their first bytes say, leave the
+// slide failed; a sound file in a RIFF wrapper is no WebP picture. PNG, JPEG and WebP mark
+// their end, so even the last byte is missed; a TIFF has no end mark and is cut earlier.
+TEST(LoadPicture, BadOrCutShortFilesFailTheSlide) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    WriteFixtures(machine, "layouts");
+    const char* whole[] = {"p_rgb.png", "m_interlaced.png", "m_png64.png", "p_420.jpg",
+                           "p_progressive.jpg", "p_lossless.webp", "p_lossy.webp",
+                           "p_animated.webp", "p_rgb_tiff_lzw.tif", "m_tiled.tif"};
+    for (const char* name : whole) {
+        std::vector<uint8_t> bytes = machine.Read(name);
+        bool tiff = std::string(name).ends_with(".tif");
+        for (size_t keep : {size_t(2), size_t(12), bytes.size() / 3, bytes.size() / 2,
+                            tiff ? bytes.size() * 3 / 4 : bytes.size() - 1}) {
+            machine.Write("CUT.PIC", std::vector<uint8_t>(bytes.begin(), bytes.begin() + keep));
+            EXPECT_EQ(machine.Load("CUT.PIC")->state, SlideFailed) << name << " cut to " << keep;
+        }
+    }
+    auto bytesOf = [](std::string text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    // A PNG header of 100000 x 100000 pixels (its checksum right) and nothing after it.
+    std::vector<uint8_t> hugePng = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H',
+                                    'D', 'R', 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0};
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < hugePng.size(); ++i) {
+        crc ^= hugePng[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int shift : {24, 16, 8, 0}) hugePng.push_back(uint8_t(crc >> shift));
+    const std::vector<uint8_t> made[] = {
+        bytesOf(std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0')),
+        bytesOf(std::string("II*\0\x08\0\0\0", 8) + std::string(40, '\x7f')),
+        bytesOf(std::string("MM\0*\0\0\0\x08", 8) + std::string(40, '\0')),
+        bytesOf("\xff\xd8\xff"),
+        bytesOf(std::string("\xff\xd8\xff\xe0", 4) + std::string(200, '\xa5')),
+        hugePng,
+    };
+    for (const std::vector<uint8_t>& bytes : made) {
+        machine.Write("MADE.PIC", bytes);
+        EXPECT_EQ(machine.Load("MADE.PIC")->state, SlideFailed) << bytes.size() << " bytes";
+    }
+}
+
+// On a Photo CD disc only Photo CD pictures are shown, as with the other formats.
+TEST(LoadPicture, PhotoDiscInTheDriveSkipsThem) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    WriteFixtures(machine, "orientations");
+    theSettings->photoDiscInDrive = 1;
+    for (const char* name : {"o1.jpg", "o1.png", "o1.webp", "o1.tif"})
+        EXPECT_EQ(machine.Load(name)->state, SlideFailed) << name;
+}
+
 }  // namespace
 }  // namespace imaging_test
