@@ -1,6 +1,6 @@
 // JPEG through libjpeg-turbo. A photo larger than it must be is decoded at the smallest
 // scale in eighths that still covers the size asked for, so the library's reduced inverse
-// transforms do most of the shrinking; grey, RGB, YCbCr, CMYK and YCCK files all come out as
+// transforms do all or most of the shrinking; grey, RGB, YCbCr, CMYK and YCCK files all come out as
 // RGB. A file that ends before its last row is damaged, not shown half grey.
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
@@ -50,6 +50,22 @@ unsigned ScaleEighths(uint32_t width, uint32_t height, uint32_t leastWidth, uint
         if (w >= leastWidth && h >= leastHeight) return n;
     }
     return 8;
+}
+
+// A photo decoded at a scale in eighths that lands within 7/8 of the fitted size is shown as
+// decoded: the reduced transforms are then all the shrinking there is, and the cheapest.
+// Further off, the next scale up is decoded and averaged down to the fitted size.
+void DecodedSize(const StoredPicture& picture, uint32_t& width, uint32_t& height) {
+    for (unsigned n = 8; n >= 1; --n) {
+        uint64_t w = (uint64_t(picture.width) * n + 7) / 8, h = (uint64_t(picture.height) * n + 7) / 8;
+        if (w <= width && h <= height) {
+            if (w * 8 >= uint64_t(width) * 7 && h * 8 >= uint64_t(height) * 7) {
+                width = static_cast<uint32_t>(w);
+                height = static_cast<uint32_t>(h);
+            }
+            return;
+        }
+    }
 }
 
 Status ReadHeader(Bytes file, StoredPicture& picture) {
@@ -121,6 +137,6 @@ Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& si
 
 }  // namespace
 
-const Decoder kJpegDecoder = {Recognise, ReadHeader, Decode};
+const Decoder kJpegDecoder = {Recognise, ReadHeader, Decode, DecodedSize};
 
 }  // namespace pic

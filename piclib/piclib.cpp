@@ -153,6 +153,9 @@ int16_t WINAPI PICSETTARGET(uint16_t image, LONG maxWidth, LONG maxHeight) {
     pic::Size fitted = pic::FitInto(Upright(*picture, stored),
                                     {static_cast<uint32_t>(maxWidth), static_cast<uint32_t>(maxHeight)});
     picture->target = Upright(*picture, fitted);  // turned back to the stored orientation
+    if (picture->format->decoder->decodedSize)
+        picture->format->decoder->decodedSize(picture->stored, picture->target.width,
+                                              picture->target.height);
     return PIC_OK;
 }
 

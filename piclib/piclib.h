@@ -58,7 +58,9 @@ int16_t WINAPI PICOPEN(LPCSTR fileName, uint16_t* image);
 int16_t WINAPI PICCLOSE(uint16_t image);
 int16_t WINAPI PICGETINFO(uint16_t image, PICINFO* info);
 // The box the upright picture is fitted into, keeping its proportions; a picture that
-// already fits keeps its own size (it is never enlarged). 0 x 0 means its own size.
+// already fits keeps its own size (it is never enlarged). 0 x 0 means its own size. A JPEG
+// may come out up to an eighth smaller than the box allows, at a size its reduced decoding
+// gives directly.
 int16_t WINAPI PICSETTARGET(uint16_t image, LONG maxWidth, LONG maxHeight);
 // The output bitmap at the target size: 40-byte header, 24 bits, no colour table, biSizeImage
 // the bytes of its rows (each padded to 32 bits).

@@ -38,10 +38,13 @@ struct Bytes {
 
 // Each format: whether the bytes are of it, its header, and its decode. `leastWidth` and
 // `leastHeight` are the smallest size (stored orientation) the rows may be reduced to.
+// `decodedSize`, when a format has one, may trade the fitted size (stored orientation) for a
+// slightly smaller one that it decodes to directly, with no averaging after it.
 struct Decoder {
     bool (*recognise)(Bytes file);
     Status (*readHeader)(Bytes file, StoredPicture& picture);
     Status (*decode)(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& sink);
+    void (*decodedSize)(const StoredPicture& picture, uint32_t& width, uint32_t& height);
 };
 
 extern const Decoder kJpegDecoder;

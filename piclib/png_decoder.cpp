@@ -155,6 +155,6 @@ Status Decode(Bytes file, uint32_t, uint32_t, RowSink& sink) {
 
 }  // namespace
 
-const Decoder kPngDecoder = {Recognise, ReadHeader, Decode};
+const Decoder kPngDecoder = {Recognise, ReadHeader, Decode, nullptr};
 
 }  // namespace pic

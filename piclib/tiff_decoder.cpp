@@ -165,6 +165,6 @@ Status Decode(Bytes file, uint32_t, uint32_t, RowSink& sink) {
 
 }  // namespace
 
-const Decoder kTiffDecoder = {Recognise, ReadHeader, Decode};
+const Decoder kTiffDecoder = {Recognise, ReadHeader, Decode, nullptr};
 
 }  // namespace pic

@@ -110,6 +110,6 @@ Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& si
 
 }  // namespace
 
-const Decoder kWebpDecoder = {Recognise, ReadHeader, Decode};
+const Decoder kWebpDecoder = {Recognise, ReadHeader, Decode, nullptr};
 
 }  // namespace pic

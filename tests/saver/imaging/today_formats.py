@@ -182,7 +182,8 @@ def large(folder):
     reduced by averaging (Image.BOX) to the size the loader must fit it to."""
     os.chdir(folder)
     cases = [
-        ("big.jpg", photo(1280, 960), dict(quality=90), (640, 480)),
+        # decoded at 4/8, which is within an eighth of the screen: shown at that size
+        ("big.jpg", photo(1200, 900), dict(quality=90), (600, 450)),
         ("turned.jpg", photo(2400, 1600), dict(quality=90, exif=exif_with_orientation(6)),
          (320, 480)),
         ("wide.png", photo(1300, 700), {}, (640, 344)),
