@@ -30,7 +30,7 @@ for file in "$prefix"/bin/* "$prefix"/lib/*.so*; do
   grep -q 'not found' <<< "$libraries" && problem "$file: $(grep 'not found' <<< "$libraries")"
   while read -r name _ path _; do
     case $(realpath -m "$path") in "$prefix"/lib/*) ;; *) problem "$file loads $name from '$path'" ;; esac
-  done < <(grep -E '^\s*lib(winhost|pcdlib|zebinfo)' <<< "$libraries")
+  done < <(grep -E '^\s*lib(winhost|pcdlib|piclib|zebinfo)' <<< "$libraries")
 done
 [ "$elves" -ge 7 ] || problem "only $elves programs and libraries were installed"
 for link in lumisca.scr:lumisca ULMSAVE.EXE:ulmsave; do
