@@ -18,14 +18,22 @@ struct Turn {
 
 Turn TurnOf(uint16_t orientation) {
     switch (orientation) {
-        case 2: return {1, -1, 0, 0, 0, 1};   // mirrored left to right
-        case 3: return {1, -1, 0, 1, 0, -1};  // upside down
-        case 4: return {0, 1, 0, 1, 0, -1};   // mirrored top to bottom
-        case 5: return {0, 0, 1, 0, 1, 0};    // mirrored along the diagonal
-        case 6: return {0, 0, 1, 1, -1, 0};   // turned a quarter anticlockwise
-        case 7: return {1, 0, -1, 1, -1, 0};  // mirrored along the other diagonal
-        case 8: return {1, 0, -1, 0, 1, 0};   // turned a quarter clockwise
-        default: return {0, 1, 0, 0, 0, 1};
+        case 2:
+            return {1, -1, 0, 0, 0, 1};  // mirrored left to right
+        case 3:
+            return {1, -1, 0, 1, 0, -1};  // upside down
+        case 4:
+            return {0, 1, 0, 1, 0, -1};  // mirrored top to bottom
+        case 5:
+            return {0, 0, 1, 0, 1, 0};  // mirrored along the diagonal
+        case 6:
+            return {0, 0, 1, 1, -1, 0};  // turned a quarter anticlockwise
+        case 7:
+            return {1, 0, -1, 1, -1, 0};  // mirrored along the other diagonal
+        case 8:
+            return {1, 0, -1, 0, 1, 0};  // turned a quarter clockwise
+        default:
+            return {0, 1, 0, 0, 0, 1};
     }
 }
 

@@ -45,11 +45,11 @@ class FittedPicture : public RowSink {
     bool (*keepGoing_)(void*);
     void* context_;
     uint32_t inWidth_ = 0, inHeight_ = 0, rowsIn_ = 0;
-    std::vector<uint32_t> columnOf_;  // output column of each input column
+    std::vector<uint32_t> columnOf_;     // output column of each input column
     std::vector<uint32_t> columnCount_;  // input columns on each output column
-    std::vector<uint64_t> sums_;      // one output row being gathered, three per pixel
+    std::vector<uint64_t> sums_;         // one output row being gathered, three per pixel
     uint32_t sumRow_ = 0, sumRowCount_ = 0;
-    std::vector<uint8_t> rgb_;        // the output, top row first
+    std::vector<uint8_t> rgb_;  // the output, top row first
     void FinishRow();
 };
 

@@ -57,7 +57,8 @@ unsigned ScaleEighths(uint32_t width, uint32_t height, uint32_t leastWidth, uint
 // Further off, the next scale up is decoded and averaged down to the fitted size.
 void DecodedSize(const StoredPicture& picture, uint32_t& width, uint32_t& height) {
     for (unsigned n = 8; n >= 1; --n) {
-        uint64_t w = (uint64_t(picture.width) * n + 7) / 8, h = (uint64_t(picture.height) * n + 7) / 8;
+        uint64_t w = (uint64_t(picture.width) * n + 7) / 8,
+                 h = (uint64_t(picture.height) * n + 7) / 8;
         if (w <= width && h <= height) {
             if (w * 8 >= uint64_t(width) * 7 && h * 8 >= uint64_t(height) * 7) {
                 width = static_cast<uint32_t>(w);
@@ -66,24 +67,6 @@ void DecodedSize(const StoredPicture& picture, uint32_t& width, uint32_t& height
             return;
         }
     }
-}
-
-Status ReadHeader(Bytes file, StoredPicture& picture) {
-    jpeg_decompress_struct jpeg;
-    ErrorTrap trap;
-    Trap(jpeg, trap);
-    if (setjmp(trap.jump)) {
-        jpeg_destroy_decompress(&jpeg);
-        return Status::Damaged;
-    }
-    jpeg_create_decompress(&jpeg);
-    jpeg_mem_src(&jpeg, file.data, static_cast<unsigned long>(file.size));
-    jpeg_read_header(&jpeg, TRUE);
-    picture.width = jpeg.image_width;
-    picture.height = jpeg.image_height;
-    jpeg_destroy_decompress(&jpeg);
-    picture.orientation = OrientationOfJpeg(file.data, file.size);
-    return Status::Ok;
 }
 
 // CMYK as Adobe's writers store it (inverted) or plain, to RGB by the simple product rule.
@@ -97,7 +80,10 @@ void CmykToRgb(const JSAMPLE* cmyk, JSAMPLE* rgb, JDIMENSION width, bool inverte
     }
 }
 
-Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& sink) {
+// The header alone when there is no sink, else the rows. libjpeg leaves by longjmp on an
+// error: no object with a destructor lives here.
+Status Run(Bytes file, StoredPicture* picture, uint32_t leastWidth, uint32_t leastHeight,
+           RowSink* sink) {
     jpeg_decompress_struct jpeg;
     ErrorTrap trap;
     Trap(jpeg, trap);
@@ -108,6 +94,12 @@ Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& si
     jpeg_create_decompress(&jpeg);
     jpeg_mem_src(&jpeg, file.data, static_cast<unsigned long>(file.size));
     jpeg_read_header(&jpeg, TRUE);
+    if (sink == nullptr) {
+        picture->width = jpeg.image_width;
+        picture->height = jpeg.image_height;
+        jpeg_destroy_decompress(&jpeg);
+        return Status::Ok;
+    }
     if (uint64_t(jpeg.image_width) * jpeg.image_height > kMaxStoredPixels) {
         jpeg_destroy_decompress(&jpeg);
         return Status::TooLarge;
@@ -124,15 +116,25 @@ Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& si
     JSAMPARRAY converted = cmyk ? (*jpeg.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&jpeg),
                                                             JPOOL_IMAGE, width * 3, 1)
                                 : decoded;
-    Status status = sink.Begin(width, jpeg.output_height) ? Status::Ok : Status::NoMemory;
+    Status status = sink->Begin(width, jpeg.output_height) ? Status::Ok : Status::NoMemory;
     while (status == Status::Ok && jpeg.output_scanline < jpeg.output_height) {
         jpeg_read_scanlines(&jpeg, decoded, 1);
         if (cmyk) CmykToRgb(decoded[0], converted[0], width, jpeg.saw_Adobe_marker);
-        if (!sink.Row(converted[0])) status = Status::Stopped;
+        if (!sink->Row(converted[0])) status = Status::Stopped;
     }
     if (status == Status::Ok) jpeg_finish_decompress(&jpeg);
     jpeg_destroy_decompress(&jpeg);
     return status;
+}
+
+Status ReadHeader(Bytes file, StoredPicture& picture) {
+    Status status = Run(file, &picture, 0, 0, nullptr);
+    if (status == Status::Ok) picture.orientation = OrientationOfJpeg(file.data, file.size);
+    return status;
+}
+
+Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& sink) {
+    return Run(file, nullptr, leastWidth, leastHeight, &sink);
 }
 
 }  // namespace

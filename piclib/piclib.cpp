@@ -46,12 +46,18 @@ OpenPicture* Find(uint16_t image) {
 
 int16_t ResultOf(pic::Status status) {
     switch (status) {
-        case pic::Status::Ok: return PIC_OK;
-        case pic::Status::NotThisFormat: return PIC_ERR_NOT_A_PICTURE;
-        case pic::Status::NoMemory: return PIC_ERR_NO_MEMORY;
-        case pic::Status::TooLarge: return PIC_ERR_TOO_LARGE;
-        case pic::Status::Stopped: return PIC_ERR_STOPPED;
-        default: return PIC_ERR_DAMAGED;
+        case pic::Status::Ok:
+            return PIC_OK;
+        case pic::Status::NotThisFormat:
+            return PIC_ERR_NOT_A_PICTURE;
+        case pic::Status::NoMemory:
+            return PIC_ERR_NO_MEMORY;
+        case pic::Status::TooLarge:
+            return PIC_ERR_TOO_LARGE;
+        case pic::Status::Stopped:
+            return PIC_ERR_STOPPED;
+        default:
+            return PIC_ERR_DAMAGED;
     }
 }
 
@@ -150,8 +156,8 @@ int16_t WINAPI PICSETTARGET(uint16_t image, LONG maxWidth, LONG maxHeight) {
     if (!picture) return PIC_ERR_BAD_HANDLE;
     if (maxWidth < 0 || maxHeight < 0) return PIC_ERR_BAD_ARGUMENT;
     pic::Size stored{picture->stored.width, picture->stored.height};
-    pic::Size fitted = pic::FitInto(Upright(*picture, stored),
-                                    {static_cast<uint32_t>(maxWidth), static_cast<uint32_t>(maxHeight)});
+    pic::Size fitted = pic::FitInto(Upright(*picture, stored), {static_cast<uint32_t>(maxWidth),
+                                                                static_cast<uint32_t>(maxHeight)});
     picture->target = Upright(*picture, fitted);  // turned back to the stored orientation
     if (picture->format->decoder->decodedSize)
         picture->format->decoder->decodedSize(picture->stored, picture->target.width,
@@ -189,7 +195,8 @@ int16_t WINAPI PICWRITEROWS(uint16_t image, BYTE* destination, DWORD size) {
     pic::Status status = picture->format->decoder->decode(file, picture->target.width,
                                                           picture->target.height, fitted);
     if (status != pic::Status::Ok) return ResultOf(status);
-    if (!fitted.WriteUpright(picture->stored.orientation, destination, size)) return PIC_ERR_DAMAGED;
+    if (!fitted.WriteUpright(picture->stored.orientation, destination, size))
+        return PIC_ERR_DAMAGED;
     return PIC_OK;
 }
 

@@ -22,7 +22,12 @@ enum PicOrdinal : uint16_t {
 };
 
 // What a file was recognised as.
-enum : uint16_t { PIC_FORMAT_JPEG = 1, PIC_FORMAT_PNG = 2, PIC_FORMAT_WEBP = 3, PIC_FORMAT_TIFF = 4 };
+enum : uint16_t {
+    PIC_FORMAT_JPEG = 1,
+    PIC_FORMAT_PNG = 2,
+    PIC_FORMAT_WEBP = 3,
+    PIC_FORMAT_TIFF = 4
+};
 
 // Results: 0 success; the others tell what went wrong.
 enum : int16_t {

@@ -72,7 +72,8 @@ bool Recognise(Bytes file) {
     static const uint8_t kBigIntel[4] = {'I', 'I', 43, 0}, kBigMotorola[4] = {'M', 'M', 0, 43};
     return file.size >= 8 &&
            (std::memcmp(file.data, kIntel, 4) == 0 || std::memcmp(file.data, kMotorola, 4) == 0 ||
-            std::memcmp(file.data, kBigIntel, 4) == 0 || std::memcmp(file.data, kBigMotorola, 4) == 0);
+            std::memcmp(file.data, kBigIntel, 4) == 0 ||
+            std::memcmp(file.data, kBigMotorola, 4) == 0);
 }
 
 uint16_t OrientationOf(TIFF* tiff) {

@@ -25,20 +25,31 @@
 
 namespace {
 
-bool Small() { return std::getenv("WINHOST_BENCH_SMALL") != nullptr; }
+bool Small() {
+    return std::getenv("WINHOST_BENCH_SMALL") != nullptr;
+}
 
 // The smoke run keeps the proportions at a quarter of the size.
-int PhotoWidth() { return Small() ? 1500 : 6000; }
-int PhotoHeight() { return Small() ? 1000 : 4000; }
-int ScreenWidth() { return Small() ? 480 : 1920; }
-int ScreenHeight() { return Small() ? 270 : 1080; }
+int PhotoWidth() {
+    return Small() ? 1500 : 6000;
+}
+int PhotoHeight() {
+    return Small() ? 1000 : 4000;
+}
+int ScreenWidth() {
+    return Small() ? 480 : 1920;
+}
+int ScreenHeight() {
+    return Small() ? 270 : 1080;
+}
 
 struct Fixture {
     std::unique_ptr<winhost::testing::TestMachine> machine;
     std::filesystem::path photo;
     Fixture() {
         std::string ini = "[machine]\nwindows = C:\\WINDOWS\nmemory = 256M\n\n[screen]\nwidth = " +
-                          std::to_string(ScreenWidth()) + "\nheight = " + std::to_string(ScreenHeight()) +
+                          std::to_string(ScreenWidth()) +
+                          "\nheight = " + std::to_string(ScreenHeight()) +
                           "\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n";
         machine = std::make_unique<winhost::testing::TestMachine>(ini);
         theSettings = new Settings;
@@ -49,8 +60,10 @@ struct Fixture {
             "w, h = int(sys.argv[2]), int(sys.argv[3])\n"
             "base = Image.radial_gradient('L').resize((w, h))\n"
             "noise = Image.effect_noise((w, h), 24).filter(ImageFilter.GaussianBlur(0.8))\n"
-            "Image.merge('RGB', (base, noise, ImageOps.invert(base))).save(sys.argv[1], quality=90)\" " +
-            photo.string() + " " + std::to_string(PhotoWidth()) + " " + std::to_string(PhotoHeight());
+            "Image.merge('RGB', (base, noise, ImageOps.invert(base))).save(sys.argv[1], "
+            "quality=90)\" " +
+            photo.string() + " " + std::to_string(PhotoWidth()) + " " +
+            std::to_string(PhotoHeight());
         if (std::system(make.c_str()) != 0) std::fprintf(stderr, "cannot make the photo\n");
     }
 };
@@ -84,7 +97,8 @@ void BM_SlideLoad(benchmark::State& state) {
 void BM_LibjpegScaledDecode(benchmark::State& state) {
     Fixture& fixture = Shared();
     std::ifstream in(fixture.photo, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     Slide shown("C:\\PHOTO.JPG");
     if (shown.state != SlideReady) {
         state.SkipWithError("the slide does not load the photo");
@@ -123,26 +137,37 @@ void BM_LibjpegScaledDecode(benchmark::State& state) {
 void BM_PillowDraftThumbnail(benchmark::State& state) {
     Fixture& fixture = Shared();
     int repeats = Small() ? 2 : 10;
-    std::string size = "(" + std::to_string(ScreenWidth()) + ", " + std::to_string(ScreenHeight()) + ")";
-    std::string command = "/usr/bin/python3 -c \"import time,sys\nfrom PIL import Image\nt=time.perf_counter()\n"
-                          "for i in range(" + std::to_string(repeats) + "):\n"
-                          "  im = Image.open(sys.argv[1])\n  im.draft('RGB', " + size + ")\n"
-                          "  im.thumbnail(" + size + ")\n"
-                          "print((time.perf_counter()-t)/" + std::to_string(repeats) + ")\" " + fixture.photo.string();
+    std::string size =
+        "(" + std::to_string(ScreenWidth()) + ", " + std::to_string(ScreenHeight()) + ")";
+    std::string command =
+        "/usr/bin/python3 -c \"import time,sys\nfrom PIL import Image\nt=time.perf_counter()\n"
+        "for i in range(" +
+        std::to_string(repeats) +
+        "):\n"
+        "  im = Image.open(sys.argv[1])\n  im.draft('RGB', " +
+        size +
+        ")\n"
+        "  im.thumbnail(" +
+        size +
+        ")\n"
+        "print((time.perf_counter()-t)/" +
+        std::to_string(repeats) + ")\" " + fixture.photo.string();
     double seconds = 0;
     for (auto _ : state) {
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         std::array<char, 64> line{};
-        if (pipe && std::fgets(line.data(), line.size(), pipe.get())) seconds = std::atof(line.data());
+        if (pipe && std::fgets(line.data(), line.size(), pipe.get()))
+            seconds = std::atof(line.data());
         state.SetIterationTime(seconds);
     }
     if (seconds > 0 && slideSeconds > 0 && libjpegSeconds > 0) {
         state.counters["pillow/slide"] = seconds / slideSeconds;
         state.counters["slide/libjpeg"] = slideSeconds / libjpegSeconds;
-        std::printf("slide load %.1f ms, libjpeg scaled decode %.1f ms, Pillow draft+thumbnail %.1f ms\n"
-                    "Pillow / slide = %.2f (goal at least 2), slide / libjpeg = %.2f (goal at most 1.5)\n",
-                    slideSeconds * 1e3, libjpegSeconds * 1e3, seconds * 1e3, seconds / slideSeconds,
-                    slideSeconds / libjpegSeconds);
+        std::printf(
+            "slide load %.1f ms, libjpeg scaled decode %.1f ms, Pillow draft+thumbnail %.1f ms\n"
+            "Pillow / slide = %.2f (goal at least 2), slide / libjpeg = %.2f (goal at most 1.5)\n",
+            slideSeconds * 1e3, libjpegSeconds * 1e3, seconds * 1e3, seconds / slideSeconds,
+            slideSeconds / libjpegSeconds);
     }
 }
 

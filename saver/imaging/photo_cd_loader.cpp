@@ -7,6 +7,7 @@
 
 #include "host/saver_globals.h"
 #include "imaging/decoded_picture.h"
+#include "imaging/ordinal_binding.h"
 #include "pcdlib/pcdlib.h"
 #include "slideshow/settings.h"
 #include "slideshow/slide.h"
@@ -33,28 +34,21 @@ struct PcdCalls {
     bool bound = false;
 };
 
-template <class Call>
-void Bind(HMODULE library, uint16_t ordinal, Call& call) {
-    // Through void(*)(), the one function type every other may be cast to and from.
-    call = reinterpret_cast<Call>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCE(ordinal))));
-}
-
 const PcdCalls* Calls() {
     static PcdCalls calls;
     if (!calls.bound) {
         HMODULE library = GetModuleHandle("PCDLIB");
         if (!library) return nullptr;
-        Bind(library, PCD_ORD_WRITE_ROWS, calls.writeRows);
-        Bind(library, PCD_ORD_DESCRIBE_BITMAP, calls.describeBitmap);
-        Bind(library, PCD_ORD_OPEN, calls.open);
-        Bind(library, PCD_ORD_CLOSE, calls.close);
-        Bind(library, PCD_ORD_GET_EXTENT, calls.getExtent);
-        Bind(library, PCD_ORD_SET_RESOLUTION, calls.setResolution);
-        Bind(library, PCD_ORD_SET_OUTPUT_KIND, calls.setOutputKind);
-        Bind(library, PCD_ORD_FREE_BITMAP_BLOCK, calls.freeBitmapBlock);
-        Bind(library, PCD_ORD_SET_ABORT, calls.setAbort);
-        Bind(library, PCD_ORD_GET_ORIENTATION, calls.getOrientation);
+        BindOrdinal(library, PCD_ORD_WRITE_ROWS, calls.writeRows);
+        BindOrdinal(library, PCD_ORD_DESCRIBE_BITMAP, calls.describeBitmap);
+        BindOrdinal(library, PCD_ORD_OPEN, calls.open);
+        BindOrdinal(library, PCD_ORD_CLOSE, calls.close);
+        BindOrdinal(library, PCD_ORD_GET_EXTENT, calls.getExtent);
+        BindOrdinal(library, PCD_ORD_SET_RESOLUTION, calls.setResolution);
+        BindOrdinal(library, PCD_ORD_SET_OUTPUT_KIND, calls.setOutputKind);
+        BindOrdinal(library, PCD_ORD_FREE_BITMAP_BLOCK, calls.freeBitmapBlock);
+        BindOrdinal(library, PCD_ORD_SET_ABORT, calls.setAbort);
+        BindOrdinal(library, PCD_ORD_GET_ORIENTATION, calls.getOrientation);
         calls.bound = calls.writeRows && calls.describeBitmap && calls.open && calls.close &&
                       calls.getExtent && calls.setResolution && calls.setOutputKind &&
                       calls.freeBitmapBlock && calls.setAbort && calls.getOrientation;

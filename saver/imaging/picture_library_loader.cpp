@@ -6,6 +6,7 @@
 
 #include "host/saver_globals.h"
 #include "imaging/decoded_picture.h"
+#include "imaging/ordinal_binding.h"
 #include "imaging/photo_cd_loader.h"
 #include "piclib/piclib.h"
 #include "slideshow/settings.h"
@@ -24,23 +25,17 @@ struct PicCalls {
     bool bound = false;
 };
 
-template <class Call>
-void Bind(HMODULE library, uint16_t ordinal, Call& call) {
-    call = reinterpret_cast<Call>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCE(ordinal))));
-}
-
 const PicCalls* Calls() {
     static PicCalls calls;
     if (!calls.bound) {
         HMODULE library = GetModuleHandle("PICLIB");
         if (!library) return nullptr;
-        Bind(library, PIC_ORD_OPEN, calls.open);
-        Bind(library, PIC_ORD_CLOSE, calls.close);
-        Bind(library, PIC_ORD_SET_TARGET, calls.setTarget);
-        Bind(library, PIC_ORD_DESCRIBE_BITMAP, calls.describeBitmap);
-        Bind(library, PIC_ORD_WRITE_ROWS, calls.writeRows);
-        Bind(library, PIC_ORD_SET_ABORT, calls.setAbort);
+        BindOrdinal(library, PIC_ORD_OPEN, calls.open);
+        BindOrdinal(library, PIC_ORD_CLOSE, calls.close);
+        BindOrdinal(library, PIC_ORD_SET_TARGET, calls.setTarget);
+        BindOrdinal(library, PIC_ORD_DESCRIBE_BITMAP, calls.describeBitmap);
+        BindOrdinal(library, PIC_ORD_WRITE_ROWS, calls.writeRows);
+        BindOrdinal(library, PIC_ORD_SET_ABORT, calls.setAbort);
         calls.bound = calls.open && calls.close && calls.setTarget && calls.describeBitmap &&
                       calls.writeRows && calls.setAbort;
         if (!calls.bound) return nullptr;
@@ -61,7 +56,8 @@ int16_t Slide::LoadPicture(const char* name) {
     uint16_t image = 0;
     if (pic->open(name, &image) != PIC_OK) return SlideFailed;
     // 2. Input stops a decode as it stops a Photo CD write: the same callback asks the queue.
-    pic->setAbort(image, reinterpret_cast<PICABORTPROC>(reinterpret_cast<void (*)()>(photoCdAbortProc)));
+    pic->setAbort(image,
+                  reinterpret_cast<PICABORTPROC>(reinterpret_cast<void (*)()>(photoCdAbortProc)));
     // 3. Fitted into the screen, never enlarged.
     pic->setTarget(image, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     // 4. The header, with no colour table.

@@ -11,8 +11,11 @@
 
 #include "host/saver_globals.h"
 #include "imaging/decoded_picture.h"
+#include "imaging/photo_cd_loader.h"
 #include "picture_tools.h"
 #include "slideshow/settings.h"
+
+#include <winhost/input.h>
 
 namespace imaging_test {
 namespace {
@@ -117,9 +120,10 @@ TEST(LoadPicture, BadOrCutShortFilesFailTheSlide) {
     PictureMachine machine;
     SettingsInPlace settings;
     WriteFixtures(machine, "layouts");
-    const char* whole[] = {"p_rgb.png", "m_interlaced.png", "m_png64.png", "p_420.jpg",
-                           "p_progressive.jpg", "p_lossless.webp", "p_lossy.webp",
-                           "p_animated.webp", "p_rgb_tiff_lzw.tif", "m_tiled.tif"};
+    const char* whole[] = {"p_rgb.png",    "m_interlaced.png",  "m_png64.png",
+                           "p_420.jpg",    "p_progressive.jpg", "p_lossless.webp",
+                           "p_lossy.webp", "p_animated.webp",   "p_rgb_tiff_lzw.tif",
+                           "m_tiled.tif"};
     for (const char* name : whole) {
         std::vector<uint8_t> bytes = machine.Read(name);
         bool tiff = std::string(name).ends_with(".tif");
@@ -131,8 +135,9 @@ TEST(LoadPicture, BadOrCutShortFilesFailTheSlide) {
     }
     auto bytesOf = [](std::string text) { return std::vector<uint8_t>(text.begin(), text.end()); };
     // A PNG header of 100000 x 100000 pixels (its checksum right) and nothing after it.
-    std::vector<uint8_t> hugePng = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H',
-                                    'D', 'R', 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0};
+    std::vector<uint8_t> hugePng = {0x89, 'P', 'N',  'G',  13,  10,  26, 10, 0,    0,
+                                    0,    13,  'I',  'H',  'D', 'R', 0,  1,  0x86, 0xA0,
+                                    0,    1,   0x86, 0xA0, 8,   2,   0,  0,  0};
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 12; i < hugePng.size(); ++i) {
         crc ^= hugePng[i];
@@ -162,6 +167,36 @@ TEST(LoadPicture, PhotoDiscInTheDriveSkipsThem) {
     theSettings->photoDiscInDrive = 1;
     for (const char* name : {"o1.jpg", "o1.png", "o1.webp", "o1.tif"})
         EXPECT_EQ(machine.Load(name)->state, SlideFailed) << name;
+}
+
+// A key pressed while a photo decodes stops the decode: the half-made picture is not shown,
+// and the queue's answer is left in inputPending for the close path.
+TEST(LoadPicture, InputStopsTheDecodeAndFailsTheSlide) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    WriteFixtures(machine, "large");
+    PreparePhotoCdCallback(nullptr);
+    GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON);  // nothing new before the key
+    inputPending = 0;
+    winhost::InjectKey(VK_SPACE, true);
+    EXPECT_EQ(machine.Load("wide.png")->state, SlideFailed);
+    EXPECT_EQ(inputPending & QS_KEY, QS_KEY);
+    inputPending = 0;
+    EXPECT_EQ(machine.Load("wide.png")->state, SlideReady);  // nothing new since
+}
+
+// Allocations after the slide's name: the header block, then the pixel block.
+TEST(LoadPicture, MemoryShortageGivesNoMemory) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    WriteFixtures(machine, "orientations");
+    for (int failing : {2, 3}) {
+        winhost::testing::FailAllocation(failing);
+        std::unique_ptr<Slide> slide = machine.Load("o6.jpg");
+        winhost::testing::FailAllocation(0);
+        EXPECT_EQ(slide->state, SlideNoMemory) << failing;
+        EXPECT_EQ(slide->bits, nullptr) << failing;
+    }
 }
 
 }  // namespace
