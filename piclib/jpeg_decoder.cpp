@@ -16,6 +16,8 @@ namespace pic {
 
 namespace {
 
+constexpr long kMaxDecoderMemory = 512l << 20;
+
 struct ErrorTrap {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -92,6 +94,9 @@ Status Run(Bytes file, StoredPicture* picture, uint32_t leastWidth, uint32_t lea
         return Status::Damaged;
     }
     jpeg_create_decompress(&jpeg);
+    // A progressive file keeps all its coefficients: more than this is an error, not a
+    // machine brought to its knees.
+    jpeg.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_mem_src(&jpeg, file.data, static_cast<unsigned long>(file.size));
     jpeg_read_header(&jpeg, TRUE);
     if (sink == nullptr) {

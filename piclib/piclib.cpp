@@ -17,21 +17,12 @@ namespace {
 constexpr LONG kMaxFileBytes = 256l << 20;
 constexpr int kMaxOpenPictures = 16;
 
-struct Format {
-    uint16_t code;
-    const pic::Decoder* decoder;
-};
-
-const Format kFormats[] = {
-    {PIC_FORMAT_JPEG, &pic::kJpegDecoder},
-    {PIC_FORMAT_PNG, &pic::kPngDecoder},
-    {PIC_FORMAT_WEBP, &pic::kWebpDecoder},
-    {PIC_FORMAT_TIFF, &pic::kTiffDecoder},
-};
+const pic::Decoder* const kDecoders[] = {&pic::kJpegDecoder, &pic::kPngDecoder, &pic::kWebpDecoder,
+                                         &pic::kTiffDecoder};
 
 struct OpenPicture {
     std::vector<uint8_t> bytes;
-    const Format* format = nullptr;
+    const pic::Decoder* decoder = nullptr;
     pic::StoredPicture stored;
     pic::Size target{0, 0};  // stored orientation
     PICABORTPROC abort = nullptr;
@@ -48,8 +39,6 @@ int16_t ResultOf(pic::Status status) {
     switch (status) {
         case pic::Status::Ok:
             return PIC_OK;
-        case pic::Status::NotThisFormat:
-            return PIC_ERR_NOT_A_PICTURE;
         case pic::Status::NoMemory:
             return PIC_ERR_NO_MEMORY;
         case pic::Status::TooLarge:
@@ -117,10 +106,10 @@ int16_t WINAPI PICOPEN(LPCSTR fileName, uint16_t* image) {
     int16_t read = ReadFile(fileName, picture->bytes);
     if (read != PIC_OK) return read;
     const pic::Bytes file{picture->bytes.data(), picture->bytes.size()};
-    for (const Format& format : kFormats)
-        if (format.decoder->recognise(file)) picture->format = &format;
-    if (!picture->format) return PIC_ERR_NOT_A_PICTURE;
-    pic::Status header = picture->format->decoder->readHeader(file, picture->stored);
+    for (const pic::Decoder* decoder : kDecoders)
+        if (decoder->recognise(file)) picture->decoder = decoder;
+    if (!picture->decoder) return PIC_ERR_NOT_A_PICTURE;
+    pic::Status header = picture->decoder->readHeader(file, picture->stored);
     if (header != pic::Status::Ok) return ResultOf(header);
     if (picture->stored.width == 0 || picture->stored.height == 0) return PIC_ERR_DAMAGED;
     if (uint64_t(picture->stored.width) * picture->stored.height > pic::kMaxStoredPixels)
@@ -137,20 +126,6 @@ int16_t WINAPI PICCLOSE(uint16_t image) {
     return PIC_OK;
 }
 
-int16_t WINAPI PICGETINFO(uint16_t image, PICINFO* info) {
-    OpenPicture* picture = Find(image);
-    if (!picture) return PIC_ERR_BAD_HANDLE;
-    if (!info) return PIC_ERR_BAD_ARGUMENT;
-    pic::Size upright = Upright(*picture, {picture->stored.width, picture->stored.height});
-    info->format = picture->format->code;
-    info->orientation = picture->stored.orientation;
-    info->storedWidth = static_cast<LONG>(picture->stored.width);
-    info->storedHeight = static_cast<LONG>(picture->stored.height);
-    info->uprightWidth = static_cast<LONG>(upright.width);
-    info->uprightHeight = static_cast<LONG>(upright.height);
-    return PIC_OK;
-}
-
 int16_t WINAPI PICSETTARGET(uint16_t image, LONG maxWidth, LONG maxHeight) {
     OpenPicture* picture = Find(image);
     if (!picture) return PIC_ERR_BAD_HANDLE;
@@ -159,9 +134,9 @@ int16_t WINAPI PICSETTARGET(uint16_t image, LONG maxWidth, LONG maxHeight) {
     pic::Size fitted = pic::FitInto(Upright(*picture, stored), {static_cast<uint32_t>(maxWidth),
                                                                 static_cast<uint32_t>(maxHeight)});
     picture->target = Upright(*picture, fitted);  // turned back to the stored orientation
-    if (picture->format->decoder->decodedSize)
-        picture->format->decoder->decodedSize(picture->stored, picture->target.width,
-                                              picture->target.height);
+    if (picture->decoder->decodedSize)
+        picture->decoder->decodedSize(picture->stored, picture->target.width,
+                                      picture->target.height);
     return PIC_OK;
 }
 
@@ -192,8 +167,8 @@ int16_t WINAPI PICWRITEROWS(uint16_t image, BYTE* destination, DWORD size) {
     if (pic::DibStride(upright.width) * upright.height > size) return PIC_ERR_BAD_ARGUMENT;
     pic::FittedPicture fitted(picture->target, KeepGoing, picture);
     const pic::Bytes file{picture->bytes.data(), picture->bytes.size()};
-    pic::Status status = picture->format->decoder->decode(file, picture->target.width,
-                                                          picture->target.height, fitted);
+    pic::Status status =
+        picture->decoder->decode(file, picture->target.width, picture->target.height, fitted);
     if (status != pic::Status::Ok) return ResultOf(status);
     if (!fitted.WriteUpright(picture->stored.orientation, destination, size))
         return PIC_ERR_DAMAGED;

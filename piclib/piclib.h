@@ -14,19 +14,10 @@
 enum PicOrdinal : uint16_t {
     PIC_ORD_OPEN = 1,
     PIC_ORD_CLOSE = 2,
-    PIC_ORD_GET_INFO = 3,
-    PIC_ORD_SET_TARGET = 4,
-    PIC_ORD_DESCRIBE_BITMAP = 5,
-    PIC_ORD_WRITE_ROWS = 6,
-    PIC_ORD_SET_ABORT = 7,
-};
-
-// What a file was recognised as.
-enum : uint16_t {
-    PIC_FORMAT_JPEG = 1,
-    PIC_FORMAT_PNG = 2,
-    PIC_FORMAT_WEBP = 3,
-    PIC_FORMAT_TIFF = 4
+    PIC_ORD_SET_TARGET = 3,
+    PIC_ORD_DESCRIBE_BITMAP = 4,
+    PIC_ORD_WRITE_ROWS = 5,
+    PIC_ORD_SET_ABORT = 6,
 };
 
 // Results: 0 success; the others tell what went wrong.
@@ -43,17 +34,6 @@ enum : int16_t {
     PIC_ERR_STOPPED = 9,    // the abort callback asked to stop
 };
 
-// What PICGETINFO reports: the format, the picture's size as it is stored and its EXIF
-// orientation (1 to 8; 1 when the file gives none), and its size once turned upright.
-struct PICINFO {
-    uint16_t format;
-    uint16_t orientation;
-    LONG storedWidth;
-    LONG storedHeight;
-    LONG uprightWidth;
-    LONG uprightHeight;
-};
-
 // The abort callback: called while rows are decoded; returning 1 stops the decode.
 typedef int16_t(CALLBACK* PICABORTPROC)(int16_t, int16_t);
 
@@ -61,7 +41,6 @@ extern "C" {
 // Reads and recognises the file (by its first bytes) and its header.
 int16_t WINAPI PICOPEN(LPCSTR fileName, uint16_t* image);
 int16_t WINAPI PICCLOSE(uint16_t image);
-int16_t WINAPI PICGETINFO(uint16_t image, PICINFO* info);
 // The box the upright picture is fitted into, keeping its proportions; a picture that
 // already fits keeps its own size (it is never enlarged). 0 x 0 means its own size. A JPEG
 // may come out up to an eighth smaller than the box allows, at a size its reduced decoding

@@ -10,7 +10,7 @@
 
 namespace pic {
 
-enum class Status { Ok, NotThisFormat, Damaged, NoMemory, TooLarge, Stopped };
+enum class Status { Ok, Damaged, NoMemory, TooLarge, Stopped };
 
 // Pictures with more pixels than this are refused: decoding them would take too long or too
 // much memory for a slide.

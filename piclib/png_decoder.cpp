@@ -18,6 +18,8 @@ namespace {
 
 // Sides beyond this are refused by libpng itself before any row is read.
 constexpr uint32_t kMaxSide = 1u << 20;
+// An interlaced picture is held whole, four bytes a pixel, while its passes arrive.
+constexpr uint64_t kMaxInterlacedPixels = 32u << 20;
 
 struct Source {
     Bytes file;
@@ -141,7 +143,8 @@ Status Decode(Bytes file, uint32_t, uint32_t, RowSink& sink) {
     Work work;
     Status status = Run(file, work, nullptr);
     if (status != Status::Ok) return status;
-    if (uint64_t(work.picture.width) * work.picture.height > kMaxStoredPixels)
+    uint64_t pixels = uint64_t(work.picture.width) * work.picture.height;
+    if (pixels > kMaxStoredPixels || (work.interlaced && pixels > kMaxInterlacedPixels))
         return Status::TooLarge;
     try {
         size_t rows = work.interlaced ? work.picture.height : 1;
