@@ -52,6 +52,7 @@
 //                                 a value with a CR or LF
 #include "profile_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -95,29 +96,43 @@ bool ProfileText::SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+uint32_t ProfileText::NameHash(std::string_view name) {
+    uint32_t hash = 2166136261u;  // FNV-1a over the folded bytes
+    for (char c : name) {
+        hash ^= AnsiToLower(static_cast<unsigned char>(c));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
 void ProfileText::Parse() {
     lines_.clear();
+    ParseLines(0, static_cast<uint32_t>(text_.size()), &lines_);
     sections_.clear();
+    for (uint32_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section) sections_.push_back(i);
+}
+
+void ProfileText::ParseLines(uint32_t from, uint32_t to, std::vector<Line>* out) const {
     const char* data = text_.data();
-    const uint32_t size = static_cast<uint32_t>(text_.size());
-    uint32_t start = 0;
-    while (start < size) {
-        const void* lf = std::memchr(data + start, '\n', size - start);
-        uint32_t next = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - data) + 1 : size;
-        uint32_t contentEnd = lf ? next - 1 : size;
+    uint32_t start = from;
+    while (start < to) {
+        const void* lf = std::memchr(data + start, '\n', to - start);
+        uint32_t next = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - data) + 1 : to;
+        uint32_t contentEnd = lf ? next - 1 : to;
         if (lf && contentEnd > start && data[contentEnd - 1] == '\r') --contentEnd;
-        Line line{start, contentEnd, next, 0, 0, 0, 0, Kind::Other};
+        Line line{start, contentEnd, next, 0, 0, 0, 0, 0, Kind::Other};
 
         uint32_t first = start;
         while (first < contentEnd && IsBlank(data[first])) ++first;
         // Cuts a span at its first NUL, then trims it.
-        auto span = [&](uint32_t from, uint32_t to, uint32_t* outFrom, uint32_t* outTo) {
-            const void* nul = std::memchr(data + from, '\0', to - from);
-            if (nul) to = static_cast<uint32_t>(static_cast<const char*>(nul) - data);
-            while (from < to && IsBlank(data[from])) ++from;
-            while (to > from && IsBlank(data[to - 1])) --to;
-            *outFrom = from;
-            *outTo = to;
+        auto span = [&](uint32_t begin, uint32_t end, uint32_t* outFrom, uint32_t* outTo) {
+            const void* nul = std::memchr(data + begin, '\0', end - begin);
+            if (nul) end = static_cast<uint32_t>(static_cast<const char*>(nul) - data);
+            while (begin < end && IsBlank(data[begin])) ++begin;
+            while (end > begin && IsBlank(data[end - 1])) --end;
+            *outFrom = begin;
+            *outTo = end;
         };
         if (first == contentEnd) {
             line.kind = Kind::Blank;
@@ -129,7 +144,6 @@ void ProfileText::Parse() {
             if (close > first + 1) {
                 line.kind = Kind::Section;
                 span(first + 1, close - 1, &line.nameStart, &line.nameEnd);
-                sections_.push_back(static_cast<uint32_t>(lines_.size()));
             }
         } else {
             const void* equals = std::memchr(data + first, '=', contentEnd - first);
@@ -144,9 +158,49 @@ void ProfileText::Parse() {
                 }
             }
         }
-        lines_.push_back(line);
+        if (line.kind == Kind::Key || line.kind == Kind::Section)
+            line.nameHash = NameHash(Name(line));
+        out->push_back(line);
         start = next;
     }
+}
+
+void ProfileText::Splice(uint32_t first, uint32_t last, std::string_view with) {
+    const uint32_t from =
+        first < lines_.size() ? lines_[first].start : static_cast<uint32_t>(text_.size());
+    const uint32_t to = last > first ? lines_[last - 1].next : from;
+    text_.replace(from, to - from, with);
+    std::vector<Line> fresh;
+    ParseLines(from, from + static_cast<uint32_t>(with.size()), &fresh);
+
+    const uint32_t delta = static_cast<uint32_t>(with.size()) - (to - from);  // wraps as it must
+    for (uint32_t i = last; i < lines_.size(); ++i) {
+        Line& line = lines_[i];
+        for (uint32_t* offset : {&line.start, &line.contentEnd, &line.next, &line.nameStart,
+                                 &line.nameEnd, &line.valueStart, &line.valueEnd})
+            *offset += delta;
+    }
+    const uint32_t added = static_cast<uint32_t>(fresh.size());
+    lines_.erase(lines_.begin() + first, lines_.begin() + last);
+    lines_.insert(lines_.begin() + first, fresh.begin(), fresh.end());
+
+    std::vector<uint32_t> sections;
+    sections.reserve(sections_.size() + 1);
+    size_t s = 0;
+    for (; s < sections_.size() && sections_[s] < first; ++s) sections.push_back(sections_[s]);
+    for (uint32_t i = 0; i < added; ++i)
+        if (fresh[i].kind == Kind::Section) sections.push_back(first + i);
+    for (; s < sections_.size(); ++s)
+        if (sections_[s] >= last) sections.push_back(sections_[s] - last + first + added);
+    sections_ = std::move(sections);
+}
+
+std::string_view ProfileText::LineText(const Line& line) const {
+    return std::string_view(text_).substr(line.start, line.next - line.start);
+}
+
+bool ProfileText::NameIs(const Line& line, std::string_view name, uint32_t hash) const {
+    return line.nameHash == hash && SameName(Name(line), name);
 }
 
 std::string_view ProfileText::Name(const Line& line) const {
@@ -159,26 +213,27 @@ std::string_view ProfileText::Value(const Line& line) const {
 
 std::vector<uint32_t> ProfileText::Occurrences(std::string_view section) const {
     section = Trim(section);
+    const uint32_t hash = NameHash(section);
     std::vector<uint32_t> found;
     for (uint32_t header : sections_)
-        if (SameName(Name(lines_[header]), section)) found.push_back(header);
+        if (NameIs(lines_[header], section, hash)) found.push_back(header);
     return found;
 }
 
 uint32_t ProfileText::SectionEnd(uint32_t header) const {
-    for (uint32_t i = header + 1; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section) return i;
-    return static_cast<uint32_t>(lines_.size());
+    auto after = std::upper_bound(sections_.begin(), sections_.end(), header);
+    return after == sections_.end() ? static_cast<uint32_t>(lines_.size()) : *after;
 }
 
 bool ProfileText::Find(std::string_view section, std::string_view key,
                        std::string_view* value) const {
     key = Trim(key);
+    const uint32_t hash = NameHash(key);
     for (uint32_t header : Occurrences(section)) {
         uint32_t end = SectionEnd(header);
         for (uint32_t i = header + 1; i < end; ++i) {
             const Line& line = lines_[i];
-            if (line.kind == Kind::Key && SameName(Name(line), key)) {
+            if (line.kind == Kind::Key && NameIs(line, key, hash)) {
                 *value = Value(line);
                 return true;
             }
@@ -224,12 +279,13 @@ void ProfileText::Replace(uint32_t from, uint32_t to, std::string_view with) {
 bool ProfileText::SetValue(std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);
     key = Trim(key);
+    const uint32_t hash = NameHash(key);
     std::vector<uint32_t> parts = Occurrences(section);
     for (uint32_t header : parts) {
         uint32_t end = SectionEnd(header);
         for (uint32_t i = header + 1; i < end; ++i) {
             const Line& line = lines_[i];
-            if (line.kind != Kind::Key || !SameName(Name(line), key)) continue;
+            if (line.kind != Kind::Key || !NameIs(line, key, hash)) continue;
             // The old value runs from its first byte to the line end (trailing blanks too).
             uint32_t from = line.valueStart;
             if (line.valueEnd == line.valueStart) {
@@ -239,8 +295,10 @@ bool ProfileText::SetValue(std::string_view section, std::string_view key, std::
             }
             std::string_view old = std::string_view(text_).substr(from, line.contentEnd - from);
             if (old == value) return false;
-            Replace(from, line.contentEnd, value);
-            Parse();
+            std::string replaced(std::string_view(text_).substr(line.start, from - line.start));
+            replaced.append(value).append(
+                std::string_view(text_).substr(line.contentEnd, line.next - line.contentEnd));
+            Splice(i, i + 1, replaced);
             return true;
         }
     }
@@ -252,38 +310,47 @@ bool ProfileText::SetValue(std::string_view section, std::string_view key, std::
         uint32_t header = parts.back();
         uint32_t after = header;
         uint32_t end = SectionEnd(header);
-        for (uint32_t i = header + 1; i < end; ++i)
-            if (lines_[i].kind == Kind::Key) after = i;
+        for (uint32_t i = end; i-- > header + 1;)
+            if (lines_[i].kind == Kind::Key) {
+                after = i;
+                break;
+            }
         const Line& line = lines_[after];
         if (line.next == line.contentEnd) {
             // The last line of the text has no line end: give it one, and leave the new
             // last line without one, as the text was.
-            Replace(line.next, line.next, std::string(eol) + entry);
+            std::string joined(LineText(line));
+            joined.append(eol).append(entry);
+            Splice(after, after + 1, joined);
         } else {
-            Replace(line.next, line.next, entry + std::string(eol));
+            Splice(after + 1, after + 1, entry + std::string(eol));
         }
-        Parse();
         return true;
     }
     std::string tail;
+    uint32_t first = static_cast<uint32_t>(lines_.size());
     if (!text_.empty()) {
-        if (text_.back() != '\n') tail.append(eol);
+        if (text_.back() != '\n') {
+            // The unended last line is parsed again with its new end.
+            --first;
+            tail.append(LineText(lines_.back())).append(eol);
+        }
         if (lines_.back().kind != Kind::Blank) tail.append(eol);
     }
     tail.append("[").append(section).append("]").append(eol);
     tail.append(entry).append(eol);
-    text_.append(tail);
-    Parse();
+    Splice(first, static_cast<uint32_t>(lines_.size()), tail);
     return true;
 }
 
 bool ProfileText::DeleteKey(std::string_view section, std::string_view key) {
     key = Trim(key);
+    const uint32_t hash = NameHash(key);
     std::vector<std::pair<uint32_t, uint32_t>> doomed;
     for (uint32_t header : Occurrences(section)) {
         uint32_t end = SectionEnd(header);
         for (uint32_t i = header + 1; i < end; ++i)
-            if (lines_[i].kind == Kind::Key && SameName(Name(lines_[i]), key))
+            if (lines_[i].kind == Kind::Key && NameIs(lines_[i], key, hash))
                 doomed.emplace_back(lines_[i].start, lines_[i].next);
     }
     if (doomed.empty()) return false;

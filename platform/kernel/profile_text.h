@@ -42,6 +42,7 @@ class ProfileText {
     // Blanks the profile functions trim from names and values.
     static std::string_view Trim(std::string_view text);
     static bool SameName(std::string_view a, std::string_view b);
+    static uint32_t NameHash(std::string_view name);
 
   private:
     enum class Kind : uint8_t { Blank, Comment, Section, Key, Other };
@@ -51,10 +52,20 @@ class ProfileText {
         uint32_t next;                  // first byte of the next line
         uint32_t nameStart, nameEnd;    // section or key name
         uint32_t valueStart, valueEnd;  // key value as read (trimmed, cut at a NUL)
+        uint32_t nameHash;              // of the name folded to lower case: a quick mismatch
         Kind kind;
     };
 
     void Parse();
+    // The lines of text_[from, to), which must start at a line start and end at a line end
+    // or at the end of the text.
+    void ParseLines(uint32_t from, uint32_t to, std::vector<Line>* out) const;
+    // Replaces the whole lines [first, last) by `with` (whole lines, or a last line without
+    // an end at the end of the text) and parses only what changed: an edit of a long
+    // section costs the lines it touches, not the whole text.
+    void Splice(uint32_t first, uint32_t last, std::string_view with);
+    std::string_view LineText(const Line& line) const;
+    bool NameIs(const Line& line, std::string_view name, uint32_t hash) const;
     std::string_view Name(const Line& line) const;
     std::string_view Value(const Line& line) const;
     // Indexes into lines_ of the headers of a section's occurrences, in file order.

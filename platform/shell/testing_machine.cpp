@@ -1,6 +1,7 @@
 // TestMachine: a fresh machine in a temporary prefix for one test.
 #include <winhost/machine.h>
 #include <winhost/process_end.h>
+#include <winhost/profiles.h>
 #include <winhost/testing.h>
 
 #include <unistd.h>
@@ -105,6 +106,7 @@ TestMachine::~TestMachine() {
 }
 
 void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_view bytes) const {
+    FlushProfiles();  // as a person edits a file between two runs
     std::filesystem::path file = prefix_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -113,6 +115,9 @@ void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_v
 }
 
 std::string TestMachine::ReadFile(const std::filesystem::path& relative) const {
+    // A test reads a file as another program sees it once this one has written its
+    // profile changes out (as it does whenever it waits for input).
+    FlushProfiles();
     std::ifstream in(prefix_ / relative, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

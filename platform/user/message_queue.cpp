@@ -7,6 +7,7 @@
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
 #include <winhost/hooks.h>
+#include <winhost/profiles.h>
 
 #include "user/window_table.h"
 
@@ -299,6 +300,8 @@ WNDPROC LongToProc(LONG_PTR value) {
 // Waits until something may be in the queue: the desktop jumps virtual time to the next
 // timer or scripted event, or sleeps in real time.
 void WaitForWork(HWND filter, UINT low, UINT high) {
+    // The program waits for input: the profile files it changed are rewritten now.
+    FlushProfiles();
     uint64_t deadline = UINT64_MAX;
     if (InRange(WM_TIMER, low, high))
         deadline = NextTimerDue(filter == reinterpret_cast<HWND>(-1) ? nullptr : filter);
@@ -390,7 +393,10 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT low, UINT high, UINT remov
     QueueLook();
     MSG local;
     if (!msg) msg = &local;
-    if (!Fetch(msg, window, low, high, (remove & PM_REMOVE) != 0)) return FALSE;
+    if (!Fetch(msg, window, low, high, (remove & PM_REMOVE) != 0)) {
+        winhost::FlushProfiles();  // nothing to do for the program: as good a moment as a wait
+        return FALSE;
+    }
     Taken(*msg);
     CallGetMessageHook(msg, (remove & PM_REMOVE) != 0);
     return TRUE;

@@ -179,6 +179,8 @@ TEST_P(ProfileTable, CallGivesResultAndText) {
     }
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(text, c.text);
+    // The flush form: written changes are in the file itself from here on.
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "test.ini"));
 
     bool exists = std::filesystem::exists(machine.prefix() / host);
     if (c.after) {

@@ -15,6 +15,7 @@
 
 #include <win/windows.h>
 #include <winhost/paths.h>
+#include <winhost/profiles.h>
 
 extern char** environ;
 
@@ -139,10 +140,12 @@ std::filesystem::path HostPath(const std::string& windowsPath) {
 }
 
 std::string WindowsFileText(const std::string& name) {
+    winhost::FlushProfiles();  // the file as another program sees it once this one is idle
     return ReadHostFile(HostPath("C:\\WINDOWS\\" + name));
 }
 
 void WriteWindowsFile(const std::string& name, const std::string& text) {
+    winhost::FlushProfiles();  // as a person edits the file between two runs
     std::filesystem::path path = HostPath("C:\\WINDOWS\\" + name);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;

@@ -1,0 +1,626 @@
+// Profile files shared by every program of the machine, written behind.
+//
+// A write appends its change to a journal beside the file (".NAME.journal") with a single
+// write() and returns; the file is rewritten from the parsed text, through an unnamed
+// temporary file renamed over it, when the program next waits for input, on the flush form
+// of WritePrivateProfileString, when the journal passes kJournalLimit, at exit, at a reset
+// of the machine, and at the latest kWriteBehind after the first change it does not yet
+// hold. Then the journal is removed. What each promise rests on:
+//
+//   promise                                   rests on
+//   ----------------------------------------  ----------------------------------------------
+//   a kill at any moment tears nothing        the file is only ever replaced by rename; a
+//                                             journal record is one write() of a regular file,
+//                                             which a killed process either made or did not
+//   a write whose call returned survives a    the record is in the journal (page cache) before
+//   kill                                      the call returns; every reader applies it
+//   a power loss loses at most the last       the write-behind rewrite, fsynced with its folder,
+//   second                                    comes at most kWriteBehind after a change (a
+//                                             thread of its own waits for it); a record cut
+//                                             by the power loss fails its check and ends the
+//                                             journal there
+//   two writers of one file lose nothing      the read-modify-write holds an exclusive flock()
+//                                             on the journal and re-reads under it; the lock
+//                                             goes with the holder's last descriptor, so a
+//                                             killed holder never blocks the next one
+//   readers never see a torn file             the file is replaced by rename; the journal is
+//                                             read under a shared lock
+//
+// A file changed by another program is noticed by its status (device, inode, size,
+// nanosecond modification and change times), not by reading it. The status is trusted only
+// for a file last changed a safe margin before its bytes were read: a change within the
+// same clock tick of the file system can leave every field as it was, so until then the
+// bytes are read again and compared by hash.
+#include "profile_store.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <list>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <winhost/machine.h>
+#include <winhost/process_end.h>
+#include <winhost/profiles.h>
+
+#include "atomic_write.h"
+#include "host_errors.h"
+
+namespace winhost {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kWriteBehind = std::chrono::seconds(1);
+constexpr uint64_t kJournalLimit = 256 * 1024;
+constexpr int64_t kRacyMarginNs = 20'000'000;  // well past any file system's clock tick
+constexpr size_t kRemembered = 8;
+
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0, changed = 0;  // nanoseconds
+    mode_t mode = 0;
+    bool operator==(const Stamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified == o.modified && changed == o.changed;
+    }
+};
+
+int64_t Nanoseconds(const struct timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+Stamp StampOf(const struct stat& info) {
+    return Stamp{true,
+                 info.st_dev,
+                 info.st_ino,
+                 info.st_size,
+                 Nanoseconds(info.st_mtim),
+                 Nanoseconds(info.st_ctim),
+                 info.st_mode};
+}
+
+// The status of a path; a missing file is a stamp that does not exist.
+bool StampPath(const std::filesystem::path& path, Stamp* stamp, DWORD* error) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        *stamp = StampOf(info);
+        return true;
+    }
+    *stamp = Stamp{};
+    if (errno == ENOENT) return true;
+    *error = WindowsErrorFromErrno(errno);
+    return false;
+}
+
+int64_t RealNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+uint64_t Hash(std::string_view bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+void CloseJournal(int* fd) {
+    if (*fd < 0) return;
+    ::close(*fd);
+    *fd = -1;
+}
+
+struct Profile {
+    std::filesystem::path target;   // the file itself (symbolic links followed)
+    std::filesystem::path journal;  // beside it
+    ProfileText text;               // the file with the journal applied
+    Stamp file;                     // the file as `text` was made from it
+    uint64_t fileHash = 0;
+    int64_t readAt = 0;  // when the file's bytes were last read or written
+    Stamp journalStamp;
+    uint64_t journalTag = 0;
+    uint64_t journalEnd = 0;  // bytes of the journal applied (0: none, not even the head)
+    int fd = -1;              // the journal, open while this process uses it
+    bool pending = false;     // journalled changes of this process not yet in the file
+    SteadyClock::time_point due;
+    bool valid = false;
+};
+
+struct Store {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::list<Profile> recent;  // most recent first
+    bool flusherRunning = false;
+    bool exitHooked = false;
+    std::atomic<bool> anyPending{false};
+};
+
+Store& TheStore() {
+    static Store* store = new Store;
+    return *store;
+}
+
+bool IsRacy(const Profile& p) {
+    return p.file.exists && (p.file.modified + kRacyMarginNs >= p.readAt ||
+                             p.file.changed + kRacyMarginNs >= p.readAt);
+}
+
+// Reads an open descriptor from `offset` on, to its end or `limit` bytes.
+bool ReadFrom(int fd, off_t offset, std::string* out, DWORD* error, size_t limit = SIZE_MAX) {
+    out->clear();
+    char buffer[64 * 1024];
+    while (out->size() < limit) {
+        size_t want = std::min(sizeof buffer, limit - out->size());
+        ssize_t got = ::pread(fd, buffer, want, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *error = ERROR_READ_FAULT;
+            return false;
+        }
+        if (got == 0) return true;
+        out->append(buffer, static_cast<size_t>(got));
+        offset += got;
+    }
+    return true;
+}
+
+// Opens the journal and locks it (shared or exclusive). The journal may be removed by a
+// rewrite while this waits for the lock: then the lock is on a file no one else will look
+// at, and the journal is opened afresh. Returns -1 when there is no journal and `create` is
+// false (errno ENOENT), or on failure.
+int LockJournal(Profile& p, bool exclusive, bool create, mode_t mode, DWORD* error) {
+    for (;;) {
+        int fd = p.fd;
+        if (fd < 0) {
+            int flags =
+                (exclusive ? O_RDWR | O_APPEND : O_RDONLY) | (create ? O_CREAT : 0) | O_CLOEXEC;
+            fd = ::open(p.journal.c_str(), flags, mode);
+            if (fd < 0) {
+                if (errno != ENOENT || create) *error = WindowsErrorFromErrno(errno);
+                return -1;
+            }
+        }
+        int result;
+        while ((result = ::flock(fd, exclusive ? LOCK_EX : LOCK_SH)) != 0 && errno == EINTR) {
+        }
+        struct stat held, named;
+        bool same = result == 0 && ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+                    ::stat(p.journal.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                    held.st_ino == named.st_ino;
+        // A descriptor opened read-only cannot append: an exclusive lock wants one that can.
+        bool usable = same && (!exclusive || (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR);
+        if (usable) {
+            p.fd = fd;
+            return fd;
+        }
+        if (result == 0) ::flock(fd, LOCK_UN);
+        if (fd == p.fd) {
+            CloseJournal(&p.fd);
+        } else {
+            ::close(fd);
+        }
+        if (result != 0) {
+            *error = WindowsErrorFromErrno(errno);
+            return -1;
+        }
+        if (!create && !same) {
+            // Gone while we waited: look again whether there is one now.
+            struct stat now;
+            if (::stat(p.journal.c_str(), &now) != 0) return -1;
+        }
+    }
+}
+
+void Unlock(int fd) {
+    if (fd >= 0) ::flock(fd, LOCK_UN);
+}
+
+// Brings p.text up to what the file and its journal hold. `locked` is a journal descriptor
+// this process holds locked, or -1.
+bool Sync(Profile& p, int locked, DWORD* error) {
+    for (int attempt = 0;; ++attempt) {
+        Stamp file, journal;
+        if (!StampPath(p.target, &file, error) || !StampPath(p.journal, &journal, error))
+            return false;
+        bool fileKnown = p.valid && file == p.file && !IsRacy(p);
+        if (fileKnown && journal == p.journalStamp) return true;
+
+        int fd = locked;
+        if (fd < 0 && journal.exists) {
+            fd = LockJournal(p, false, false, 0, error);
+            if (fd < 0 && *error != NO_ERROR) return false;
+            if (fd < 0 && attempt < 8) continue;  // removed meanwhile: look again
+        }
+        if (fd >= 0) {
+            // Under the lock nothing changes: look again at what is there now.
+            struct stat held;
+            if (!StampPath(p.target, &file, error) || ::fstat(fd, &held) != 0) {
+                if (fd != locked) Unlock(fd);
+                return false;
+            }
+            journal = StampOf(held);
+            fileKnown = p.valid && file == p.file && !IsRacy(p);
+        } else {
+            journal = Stamp{};
+        }
+
+        std::string head;
+        if (fd >= 0 && !ReadFrom(fd, 0, &head, error, kJournalHeadSize)) {
+            if (fd != locked) Unlock(fd);
+            return false;
+        }
+        uint64_t tag = 0;
+        bool hasHead = ReadJournalHead(head, &tag);
+        // The journal read so far goes on in the same journal: only what follows is new.
+        bool sameJournal = hasHead && p.journalEnd >= kJournalHeadSize && tag == p.journalTag &&
+                           static_cast<uint64_t>(journal.size) >= p.journalEnd;
+
+        bool keepText = fileKnown;
+        if (!fileKnown) {
+            std::string bytes;
+            Stamp read;
+            int64_t readAt = RealNow();
+            if (file.exists) {
+                int in = ::open(p.target.c_str(), O_RDONLY | O_CLOEXEC);
+                if (in < 0 && errno == ENOENT && attempt < 8) {
+                    if (fd != locked) Unlock(fd);
+                    continue;  // replaced meanwhile: look again
+                }
+                struct stat info;
+                bool ok = in >= 0 && ::fstat(in, &info) == 0 && S_ISREG(info.st_mode);
+                if (in < 0) *error = WindowsErrorFromErrno(errno);
+                if (ok) read = StampOf(info);
+                if (ok) ok = ReadFrom(in, 0, &bytes, error);
+                if (in >= 0) ::close(in);
+                if (!ok) {
+                    if (fd != locked) Unlock(fd);
+                    if (*error == NO_ERROR) *error = ERROR_ACCESS_DENIED;
+                    return false;
+                }
+            }
+            uint64_t hash = Hash(bytes);
+            keepText = p.valid && read == p.file && hash == p.fileHash;
+            if (!keepText) p.text = ProfileText(std::move(bytes));
+            p.file = read;
+            p.fileHash = hash;
+            p.readAt = readAt;
+        }
+        if (!keepText || !sameJournal) {
+            if (keepText && p.journalEnd > 0) {
+                // The file is as it was but the journal is another: start from the file.
+                std::string bytes;
+                int in = ::open(p.target.c_str(), O_RDONLY | O_CLOEXEC);
+                if (in >= 0) {
+                    ReadFrom(in, 0, &bytes, error);
+                    ::close(in);
+                }
+                p.text = ProfileText(std::move(bytes));
+            }
+            p.journalEnd = 0;
+        }
+        if (hasHead) {
+            uint64_t from = p.journalEnd < kJournalHeadSize ? kJournalHeadSize : p.journalEnd;
+            std::string records;
+            if (!ReadFrom(fd, static_cast<off_t>(from), &records, error)) {
+                if (fd != locked) Unlock(fd);
+                p.valid = false;
+                return false;
+            }
+            p.journalEnd = from + ApplyJournalRecords(records, &p.text);
+            p.journalTag = tag;
+        } else {
+            p.journalEnd = 0;
+            p.journalTag = 0;
+        }
+        p.journalStamp = journal;
+        p.valid = true;
+        if (fd >= 0 && fd != locked) Unlock(fd);
+        if (fd < 0 && attempt < 8) {
+            // Read without a lock because there was no journal: one that appeared meanwhile
+            // may hold changes older than the bytes read, so read again under its lock.
+            Stamp now;
+            if (StampPath(p.journal, &now, error) && now.exists) continue;
+        }
+        return true;
+    }
+}
+
+mode_t NewFileMode() {
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// Rewrites the file from p.text and removes the journal. The journal must be locked
+// exclusively through p.fd.
+bool Rewrite(Profile& p, DWORD* error) {
+    const std::string& text = p.text.text();
+    struct stat written;
+    int64_t writtenAt = RealNow();
+    bool ok = ReplaceFile(
+        p.target, NewFileMode(),
+        [&](int fd, DWORD* e) { return WriteAll(fd, text.data(), text.size(), e); }, error,
+        &written);
+    if (!ok) return false;
+    p.file = written.st_ino ? StampOf(written) : Stamp{};
+    p.fileHash = Hash(text);
+    p.readAt = writtenAt;
+    ::unlink(p.journal.c_str());
+    Unlock(p.fd);
+    CloseJournal(&p.fd);
+    p.journalStamp = Stamp{};
+    p.journalEnd = 0;
+    p.journalTag = 0;
+    p.pending = false;
+    p.valid = written.st_ino != 0;
+    return true;
+}
+
+void StartFlusher(Store& store);
+
+bool FlushLocked(Profile& p, DWORD* error) {
+    struct stat journal;
+    if (!p.pending && ::stat(p.journal.c_str(), &journal) != 0) return true;  // nothing held
+    int fd = LockJournal(p, true, false, 0, error);
+    if (fd < 0) {
+        p.pending = false;  // already rewritten by another process
+        return *error == NO_ERROR;
+    }
+    bool ok = Sync(p, fd, error);
+    struct stat held;
+    if (ok && ::fstat(fd, &held) == 0 && held.st_size == 0) {
+        ::unlink(p.journal.c_str());
+        Unlock(fd);
+        CloseJournal(&p.fd);
+        p.journalStamp = Stamp{};
+        p.pending = false;
+        return true;
+    }
+    if (ok) ok = Rewrite(p, error);
+    if (!ok) {
+        Unlock(p.fd);
+        p.valid = false;
+    }
+    return ok;
+}
+
+Profile& Find(Store& store, const std::filesystem::path& target) {
+    for (auto it = store.recent.begin(); it != store.recent.end(); ++it) {
+        if (it->target != target) continue;
+        store.recent.splice(store.recent.begin(), store.recent, it);
+        return store.recent.front();
+    }
+    if (store.recent.size() >= kRemembered) {
+        Profile& last = store.recent.back();
+        DWORD ignored = NO_ERROR;
+        if (last.pending) FlushLocked(last, &ignored);  // its journal keeps it otherwise
+        CloseJournal(&last.fd);
+        store.recent.pop_back();
+    }
+    Profile fresh;
+    fresh.target = target;
+    fresh.journal = target.parent_path() / ("." + target.filename().string() + ".journal");
+    store.recent.push_front(std::move(fresh));
+    return store.recent.front();
+}
+
+void FlushAll(Store& store, bool dueOnly) {
+    auto now = SteadyClock::now();
+    bool left = false;
+    for (Profile& p : store.recent) {
+        if (!p.pending) continue;
+        if (dueOnly && p.due > now) {
+            left = true;
+            continue;
+        }
+        DWORD error = NO_ERROR;
+        if (!FlushLocked(p, &error) && p.pending) {
+            p.due = now + kWriteBehind;  // the disk refused: the journal keeps it; try again
+            left = true;
+        }
+    }
+    store.anyPending = left;
+}
+
+void FlusherLoop() {
+    Store& store = TheStore();
+    std::unique_lock lock(store.mutex);
+    for (;;) {
+        if (!store.flusherRunning) return;  // a forked child's copy
+        SteadyClock::time_point due = SteadyClock::time_point::max();
+        for (const Profile& p : store.recent)
+            if (p.pending && p.due < due) due = p.due;
+        if (due == SteadyClock::time_point::max()) {
+            store.wake.wait(lock);
+        } else if (store.wake.wait_until(lock, due) == std::cv_status::timeout) {
+            FlushAll(store, true);
+        }
+    }
+}
+
+void StartFlusher(Store& store) {
+    if (store.flusherRunning) return;
+    store.flusherRunning = true;
+    std::thread(FlusherLoop).detach();
+}
+
+void FlushAtExit() {
+    FlushProfiles();
+}
+
+// A forked child has no flusher thread and must not share the parent's journal
+// descriptors: flock() locks belong to the open file, so a shared one would not exclude.
+void BeforeFork() {
+    TheStore().mutex.lock();
+}
+void AfterForkParent() {
+    TheStore().mutex.unlock();
+}
+void AfterForkChild() {
+    Store& store = TheStore();
+    for (Profile& p : store.recent) CloseJournal(&p.fd);
+    store.flusherRunning = false;
+    store.mutex.unlock();
+}
+
+struct ForkHooks {
+    ForkHooks() { pthread_atfork(BeforeFork, AfterForkParent, AfterForkChild); }
+} forkHooks;
+
+ResetHook flushAndForget([] {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    FlushAll(store, false);
+    for (Profile& p : store.recent) CloseJournal(&p.fd);
+    store.recent.clear();
+    store.anyPending = false;
+});
+
+}  // namespace
+
+bool ReadProfile(const std::filesystem::path& host,
+                 const std::function<void(const ProfileText&)>& use, DWORD* error) {
+    std::filesystem::path target = WriteTarget(host);
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    Profile& p = Find(store, target);
+    if (!Sync(p, -1, error)) {
+        p.valid = false;
+        return false;
+    }
+    use(p.text);
+    return true;
+}
+
+bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change, DWORD* error) {
+    std::filesystem::path target = WriteTarget(host);
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    Profile& p = Find(store, target);
+
+    Stamp file;
+    if (!StampPath(p.target, &file, error)) return false;
+    if (file.exists && !S_ISREG(file.mode)) {
+        *error = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    // A read-only file (the DOS attribute: no owner write bit) is not changed.
+    if (file.exists && !(file.mode & S_IWUSR)) {
+        *error = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    mode_t mode = file.exists ? (file.mode & 0666) : NewFileMode();
+    int fd = LockJournal(p, true, true, mode, error);
+    if (fd < 0) return false;
+    auto fail = [&](DWORD code) {
+        *error = code;
+        p.valid = false;
+        Unlock(fd);
+        return false;
+    };
+    if (!Sync(p, fd, error)) return fail(*error);
+
+    std::string record;
+    uint64_t tag = p.journalTag;
+    if (p.journalEnd < kJournalHeadSize) {
+        static thread_local std::mt19937_64 random{std::random_device{}()};
+        do tag = random();
+        while (tag == 0);
+        record = JournalHead(tag);
+    }
+    // What a power loss cut off the end is dropped before anything follows it.
+    if (static_cast<uint64_t>(p.journalStamp.size) != p.journalEnd &&
+        ::ftruncate(fd, static_cast<off_t>(p.journalEnd)) != 0)
+        return fail(WindowsErrorFromErrno(errno));
+
+    if (!ApplyJournalEntry(change, &p.text)) {
+        if (p.journalEnd == 0) {
+            // Nothing to keep: the journal this call made goes again.
+            ::unlink(p.journal.c_str());
+            Unlock(fd);
+            CloseJournal(&p.fd);
+            p.journalStamp = Stamp{};
+            return true;
+        }
+        Unlock(fd);
+        return true;
+    }
+    AppendJournalRecord(change, &record);
+    DWORD writeError = NO_ERROR;
+    ssize_t put;
+    while ((put = ::write(fd, record.data(), record.size())) < 0 && errno == EINTR) {
+    }
+    if (put != static_cast<ssize_t>(record.size())) {
+        // Not (wholly) journalled: the change is not made. A part written is cut off again.
+        writeError = put < 0 ? WindowsErrorFromErrno(errno) : ERROR_DISK_FULL;
+        (void)!::ftruncate(fd, static_cast<off_t>(p.journalEnd));
+        return fail(writeError);
+    }
+    p.journalEnd += record.size();
+    p.journalTag = tag;
+    struct stat held;
+    if (::fstat(fd, &held) == 0) p.journalStamp = StampOf(held);
+
+    if (!p.pending) {
+        p.pending = true;
+        p.due = SteadyClock::now() + kWriteBehind;
+        store.anyPending = true;
+        StartFlusher(store);
+        if (!store.exitHooked) {
+            store.exitHooked = true;
+            std::atexit(FlushAtExit);
+            AtProcessEnd(FlushAtExit);  // ExitProcess runs no exit handlers
+        }
+        store.wake.notify_all();
+    }
+    // A file that does not exist yet is made at once: other names of it (another case, the
+    // 8.3 alias) find it only once it is there.
+    if (p.journalEnd >= kJournalLimit || !p.file.exists) {
+        DWORD ignored = NO_ERROR;  // the change is journalled; a failed rewrite is tried later
+        if (!Rewrite(p, &ignored)) Unlock(fd);
+        return true;
+    }
+    Unlock(fd);
+    return true;
+}
+
+bool FlushProfile(const std::filesystem::path& host, DWORD* error) {
+    std::filesystem::path target = WriteTarget(host);
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    Profile& p = Find(store, target);
+    return FlushLocked(p, error);
+}
+
+void FlushProfiles() {
+    Store& store = TheStore();
+    if (!store.anyPending.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(store.mutex);
+    FlushAll(store, false);
+}
+
+}  // namespace winhost
