@@ -1,8 +1,10 @@
 // The cost of one profile call on a section that holds many keys, as the picture finder's
 // catalog does during a long walk: N WritePrivateProfileString calls that each append a new
-// key to one section, then N GetPrivateProfileString reads of those keys. The "per_call"
-// counter is the time of one call, averaged over the N calls. With WINHOST_BENCH_SMALL set
-// (the CI smoke run) only a small N runs.
+// key to one section (the file rewritten once at the end with the flush form, as the
+// program's next wait for input does), then N GetPrivateProfileString reads of those keys,
+// then the rewrite of an N-key file after one change. The "per_call" counter is the time of
+// one call, averaged over the N calls. With WINHOST_BENCH_SMALL set (the CI smoke run) only
+// a small N runs.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ void BM_AppendKeys(benchmark::State& state) {
         WritePrivateProfileString(kSection, nullptr, nullptr, kFile);  // an empty section again
         state.ResumeTiming();
         AppendKeys(count);
+        WritePrivateProfileString(nullptr, nullptr, nullptr, kFile);
     }
     state.counters["per_call"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -58,6 +61,23 @@ void BM_ReadKeys(benchmark::State& state) {
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// One changed key, then the flush form: the whole N-key file rewritten and on disk.
+void BM_FlushFile(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    winhost::testing::TestMachine machine;
+    AppendKeys(count);
+    WritePrivateProfileString(nullptr, nullptr, nullptr, kFile);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string value = std::to_string(++round);
+        if (!WritePrivateProfileString(kSection, Key(count / 2).c_str(), value.c_str(), kFile))
+            std::abort();
+        state.ResumeTiming();
+        if (!WritePrivateProfileString(nullptr, nullptr, nullptr, kFile)) std::abort();
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     if (std::getenv("WINHOST_BENCH_SMALL")) {
         b->Arg(20);
@@ -68,5 +88,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_AppendKeys)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadKeys)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -106,6 +106,7 @@ uint32_t ProfileText::NameHash(std::string_view name) {
 }
 
 void ProfileText::Parse() {
+    Edited();
     lines_.clear();
     ParseLines(0, static_cast<uint32_t>(text_.size()), &lines_);
     sections_.clear();
@@ -169,6 +170,7 @@ void ProfileText::Splice(uint32_t first, uint32_t last, std::string_view with) {
     const uint32_t from =
         first < lines_.size() ? lines_[first].start : static_cast<uint32_t>(text_.size());
     const uint32_t to = last > first ? lines_[last - 1].next : from;
+    Edited();
     text_.replace(from, to - from, with);
     std::vector<Line> fresh;
     ParseLines(from, from + static_cast<uint32_t>(with.size()), &fresh);
@@ -225,10 +227,56 @@ uint32_t ProfileText::SectionEnd(uint32_t header) const {
     return after == sections_.end() ? static_cast<uint32_t>(lines_.size()) : *after;
 }
 
+namespace {
+
+constexpr uint32_t kReadsBeforeIndex = 16;
+
+uint64_t PairHash(uint32_t sectionHash, uint32_t keyHash) {
+    return (static_cast<uint64_t>(sectionHash) << 32) | keyHash;
+}
+
+}  // namespace
+
+bool ProfileText::Indexed(std::string_view section, std::string_view key, uint32_t keyHash,
+                          uint32_t* line) const {
+    if (index_.empty()) {
+        if (++findsSinceEdit_ < kReadsBeforeIndex || lines_.empty()) return false;
+        // Each key line under its section's header, the first of each pair in file order.
+        uint32_t header = UINT32_MAX;
+        for (uint32_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].kind == Kind::Section) header = i;
+            if (lines_[i].kind != Kind::Key || header == UINT32_MAX) continue;
+            index_.emplace(PairHash(lines_[header].nameHash, lines_[i].nameHash), i);
+        }
+        if (index_.empty()) index_.emplace(0, UINT32_MAX);  // built, and holds no key
+    }
+    const uint32_t sectionHash = NameHash(section);
+    auto found = index_.find(PairHash(sectionHash, keyHash));
+    if (found == index_.end()) {
+        *line = UINT32_MAX;  // no such pair anywhere
+        return true;
+    }
+    // Two pairs that share a hash: only the first is indexed, so check it is this one.
+    uint32_t i = found->second;
+    if (i == UINT32_MAX) return false;
+    auto after = std::upper_bound(sections_.begin(), sections_.end(), i);
+    if (after == sections_.begin()) return false;
+    if (!NameIs(lines_[i], key, keyHash) || !NameIs(lines_[*(after - 1)], section, sectionHash))
+        return false;
+    *line = i;
+    return true;
+}
+
 bool ProfileText::Find(std::string_view section, std::string_view key,
                        std::string_view* value) const {
     key = Trim(key);
     const uint32_t hash = NameHash(key);
+    uint32_t indexed;
+    if (Indexed(Trim(section), key, hash, &indexed)) {
+        if (indexed == UINT32_MAX) return false;
+        *value = Value(lines_[indexed]);
+        return true;
+    }
     for (uint32_t header : Occurrences(section)) {
         uint32_t end = SectionEnd(header);
         for (uint32_t i = header + 1; i < end; ++i) {

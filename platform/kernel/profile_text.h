@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace winhost {
@@ -75,9 +76,23 @@ class ProfileText {
     std::string_view LineEnding() const;
     void Replace(uint32_t from, uint32_t to, std::string_view with);
 
+    // The line Find answers with, by a hash of section and key, or false when the index
+    // cannot tell (the caller then looks line by line).
+    bool Indexed(std::string_view section, std::string_view key, uint32_t keyHash,
+                 uint32_t* line) const;
+    void Edited() {
+        index_.clear();
+        findsSinceEdit_ = 0;
+    }
+
     std::string text_;
     std::vector<Line> lines_;
     std::vector<uint32_t> sections_;  // indexes of every section header line
+    // Built once a run of reads with no edit between them shows it pays: a text read many
+    // times (a catalog at start-up) answers each read at once, and a text edited as often as
+    // it is read costs no rebuilds.
+    mutable std::unordered_map<uint64_t, uint32_t> index_;
+    mutable uint32_t findsSinceEdit_ = 0;
 };
 
 }  // namespace winhost
