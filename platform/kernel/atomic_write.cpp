@@ -67,14 +67,14 @@ bool WriteAll(int fd, const char* data, size_t size, DWORD* error) {
     return true;
 }
 
-bool ReplaceFile(const std::filesystem::path& target, mode_t mode,
+bool ReplaceFile(const std::filesystem::path& target, mode_t mode, bool keepMode,
                  const std::function<bool(int fd, DWORD* error)>& fill, DWORD* error,
                  struct stat* written) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     struct stat old;
     bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    if (exists) mode = old.st_mode & 07777;
+    if (exists && keepMode) mode = old.st_mode & 07777;
 
     bool named = false;
     std::string name;

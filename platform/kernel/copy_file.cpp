@@ -1,6 +1,8 @@
 // CopyFile and DeleteFile. A copy never damages what it copies: the new file is written
-// beside the target under a temporary name, flushed to disk and renamed over the target,
-// so the target is at every moment either the old file or the whole new one.
+// beside the target as a file without a name, flushed to disk and renamed over the target,
+// so the target is at every moment either the old file or the whole new one, and a copy
+// killed midway leaves nothing behind. A file another process locks or writes is neither
+// copied from nor deleted, as Windows refuses both while another program has it open.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
+#include "atomic_write.h"
+#include "file_in_use.h"
 #include "host_errors.h"
 #include "open_files.h"
 
@@ -58,15 +62,7 @@ bool CopyBytes(int from, int to, DWORD* error) {
             return false;
         }
         if (got == 0) return true;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                *error = WindowsErrorFromErrno(errno);
-                return false;
-            }
-            done += put;
-        }
+        if (!WriteAll(to, buffer, static_cast<size_t>(got), error)) return false;
     }
 }
 
@@ -78,8 +74,10 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     DWORD error = NO_ERROR;
     auto source = HostPath(existingFileName, &error);
     if (!source) return Fail(error);
-    auto target = HostPathForWriting(newFileName, &error);
-    if (!target) return Fail(error);
+    auto named = HostPathForWriting(newFileName, &error);
+    if (!named) return Fail(error);
+    // A target that is a symbolic link stays one: the file it names gets the copy.
+    const std::filesystem::path target = WriteTarget(*named);
 
     int from = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) return Fail(WindowsErrorFromErrno(errno));
@@ -94,9 +92,10 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
         return Fail(code);
     };
     if (OpenDeniesRead(sourceId)) return refuse(ERROR_SHARING_VIOLATION);
+    if (DWORD held = HeldByAnotherProcess(from, Intent::Read)) return refuse(held);
 
     struct stat targetInfo;
-    bool targetExists = stat(target->c_str(), &targetInfo) == 0;
+    bool targetExists = stat(target.c_str(), &targetInfo) == 0;
     if (targetExists) {
         // The same file under another name (case, 8.3 alias, "..", a link) is still itself.
         if (FileIdentity{targetInfo.st_dev, targetInfo.st_ino} == sourceId)
@@ -105,34 +104,36 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
         if (!S_ISREG(targetInfo.st_mode)) return refuse(ERROR_ACCESS_DENIED);
         if (OpenDeniesWrite(FileIdentity{targetInfo.st_dev, targetInfo.st_ino}))
             return refuse(ERROR_SHARING_VIOLATION);
-        if (LockedByAnotherProcess(*target)) return refuse(ERROR_LOCK_VIOLATION);
+        if (LockedByAnotherProcess(target)) return refuse(ERROR_LOCK_VIOLATION);
         // A read-only target (no owner write bit: the DOS read-only attribute) is refused.
-        if (!(targetInfo.st_mode & S_IWUSR) || ::access(target->c_str(), W_OK) != 0)
+        if (!(targetInfo.st_mode & S_IWUSR) || ::access(target.c_str(), W_OK) != 0)
             return refuse(ERROR_ACCESS_DENIED);
     }
     if (auto freeBytes = SimulatedFreeSpace(newFileName);
         freeBytes && static_cast<uint64_t>(sourceInfo.st_size) > *freeBytes)
         return refuse(ERROR_DISK_FULL);
 
-    std::string temporary =
-        (target->parent_path() / ("." + target->filename().string() + ".copyXXXXXX")).string();
-    int to = ::mkstemp(temporary.data());
-    if (to < 0) return refuse(WindowsErrorFromErrno(errno));
-    bool copied = CopyBytes(from, to, &error);
-    if (copied) {
-        ::fchmod(to, sourceInfo.st_mode & 0777);
-        struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-        ::futimens(to, times);
-        if (::fsync(to) != 0) copied = false, error = WindowsErrorFromErrno(errno);
-    }
-    ::close(to);
+    // The copy takes the source's permissions, as it takes its read-only attribute; an
+    // existing target keeps its owner.
+    bool copied = ReplaceFile(
+        target, sourceInfo.st_mode & 0777, false,
+        [&](int to, DWORD* e) {
+            if (!CopyBytes(from, to, e)) return false;
+            struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+            ::futimens(to, times);
+            // A source that changed while it was read was being written: not a copy of it.
+            struct stat after;
+            if (::fstat(from, &after) != 0 || after.st_size != sourceInfo.st_size ||
+                after.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
+                after.st_mtim.tv_nsec != sourceInfo.st_mtim.tv_nsec) {
+                *e = ERROR_SHARING_VIOLATION;
+                return false;
+            }
+            return true;
+        },
+        &error);
     ::close(from);
-    if (copied && ::rename(temporary.c_str(), target->c_str()) != 0)
-        copied = false, error = WindowsErrorFromErrno(errno);
-    if (!copied) {
-        ::unlink(temporary.c_str());
-        return Fail(error);
-    }
+    if (!copied) return Fail(error);
     return TRUE;
 }
 
@@ -145,9 +146,18 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     // A read-only file is refused, though the host would unlink it.
     if (S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
-    // A file held open by this process cannot be deleted, as under DOS and Windows.
+    // A file held open by this process cannot be deleted, as under DOS and Windows; nor one
+    // another process locks or writes.
     if (auto identity = IdentityOf(*host); identity && IsOpen(*identity))
         return Fail(ERROR_SHARING_VIOLATION);
+    if (S_ISREG(info.st_mode)) {
+        int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            DWORD held = HeldByAnotherProcess(fd, Intent::Delete);
+            ::close(fd);
+            if (held) return Fail(ERROR_SHARING_VIOLATION);
+        }
+    }
     if (::unlink(host->c_str()) != 0) return Fail(WindowsErrorFromErrno(errno));
     return TRUE;
 }

@@ -362,7 +362,7 @@ bool Rewrite(Profile& p, DWORD* error) {
     struct stat written;
     int64_t writtenAt = RealNow();
     bool ok = ReplaceFile(
-        p.target, NewFileMode(),
+        p.target, NewFileMode(), true,
         [&](int fd, DWORD* e) { return WriteAll(fd, text.data(), text.size(), e); }, error,
         &written);
     if (!ok) return false;
