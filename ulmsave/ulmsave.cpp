@@ -116,7 +116,14 @@ extern "C" int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPST
 
     // The dialog has asked before replacing a file, so an existing one is replaced.
     if (CopyFile(szSourceFile, szFile, FALSE)) {
-        DeleteFile(szSourceFile);
+        // The document is saved either way; a driver's file that stays behind (still in use,
+        // or write-protected) is told, so the user knows of the second copy.
+        if (!DeleteFile(szSourceFile)) {
+            LoadString(hInstance, IDS_NOT_DELETED, szBuffer, sizeof(szBuffer));
+            wsprintf(szMessage, szBuffer, szFile);
+            LoadString(hInstance, IDS_CAPTION, szBuffer, sizeof(szBuffer));
+            MessageBox(NULL, szMessage, szBuffer, MB_OK);
+        }
         return 0;
     }
 

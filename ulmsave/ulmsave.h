@@ -10,3 +10,4 @@
 #define IDS_CAPTION 113
 #define IDS_ULMAR_FILES 114
 #define IDS_RUNTIME_FILES 115
+#define IDS_NOT_DELETED 116  // the document is saved, the driver's file is still there

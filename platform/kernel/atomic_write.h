@@ -21,9 +21,9 @@ std::filesystem::path WriteTarget(const std::filesystem::path& host);
 // while `fill` writes it (O_TMPFILE); it gets one only once its content is complete and on
 // disk, and that name is replaced by the rename a moment later. Where the file system has
 // no unnamed files, a named temporary is used and removed on every failure. An existing
-// target's owner is kept, and its mode when `keepMode` is set; `mode` is used otherwise. `fill` writes through
-// the descriptor and returns false with *error set on failure. The folder is flushed too,
-// so that the rename itself survives a power loss. `written`, when given, receives the new
+// target's owner is kept, and its mode when `keepMode` is set; `mode` is used otherwise. `fill`
+// writes through the descriptor and returns false with *error set on failure. The folder is flushed
+// too, so that the rename itself survives a power loss. `written`, when given, receives the new
 // file's status.
 bool ReplaceFile(const std::filesystem::path& target, mode_t mode, bool keepMode,
                  const std::function<bool(int fd, DWORD* error)>& fill, DWORD* error,

@@ -23,6 +23,7 @@ TEST(UlmSaveResources, StringTable) {
         {113, "Driver Error"},
         {114, "Ulmar Files"},
         {115, "Ulmar Runtime Files"},
+        {116, "The file '%s' was saved, but the print driver's copy of it could not be deleted."},
     };
     for (const auto& [id, text] : strings) {
         char buffer[256] = "";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -253,6 +254,77 @@ TEST_F(UlmSave, ATargetLockedByAnotherProgramIsASharingViolation) {
         1)
         << run.transcript;
     EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), "open in the viewer");
+    EXPECT_TRUE(SourceKept());
+}
+
+// The driver (this test process) still has its file: the copy is refused as a sharing
+// violation and the file is kept, whatever way the driver holds it.
+TEST_F(UlmSave, ADocumentTheDriverStillHoldsIsNotTaken) {
+    struct Case {
+        const char* what;
+        int flags;
+        bool (*hold)(int fd);
+    };
+    const Case cases[] = {
+        {"open for writing", O_WRONLY | O_APPEND, [](int) { return true; }},
+        {"a write lock on the whole file", O_RDWR,
+         [](int fd) {
+             struct flock lock = {};
+             lock.l_type = F_WRLCK;
+             lock.l_whence = SEEK_SET;
+             return fcntl(fd, F_SETLK, &lock) == 0;
+         }},
+        {"a write lock on its first bytes", O_RDWR,
+         [](int fd) {
+             struct flock lock = {};
+             lock.l_type = F_WRLCK;
+             lock.l_whence = SEEK_SET;
+             lock.l_len = 5;
+             return fcntl(fd, F_SETLK, &lock) == 0;
+         }},
+        {"an exclusive flock", O_RDONLY, [](int fd) { return flock(fd, LOCK_EX) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int fd = open(machine.C("SPOOL/ULM0001.TMP").c_str(), c.flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(c.hold(fd));
+        auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
+                                         "when messagebox \"Driver Error\" press ok\n");
+        close(fd);
+        EXPECT_EQ(run.status, 255) << run.err << run.transcript;
+        EXPECT_EQ(e2e::Count(run.transcript,
+                             e2e::MessageBoxEvent("Driver Error",
+                                                  "An error occurred while saving the file "
+                                                  "'C:\\DOCS\\LETTER.ULM'.\n" +
+                                                      std::string(kSharing),
+                                                  0)),
+                  1)
+            << run.transcript;
+        EXPECT_TRUE(SourceKept());
+        EXPECT_FALSE(machine.Exists("drive_c/DOCS/LETTER.ULM"));
+    }
+}
+
+// Saved, but the driver's file cannot go (here: it is write-protected): the user is told,
+// and the save still counts as done.
+TEST_F(UlmSave, ADriversFileThatCannotBeDeletedIsTold) {
+    std::filesystem::permissions(machine.C("SPOOL/ULM0001.TMP"),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
+                                     "when messagebox \"Driver Error\" press ok\n");
+    EXPECT_EQ(run.status, 0) << run.err << run.transcript;
+    EXPECT_EQ(e2e::Count(run.transcript,
+                         e2e::MessageBoxEvent("Driver Error",
+                                              "The file 'C:\\DOCS\\LETTER.ULM' was saved, but "
+                                              "the print driver's copy of it could not be "
+                                              "deleted.",
+                                              0)),
+              1)
+        << run.transcript;
+    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
     EXPECT_TRUE(SourceKept());
 }
 
