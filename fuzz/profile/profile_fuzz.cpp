@@ -1,7 +1,8 @@
 // Feeds any bytes to the profile parser as the text of an INI file, then reads back every
 // section and key it lists and makes each kind of edit, checking what the profile functions
 // promise: a listed key can be found, a written value reads back, a deleted key or section
-// is gone, and an edit leaves other keys' values as they were.
+// is gone, an edit leaves other keys' values as they were, and an edited text reads as its
+// bytes parsed afresh.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,28 @@ bool Writable(const Entry& e) {
     return ProfileText::CanHoldSection(e.section) && ProfileText::CanHoldKey(e.key);
 }
 
+// An edited text reads exactly as the same bytes parsed afresh: an edit that parses only the
+// lines it touched must leave no line misplaced. Reads many times too, so that the index a
+// long run of reads builds answers as the line-by-line search does.
+void SameAsFreshParse(const ProfileText& edited) {
+    ProfileText fresh(edited.text());
+    std::vector<Entry> mine = Everything(edited, 64);
+    std::vector<Entry> theirs = Everything(fresh, 64);
+    Check(mine.size() == theirs.size());
+    for (size_t i = 0; i < mine.size(); ++i) {
+        Check(mine[i].section == theirs[i].section && mine[i].key == theirs[i].key &&
+              mine[i].value == theirs[i].value);
+    }
+    for (int round = 0; round < 20; ++round) {
+        for (const Entry& e : theirs) {
+            std::string_view value;
+            Check(edited.Find(e.section, e.key, &value) && value == e.value);
+        }
+        std::string_view ignored;
+        Check(!edited.Find("no such section", "no such key", &ignored));
+    }
+}
+
 // Every entry other than `except` still reads as before.
 void OthersKept(const ProfileText& text, const std::vector<Entry>& before, const Entry* except) {
     for (const Entry& e : before) {
@@ -73,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string_view value;
         Check(edited.Find(e.section, e.key, &value) && value == "fuzz value");
         OthersKept(edited, entries, &e);
+        SameAsFreshParse(edited);
 
         ProfileText deleted = original;
         Check(deleted.DeleteKey(e.section, e.key));
@@ -95,12 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view value;
     Check(added.Find(fresh.section, fresh.key, &value) && value == "1");
     OthersKept(added, entries, &fresh);
+    SameAsFreshParse(added);
     if (!entries.empty() && Writable(entries[0])) {
         ProfileText appended = original;
         Entry more{entries[0].section, "AppendedKey", "2"};
         appended.SetValue(more.section, more.key, more.value);
         Check(appended.Find(more.section, more.key, &value) && value == "2");
         OthersKept(appended, entries, &more);
+        SameAsFreshParse(appended);
     }
     return 0;
 }
