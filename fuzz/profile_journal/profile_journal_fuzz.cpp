@@ -1,9 +1,11 @@
 // Feeds any bytes as a journal of profile writes (its head, then records) applied to a small
 // INI text, checking what every reader relies on: the records taken end inside the bytes
-// given, applying them again changes nothing (a journal applied twice, as after a rewrite a
-// power loss undid, gives the same text), and the text reads as its bytes parsed afresh.
+// given, applying them again leaves every value as it was (a journal applied twice, as after
+// a rewrite a power loss undid; the order of sections may differ), and the text reads as its
+// bytes parsed afresh.
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,22 @@ namespace {
 
 void Check(bool condition) {
     if (!condition) std::abort();
+}
+
+// Every section's keys and values, as the profile functions list and read them.
+std::map<std::string, std::map<std::string, std::string>> Values(const ProfileText& text) {
+    std::map<std::string, std::map<std::string, std::string>> values;
+    text.ListSections([&](std::string_view section) {
+        auto& keys = values[std::string(section)];
+        text.ListKeys(section, [&](std::string_view key) {
+            std::string_view value;
+            Check(text.Find(section, key, &value));
+            keys[std::string(key)] = std::string(value);
+            return true;
+        });
+        return true;
+    });
+    return values;
 }
 
 }  // namespace
@@ -34,15 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ProfileText twice = text;
     Check(winhost::ApplyJournalRecords(records, &twice) == taken);
-    Check(twice.text() == text.text());
-
-    ProfileText fresh(text.text());
-    for (const char* key : {"Key", "A"}) {
-        for (const char* section : {"Fuzz", "Other"}) {
-            std::string_view mine, theirs;
-            bool found = text.Find(section, key, &mine);
-            Check(found == fresh.Find(section, key, &theirs) && mine == theirs);
-        }
-    }
+    Check(Values(twice) == Values(text));
+    Check(Values(ProfileText(text.text())) == Values(text));
     return 0;
 }
