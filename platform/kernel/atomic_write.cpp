@@ -17,18 +17,27 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the host's own path lookup allows
 
-std::string TemporaryName(const std::filesystem::path& target) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-    return (target.parent_path() / ("." + target.filename().string() + suffix)).string();
+std::string TemporaryName(const std::filesystem::path& target, bool fixed) {
+    std::string name = "." + target.filename().string();
+    if (fixed) {
+        name += ".new";
+    } else {
+        static thread_local std::mt19937_64 random{std::random_device{}()};
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
+        name += suffix;
+    }
+    return (target.parent_path() / name).string();
 }
 
-// Gives the unnamed file `fd` a name beside `target`; a name already taken is tried again.
-bool LinkUnnamed(int fd, const std::filesystem::path& target, std::string* name, DWORD* error) {
+// Gives the unnamed file `fd` a name beside `target`; a name already taken is tried again
+// (or, when it is fixed, is a leftover and goes).
+bool LinkUnnamed(int fd, const std::filesystem::path& target, bool fixed, std::string* name,
+                 DWORD* error) {
     std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        *name = TemporaryName(target);
+        *name = TemporaryName(target, fixed);
+        if (fixed) ::unlink(name->c_str());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST) break;
@@ -67,21 +76,22 @@ bool WriteAll(int fd, const char* data, size_t size, DWORD* error) {
     return true;
 }
 
-bool ReplaceFile(const std::filesystem::path& target, mode_t mode, bool keepMode,
+bool ReplaceFile(const std::filesystem::path& target, const ReplaceHow& how,
                  const std::function<bool(int fd, DWORD* error)>& fill, DWORD* error,
                  struct stat* written) {
+    mode_t mode = how.mode;
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     struct stat old;
     bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    if (exists && keepMode) mode = old.st_mode & 07777;
+    if (exists && how.keepMode) mode = old.st_mode & 07777;
 
     bool named = false;
     std::string name;
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a named one, removed on every way out below.
-        name = TemporaryName(target) + "XXXXXX";
+        name = TemporaryName(target, false) + "XXXXXX";
         fd = ::mkostemp(name.data(), O_CLOEXEC);
         named = fd >= 0;
     }
@@ -96,7 +106,7 @@ bool ReplaceFile(const std::filesystem::path& target, mode_t mode, bool keepMode
     if (ok && exists) (void)!::fchown(fd, old.st_uid, old.st_gid);
     ok = ok && fill(fd, error);
     if (ok && ::fsync(fd) != 0) *error = WindowsErrorFromErrno(errno), ok = false;
-    if (ok && !named) named = ok = LinkUnnamed(fd, target, &name, error);
+    if (ok && !named) named = ok = LinkUnnamed(fd, target, how.writersExclusive, &name, error);
     if (::close(fd) != 0 && ok) *error = WindowsErrorFromErrno(errno), ok = false;
     if (ok && ::rename(name.c_str(), target.c_str()) != 0)
         *error = WindowsErrorFromErrno(errno), ok = false;

@@ -116,7 +116,7 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     // The copy takes the source's permissions, as it takes its read-only attribute; an
     // existing target keeps its owner.
     bool copied = ReplaceFile(
-        target, sourceInfo.st_mode & 0777, false,
+        target, ReplaceHow{sourceInfo.st_mode & 0777, false, false},
         [&](int to, DWORD* e) {
             if (!CopyBytes(from, to, e)) return false;
             struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "fnv_hash.h"
+
 namespace winhost {
 namespace {
 
@@ -10,12 +12,7 @@ constexpr char kMagic[4] = {'W', 'P', 'J', '1'};
 constexpr size_t kFixed = 1 + 3 * 4;  // op and the three lengths
 
 uint32_t Check(std::string_view bytes) {
-    uint32_t hash = 2166136261u;
-    for (char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return hash;
+    return Fnv1a<uint32_t>(bytes);
 }
 
 void PutU32(uint32_t value, std::string* out) {

@@ -58,6 +58,7 @@
 #include <winhost/profiles.h>
 
 #include "atomic_write.h"
+#include "fnv_hash.h"
 #include "host_errors.h"
 
 namespace winhost {
@@ -117,12 +118,7 @@ int64_t RealNow() {
 }
 
 uint64_t Hash(std::string_view bytes) {
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return Fnv1a<uint64_t>(bytes);
 }
 
 void CloseJournal(int* fd) {
@@ -362,7 +358,7 @@ bool Rewrite(Profile& p, DWORD* error) {
     struct stat written;
     int64_t writtenAt = RealNow();
     bool ok = ReplaceFile(
-        p.target, NewFileMode(), true,
+        p.target, ReplaceHow{NewFileMode(), true, true},
         [&](int fd, DWORD* e) { return WriteAll(fd, text.data(), text.size(), e); }, error,
         &written);
     if (!ok) return false;

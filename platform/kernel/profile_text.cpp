@@ -57,6 +57,7 @@
 #include <unordered_set>
 
 #include "ansi_case.h"
+#include "fnv_hash.h"
 
 namespace winhost {
 namespace {
@@ -97,12 +98,7 @@ bool ProfileText::SameName(std::string_view a, std::string_view b) {
 }
 
 uint32_t ProfileText::NameHash(std::string_view name) {
-    uint32_t hash = 2166136261u;  // FNV-1a over the folded bytes
-    for (char c : name) {
-        hash ^= AnsiToLower(static_cast<unsigned char>(c));
-        hash *= 16777619u;
-    }
-    return hash;
+    return Fnv1a<uint32_t>(name, AnsiToLower);
 }
 
 void ProfileText::Parse() {
