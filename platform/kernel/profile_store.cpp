@@ -478,7 +478,12 @@ void AfterForkParent() {
 }
 void AfterForkChild() {
     Store& store = TheStore();
-    for (Profile& p : store.recent) CloseJournal(&p.fd);
+    // The parent rewrites what it journalled; the child's own writes start its own flusher.
+    for (Profile& p : store.recent) {
+        CloseJournal(&p.fd);
+        p.pending = false;
+    }
+    store.anyPending = false;
     store.flusherRunning = false;
     store.mutex.unlock();
 }
