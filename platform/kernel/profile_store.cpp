@@ -267,7 +267,9 @@ bool Sync(Profile& p, int locked, DWORD* error) {
             return false;
         }
         uint64_t tag = 0;
-        bool hasHead = ReadJournalHead(head, &tag);
+        // A file is made before a journal is left beside it, so a journal without its file
+        // belongs to a file that was deleted: its writes went with it.
+        bool hasHead = file.exists && ReadJournalHead(head, &tag);
         // The journal read so far goes on in the same journal: only what follows is new.
         bool sameJournal = hasHead && p.journalEnd >= kJournalHeadSize && tag == p.journalTag &&
                            static_cast<uint64_t>(journal.size) >= p.journalEnd;
@@ -388,7 +390,7 @@ bool FlushLocked(Profile& p, DWORD* error) {
     }
     bool ok = Sync(p, fd, error);
     struct stat held;
-    if (ok && ::fstat(fd, &held) == 0 && held.st_size == 0) {
+    if (ok && ((::fstat(fd, &held) == 0 && held.st_size == 0) || !p.file.exists)) {
         ::unlink(p.journal.c_str());
         Unlock(fd);
         CloseJournal(&p.fd);

@@ -222,6 +222,23 @@ TEST(ProfileJournal, AJournalWithABrokenEndKeepsItsWholeRecords) {
     EXPECT_EQ(RawFile(folder / "cut.ini"), "[S]\r\na=1\r\nc=3\r\n");
 }
 
+// The file deleted (by a person, or a program that starts its catalog afresh) while writes
+// to it wait in the journal: they went with it, and do not bring back a part of it.
+TEST(ProfileJournal, WritesWaitingForADeletedFileGoWithIt) {
+    TestMachine machine;
+    const std::filesystem::path file = machine.prefix() / "drive_c/windows/gone.ini";
+    machine.WriteFile("drive_c/windows/gone.ini", "[S]\r\nold=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("S", "waiting", "1", "gone.ini"));
+    std::filesystem::remove(file);
+    EXPECT_EQ(Value("waiting", "gone.ini"), "?");
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "gone.ini"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(EntriesIn(file.parent_path()), 0);
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "new", "2", "gone.ini"));
+    EXPECT_EQ(RawFile(file), "[S]\r\nnew=2\r\n");
+}
+
 // Another program replaced or rewrote the file and kept its size and modification time (as a
 // copy that keeps times does): its inode or status change time still tells.
 TEST(ProfileChanges, AFileChangedWithItsSizeAndTimeKeptIsReadAfresh) {
