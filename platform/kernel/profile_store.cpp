@@ -26,6 +26,9 @@
 //   readers never see a torn file             the file is replaced by rename; the journal is
 //                                             read under a shared lock
 //
+// A file deleted while writes to it wait in its journal takes them with it: the journal of a
+// file that is not there is dropped, never applied to an empty text.
+//
 // A file changed by another program is noticed by its status (device, inode, size,
 // nanosecond modification and change times), not by reading it. The status is trusted only
 // for a file last changed a safe margin before its bytes were read: a change within the
