@@ -121,6 +121,7 @@ int16_t Slide::LoadBmp(HFILE file) {
     if (topDown && (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4)) {
         return SlideFailed;
     }
+    if (!SidesFitDisplay(header.biWidth, height)) return SlideFailed;
 
     uint32_t dataSize = static_cast<uint32_t>(fileSize) - offBits;
     if (header.biBitCount == 16 || header.biBitCount == 32) {
@@ -157,6 +158,12 @@ int16_t Slide::LoadBmp(HFILE file) {
         blockSize = std::max(blockSize, pixelBytes);
         header.biSizeImage = static_cast<DWORD>(pixelBytes);
     } else {
+        // Run-length codes can claim any size in a few bytes; decoded, the picture may be no
+        // larger than the largest uncompressed one the loader takes (well above a full
+        // 1280 x 1024 screen at 8 bits).
+        if (pixelBytes > static_cast<uint64_t>(kLargestBitmapFile) + kBitmapSlack) {
+            return SlideFailed;
+        }
         // The drawing call reads run-length data no further than biSizeImage, and takes 0 to
         // mean "as far as the codes go": it must be set, and to no more than the file holds.
         if (dataSize == 0) return SlideFailed;

@@ -13,6 +13,13 @@ constexpr DWORD kGifSlack = 1;
 constexpr DWORD kPcxSlack = 30;
 constexpr DWORD kPhotoCdSlack = 1024;
 
+// The display keeps a picture's width and height, and steps its wipes through them, in 16-bit
+// numbers: a loader refuses a picture with a side longer than they hold.
+constexpr int64_t kLongestPictureSide = 32767;
+inline bool SidesFitDisplay(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kLongestPictureSide && height <= kLongestPictureSide;
+}
+
 // Bytes of one pixel row: its bit length rounded up to a multiple of 32 bits. Worked in 64
 // bits so that no header value can wrap it.
 inline uint64_t RowStride(uint64_t width, uint64_t bitCount) {

@@ -243,7 +243,7 @@ HGLOBAL DecodeImage(CRTFILE* stream, const BYTE* descriptor, const BYTE* colourT
     int32_t height = Little16(descriptor + 6);
     BYTE flags = descriptor[8];
     bool interlaced = (flags & 0x40) != 0;
-    if (width == 0 || height == 0) return nullptr;
+    if (!SidesFitDisplay(width, height)) return nullptr;
 
     // A local colour table is skipped, so that the image data are read where they are; the
     // picture keeps the global colours.

@@ -222,7 +222,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     uint32_t bytesPerLine = static_cast<uint16_t>(Little16(header + 66));
     int32_t width = int32_t{Little16(header + 8)} - Little16(header + 4) + 1;
     int32_t height = int32_t{Little16(header + 10)} - Little16(header + 6) + 1;
-    if (width <= 0 || height <= 0) return nullptr;
+    if (!SidesFitDisplay(width, height)) return nullptr;
 
     PcxLayout layout;
     WORD bitCount;

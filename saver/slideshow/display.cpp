@@ -59,6 +59,16 @@ struct DrawSource {
     const void* bits = nullptr;
 };
 
+// A side of the picture through the fit table, one pixel short as the table has it. The
+// loaders give sides of at most 32,767 pixels, which no scale of the table takes past the
+// range of an int; anything else draws nothing rather than an unspecified size.
+int FittedLength(float scale, int32_t length) {
+    float fitted = scale * static_cast<float>(length) - 1.0f;
+    constexpr float kLongestFitted = 1 << 20;
+    if (!(fitted >= 0.0f && fitted <= kLongestFitted)) return 0;
+    return static_cast<int>(fitted);
+}
+
 // Everything Show draws once the picture's pixels, header and colour use are known: the
 // picture (fit, wipe or plain) and the text line.
 void DrawPicture(Slide& slide, HDC dc, const DrawSource& source) {
@@ -73,10 +83,9 @@ void DrawPicture(Slide& slide, HDC dc, const DrawSource& source) {
         if (fit) {
             FitPlacement place = FitToScreenPlacement(theScheduler->screenWidth, width, height,
                                                       slide.rect.left, slide.rect.top);
-            int fitWidth = static_cast<int>(place.scale * static_cast<float>(width) - 1.0f);
-            int fitHeight = static_cast<int>(place.scale * static_cast<float>(height) - 1.0f);
-            StretchDIBits(dc, place.x, place.y, fitWidth, fitHeight, 0, 0, width, height,
-                          source.bits, source.header, source.colourUse, SRCCOPY);
+            StretchDIBits(dc, place.x, place.y, FittedLength(place.scale, width),
+                          FittedLength(place.scale, height), 0, 0, width, height, source.bits,
+                          source.header, source.colourUse, SRCCOPY);
         } else if (settings->Transitions) {
             Wipe(dc, slide.rect.left, slide.rect.top, static_cast<int16_t>(width),
                  static_cast<int16_t>(height), static_cast<int16_t>(width),
@@ -229,18 +238,19 @@ int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t so
         return 0;
     }
 
-    // 2.-3.
+    // 2.-3. The steps are counted in 32 bits: a side near 32,767 would take a 16-bit
+    // counter past its largest value before the strip test ends the wipe.
     const int16_t length = vertical ? width : height;
-    int16_t a = 0;
-    int16_t b = WipePartnerStart(length);
+    int32_t a = 0;
+    int32_t b = WipePartnerStart(length);
     DWORD deadline = GetTickCount() + kWipeStepMs;
     int result = 0;
 
     // Copies the strip (or band) that starts at `start`, taken from its own columns (rows);
     // a start outside the picture has nothing to copy. False when the draw failed.
-    auto copyStrip = [&](int16_t start) {
+    auto copyStrip = [&](int32_t start) {
         if (start < 0 || start >= length) return true;
-        int16_t size = static_cast<int16_t>(std::min<int>(kWipeStrip, length - start));
+        int16_t size = static_cast<int16_t>(std::min<int32_t>(kWipeStrip, length - start));
         if (vertical) {
             result = StretchDIBits(dc, x + start, y, size, height, start, 0, size, sourceHeight,
                                    bits, header, colourUse, SRCCOPY);
@@ -260,8 +270,8 @@ int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t so
             inputPending = static_cast<uint16_t>(status);
             return 0;
         }
-        a = static_cast<int16_t>(a + kWipePitch);
-        b = static_cast<int16_t>(b - kWipePitch);
+        a += kWipePitch;
+        b -= kWipePitch;
         while (static_cast<int32_t>(GetTickCount() - deadline) < 0) {
         }
         deadline += kWipeStepMs;

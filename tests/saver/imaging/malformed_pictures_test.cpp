@@ -1,0 +1,122 @@
+// Pictures that hung, crashed or misdrew the saver, and pictures at the edges of what the
+// loaders take, each kept as a file in malformed/: loaded, and when they load, shown on a
+// palette screen and a true-colour screen by both wipes and through the fit table after a
+// Photo CD picture, the ways that showed the faults.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <winhost/screen.h>
+#include <winhost/script.h>
+#include <winhost/testing_user.h>
+
+#include "saver_fixture.h"
+
+namespace {
+
+using saver_test::MachineIni;
+using saver_test::SlideshowFixture;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(WINHOST_SOURCE_DIR) + "/tests/saver/imaging/malformed/" + name,
+                     std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A key far later than any wipe of these pictures takes: a wipe that has not ended by then
+// is stopped by it instead of hanging the test.
+void KeyAfterTenMinutes() {
+    winhost::Script script;
+    winhost::ScriptEvent key;
+    key.at = winhost::ClockNow() + 600000;
+    key.kind = winhost::ScriptEvent::Kind::Key;
+    key.virtualKey = VK_SPACE;
+    script.events.push_back(key);
+    winhost::testing::UseScript(script);
+}
+
+enum class Way { VerticalWipe, HorizontalWipe, FitAfterPhotoCd };
+
+struct Case {
+    const char* file;
+    bool loads;
+};
+
+const Case kCases[] = {
+    // Its vertical wipe stepped a 16-bit counter past 32,767 and never ended.
+    {"wide-32765.gif", true},
+    // Sides the display's 16-bit numbers cannot hold.
+    {"wide-40000.gif", false},
+    {"wide-40000.pcx", false},
+    {"wide-32768.bmp", false},
+    // 2,080,047,149 x 1,623,195,650 pixels of run-length data in 426 bytes: it loaded, and its
+    // fitted size overflowed the conversion to int.
+    {"rle4-huge-dimensions.bmp", false},
+    // Run-length pictures: a full 1280 x 1024 screen loads; one larger, decoded, than the
+    // largest uncompressed bitmap the loader takes does not.
+    {"rle8-full-screen-1280x1024.bmp", true},
+    {"rle8-beyond-largest-2000x1200.bmp", false},
+};
+
+TEST(MalformedPictures, LoadOrFailAndWhatLoadsIsShownInFull) {
+    for (const Case& c : kCases) {
+        for (bool palette : {true, false}) {
+            for (Way way : {Way::VerticalWipe, Way::HorizontalWipe, Way::FitAfterPhotoCd}) {
+                SCOPED_TRACE(std::string(c.file) + (palette ? " palette" : " true colour") +
+                             " way " + std::to_string(static_cast<int>(way)));
+                SlideshowFixture show(MachineIni(800, 600, palette));
+                show.Start({});
+                show.machine->WriteFile("drive_c/PICTURE", Fixture(c.file));
+                Slide slide("C:\\PICTURE");
+                ASSERT_EQ(slide.state, c.loads ? SlideReady : SlideFailed);
+                if (!c.loads) break;
+
+                theSettings->Transitions = way != Way::FitAfterPhotoCd;
+                theSettings->nextWipe = way == Way::HorizontalWipe ? 2 : 1;
+                theSettings->FitToScreen = way == Way::FitAfterPhotoCd;
+                theSettings->photoCdPicture = way == Way::FitAfterPhotoCd;
+                KeyAfterTenMinutes();
+                inputPending = 0;
+                slide.state = SlideShowing;
+                slide.Show(show.window);
+                EXPECT_EQ(inputPending, 0) << "the picture was still being drawn ten minutes on";
+                if (way != Way::FitAfterPhotoCd) {
+                    EXPECT_EQ(theSettings->nextWipe, way == Way::HorizontalWipe ? 1 : 2);
+                }
+                slide.state = SlideRemoved;
+                slide.Remove(show.window);
+            }
+        }
+    }
+}
+
+// The wide picture's every third column of its top row is white: the part of it on the
+// screen is there whole after the vertical wipe.
+TEST(MalformedPictures, TheWideGifIsWipedInAcrossTheWholeScreen) {
+    SlideshowFixture show(MachineIni(800, 600, false));
+    show.Start({});
+    show.machine->WriteFile("drive_c/WIDE.GIF", Fixture("wide-32765.gif"));
+    Slide slide("C:\\WIDE.GIF");
+    ASSERT_EQ(slide.state, SlideReady);
+    theSettings->Transitions = 1;
+    theSettings->nextWipe = 1;
+    KeyAfterTenMinutes();
+    slide.state = SlideShowing;
+    slide.Show(show.window);
+    ASSERT_EQ(inputPending, 0);
+    const int left = (800 - 32765) / 2, top = (600 - 2) / 2;
+    ASSERT_EQ(slide.rect.left, left);
+    std::vector<uint32_t> screen = winhost::ScreenRgb();
+    int wrong = 0;
+    for (int x = 0; x < 800; ++x) {
+        uint32_t expected = (x - left) % 3 == 0 ? 0xFFFFFF : 0;
+        if (screen[static_cast<size_t>(top) * 800 + x] != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
