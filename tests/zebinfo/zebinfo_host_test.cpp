@@ -75,4 +75,35 @@ TEST(ZebInfoHost, ReadsTextsFromStandardInput) {
     EXPECT_EQ(Result(missing), 3);
 }
 
+// Standard input is read in blocks: each @- takes the next line, and a line longer than the
+// longest text any operation takes (1,023 characters) is refused as wrong usage at once.
+TEST(ZebInfoHost, StandardInputLinesFollowEachOtherAndHaveALimit) {
+    ZebMachine machine;
+    // The second line is the screen name: 130 characters make the command line too long (14).
+    std::string name(130, 'n');
+    auto launch = machine.ZebInfo({"ZEBLAUNCH", "@-", "0", "@-", "NULL", "NULL", "NULL"}, "",
+                                  "ignored\n" + name + "\n");
+    EXPECT_EQ(Result(launch), 14) << launch.err;
+
+    struct Case {
+        size_t length;
+        bool refused;
+    } cases[] = {{1023, false}, {1024, true}, {10u << 20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto run =
+            machine.ZebInfo({"ZEBISREGISTERED", "@-"}, "", std::string(c.length, 'x') + "\r\n");
+        if (c.refused) {
+            EXPECT_EQ(run.status, 64);
+            EXPECT_NE(
+                run.err.find("zebinfo: a line of standard input is longer than 1023 characters"),
+                std::string::npos)
+                << run.err;
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(Result(run), 3) << run.err;
+        }
+    }
+}
+
 }  // namespace

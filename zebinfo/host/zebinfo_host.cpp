@@ -109,13 +109,33 @@ bool ParseNumber(const char* lpszText, int32_t lMin, int32_t lMax, int32_t* plVa
     return true;
 }
 
-// One line of standard input, without its line break.
-std::string ReadLine() {
-    std::string line;
-    char c;
-    while (_lread(STDIN_HANDLE, &c, 1) == 1 && c != '\n') line += c;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+// The longest text any operation takes: ZEBLaunch holds a screen name, password, keyword or
+// URL in work buffers of 1,023 characters and a NUL; every other text fits 125 characters.
+#define LONGEST_ARGUMENT 1023
+#define INPUT_BLOCK 512
+
+// Standard input, read in blocks; what follows one line's break stays for the next @-.
+std::string pendingInput;
+bool inputEnded = false;
+
+// One line of standard input, without its line break; false when it is longer than any
+// operation takes, found without reading more than a block past the limit.
+bool ReadLine(std::string* line) {
+    size_t end;
+    while ((end = pendingInput.find('\n')) == std::string::npos && !inputEnded) {
+        if (pendingInput.size() > LONGEST_ARGUMENT + 1) return false;  // room for a '\r'
+        char block[INPUT_BLOCK];
+        UINT got = _lread(STDIN_HANDLE, block, sizeof block);
+        if (got == 0 || got == (UINT)HFILE_ERROR)
+            inputEnded = true;
+        else
+            pendingInput.append(block, got);
+    }
+    if (end == std::string::npos) end = pendingInput.size();
+    line->assign(pendingInput, 0, end);
+    pendingInput.erase(0, end + 1);
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return line->size() <= LONGEST_ARGUMENT;
 }
 
 struct Argument {
@@ -213,7 +233,10 @@ int WINAPI HostMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             arg.isNull = true;
             continue;
         }
-        std::string value = strcmp(lpszArg, "@-") == 0 ? ReadLine() : std::string(lpszArg);
+        std::string value = lpszArg;
+        if (strcmp(lpszArg, "@-") == 0 && !ReadLine(&value))
+            return Usage("a line of standard input is longer than " +
+                         std::to_string(LONGEST_ARGUMENT) + " characters");
         bool fGood = true;
         switch (kind) {
             case 'n':
