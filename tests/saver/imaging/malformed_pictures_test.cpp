@@ -49,7 +49,7 @@ struct Case {
 const Case kCases[] = {
     // Its vertical wipe stepped a 16-bit counter past 32,767 and never ended.
     {"wide-32765.gif", true},
-    // Sides the display's 16-bit numbers cannot hold.
+    // Sides the display's 16-bit numbers cannot hold (the PCX one from -20,000 to 19,999).
     {"wide-40000.gif", false},
     {"wide-40000.pcx", false},
     {"wide-32768.bmp", false},
