@@ -2,8 +2,11 @@
 // password prompt, and control.ini afterwards.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,21 @@ std::string Encoded(std::string text) {
 
 bool SaverStarted(const ProgramRun& run) {
     return !LinesWith(run.transcript, "window create class=\"WindowsScreenSaverClass\"").empty();
+}
+
+// Whether a running program holds one of the machine's instance slots: the first saver
+// must hold its own before a second one starts, or the two race for the same slot.
+bool SomeInstanceHeld(const TestMachine& machine) {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(machine.prefix() / "instances", error)) {
+        int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
+        close(fd);
+        if (held) return true;
+    }
+    return false;
 }
 
 // When the program ended, by the transcript's exit line.
@@ -191,13 +209,10 @@ TEST_F(SaverHostTest, ClosingWritesTheSettingsOnlyWhenChanged) {
 TEST_F(SaverHostTest, ASecondSaverExitsAtOnceWhileOneRuns) {
     int first = saver_test::StartLumisca(machine, {"/s"});
     ASSERT_GT(first, 0);
-    // The first one holds its instance once its window is up.
-    ProgramRun second;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        usleep(50 * 1000);
-        second = RunLumisca(machine, {"/s"}, "at 60000 key SPACE\n");
-        if (!SaverStarted(second)) break;
-    }
+    // However slowly the first one starts, the second comes only once it holds its slot.
+    for (int wait = 0; wait < 1200 && !SomeInstanceHeld(machine); ++wait) usleep(50 * 1000);
+    ASSERT_TRUE(SomeInstanceHeld(machine)) << "the first saver never took its instance slot";
+    ProgramRun second = RunLumisca(machine, {"/s"}, "at 60000 key SPACE\n");
     saver_test::StopLumisca(first);
     EXPECT_EQ(second.status, 0) << second.errors;
     EXPECT_FALSE(SaverStarted(second)) << second.transcript;
