@@ -85,7 +85,9 @@ ZEBRESULT ZEBLaunch(LPCSTR lpszPath, int16_t fSignOn, LPCSTR lpszScreenName, LPC
 
     (void)lpszPath;  // the client directory always comes from WIN.INI
 
-    if (!ReadAppPath("c:\\zeb25", szDir)) return ZEB_NOT_FOUND;
+    // Read as it is, cut or not: a directory that fills the buffer makes a base command
+    // longer than the client's line, which is refused below, so a cut one is never started.
+    GetProfileString(ZEB_SECTION, ZEB_KEY, "c:\\zeb25", szDir, ZEB_PATH);
     if (szDir[0] == '\0') return ZEB_NOT_FOUND;
 
     if (lstrlen(szDir) + 1 + lstrlen(ZEB_PROGRAM) > ZEB_COMMAND) return ZEB_TOO_LONG;

@@ -67,17 +67,16 @@ DWORD ListOut(const ProfileText& text, LPCSTR section, LPSTR returned, DWORD siz
     return used;
 }
 
-// The parse GetPrivateProfileInt makes: blanks, an optional minus sign, decimal digits up
-// to the first other character (none: 0), in 32-bit arithmetic that wraps.
+// The parse GetPrivateProfileInt makes: blanks, then decimal digits up to the first other
+// character (none: 0), in 32-bit arithmetic that wraps. The value is unsigned: a minus sign
+// is such another character, so "-1" reads as 0, never as a large count or a true flag.
 UINT ParseProfileInt(std::string_view value) {
     size_t i = 0;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
-    bool negative = i < value.size() && value[i] == '-';
-    if (negative) ++i;
     uint32_t number = 0;
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
         number = number * 10u + static_cast<uint32_t>(value[i] - '0');
-    return negative ? 0u - number : number;
+    return number;
 }
 
 }  // namespace

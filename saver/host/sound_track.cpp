@@ -31,8 +31,10 @@ void AppendSoundTrackName(char* path, int16_t soundMode, int16_t& last) {
         AppendNumbered(path, number);
         last = number;
     } else if (soundMode == kSoundSequential) {
-        int16_t number = static_cast<int16_t>(last + 1);
-        if (number > 5 || number < 1) number = 1;
+        // The next track, with 1 after 5; a number the track name has no digit for (after a
+        // "last" edited by hand) starts over at 1.
+        int next = last + 1;
+        int16_t number = static_cast<int16_t>(last == 5 || next < 0 || next > 9 ? 1 : next);
         AppendNumbered(path, number);
         last = number;
     } else {

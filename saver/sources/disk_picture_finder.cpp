@@ -43,11 +43,11 @@ bool InList(PictureDirectoryList& list, const char* path) {
 DiskPictureFinder::DiskPictureFinder() {
     state = FinderIdle;
     char value[kValueSize];
-    GetPrivateProfileString(saverSection, "Extensions", kDefaultExtensions, value, kValueSize - 1,
+    GetPrivateProfileString(saverSection, "Extensions", kDefaultExtensions, value, kValueSize,
                             kControlIni);
     extensions = value;
 
-    GetPrivateProfileString(saverSection, "CdromDrive", "?", value, kValueSize - 1, kControlIni);
+    GetPrivateProfileString(saverSection, "CdromDrive", "?", value, kValueSize, kControlIni);
     if (value[0] == '\0' || value[0] == '?') {
         if (CdromDriveCount() <= 0) {
             state = FinderNoCdExtensions;
@@ -164,11 +164,22 @@ void DiskPictureFinder::LoadCatalog(const char* section) {
     char scanned[16];
     GetPrivateProfileString(section, "Scanned", "?", scanned, sizeof scanned, catalogFileName);
     switch (scanned[0]) {
-        case '?': state = FinderUnscanned; break;
-        case 'C': case 'c': case 'F': case 'f': case 'T': case 't': case 'Y': case 'y':
+        case '?':
+            state = FinderUnscanned;
+            break;
+        case 'C':
+        case 'c':
+        case 'F':
+        case 'f':
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
             state = FinderReady;
             break;
-        default: state = FinderScanning; break;
+        default:
+            state = FinderScanning;
+            break;
     }
 
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kKeyNamesSize);
@@ -178,11 +189,12 @@ void DiskPictureFinder::LoadCatalog(const char* section) {
         const char* root = rootPath.HasText() ? rootPath.Text() : "";
         for (const char* name = names; *name; name += lstrlen(name) + 1) {
             if (name[0] != '\\') continue;
-            UINT value = GetPrivateProfileInt(section, name, 0, catalogFileName);
-            // A count is a 16-bit number of pictures; larger values are taken as the most
-            // one directory can be counted to.
-            int count = static_cast<int>(value > 32767 ? 32767 : value);
-            if (count <= 0) continue;
+            // A count that is not a number, 0 or negative ("-1": excluded with no count
+            // known, then included again) lists no directory. A count is a 16-bit number of
+            // pictures; larger ones are taken as the most one directory can be counted to.
+            int value = static_cast<int>(GetPrivateProfileInt(section, name, 0, catalogFileName));
+            if (value <= 0) continue;
+            int count = value > 32767 ? 32767 : value;
             char path[kValueSize];
             wsprintf(path, "%c%c", root[0], root[0] ? root[1] : '\0');
             lstrcpyn(path + lstrlen(path), name, kValueSize - lstrlen(path));

@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint16_t kSubdirectory = 0x10;
 constexpr int kPathSize = 260;
+// The file patterns are the whole Extensions setting, which is read up to 299 characters.
+constexpr int kPatternListSize = 300;
 
 // Copies `text` into `out` and appends a backslash when it does not end in one.
 void WithBackslash(char* out, const char* text) {
@@ -99,8 +101,8 @@ DirSearch* NextDirectory(DirSearch* walker, OwnedString& path) {
 
 int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patterns,
                            OwnedString& outPath) {
-    char copy[kPathSize];
-    lstrcpyn(copy, patterns ? patterns : "", kPathSize);
+    char copy[kPatternListSize];
+    lstrcpyn(copy, patterns ? patterns : "", kPatternListSize);
     int16_t count = 0;
     bool found = false;
     uint16_t arrived = 0;

@@ -115,8 +115,11 @@ TEST(ZEBLaunch, TakesTheDirectoryFromWinIniAndReportsFailedStarts) {
         {"program missing", kRecorded, "", 3},
         {"not a program", kRecorded, "text", 2},
         {"a Windows program and no Wine", kRecorded, "mz", 2},
+        // The base command alone passes 125 characters, whether the value was cut or not.
         {"AppPath filling its whole buffer", "[ZIVU]\nAppPath=C:\\" + std::string(121, 'D') + "\n",
-         "client", 7},
+         "client", 14},
+        {"AppPath longer than its buffer", "[ZIVU]\nAppPath=C:\\" + std::string(200, 'D') + "\n",
+         "client", 14},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -82,7 +82,7 @@ const ProfileCase kCases[] = {
     {"integer", "[A]\nn=42\n", GetInt, "A", "n", nullptr, 7, 42, "", {}},
     {"integer up to the first other character", "[A]\nn=42x7\n", GetInt, "A", "n", nullptr, 7,
      42, "", {}},
-    {"negative integer", "[A]\nn= -17\n", GetInt, "A", "n", nullptr, 7, -17, "", {}},
+    {"minus sign is no digit", "[A]\nn= -17\n", GetInt, "A", "n", nullptr, 7, 0, "", {}},
     {"no digits is 0", "[A]\nn=abc\n", GetInt, "A", "n", nullptr, 7, 0, "", {}},
     {"plus sign is no digit", "[A]\nn=+5\n", GetInt, "A", "n", nullptr, 7, 0, "", {}},
     {"minus then blank is 0", "[A]\nn=- 5\n", GetInt, "A", "n", nullptr, 7, 0, "", {}},

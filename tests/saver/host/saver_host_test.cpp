@@ -182,14 +182,17 @@ TEST_F(SaverHostTest, WithNoPasswordStoredAnEmptyEntryCloses) {
     EXPECT_LT(ExitTime(run), 9000u);
 }
 
-TEST_F(SaverHostTest, ProtectionWrittenAsAFlagIsNotSeenByTheCloseCheck) {
-    // The close check reads "PWProtected" as a number: TRUE is 0 to it.
-    WriteWindowsFile("CONTROL.INI",
-                     std::string(kQuietSection) + "PWProtected=TRUE\n[ScreenSaver]\nPassword=X\n");
-    ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\nat 9000 quit\n");
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(LinesWith(run.transcript, "dialog open").empty()) << run.transcript;
-    EXPECT_LT(ExitTime(run), 9000u);
+TEST_F(SaverHostTest, ProtectionThatReadsAsNoNumberIsNotSeenByTheCloseCheck) {
+    // The close check reads "PWProtected" as a number of digits: TRUE and -1 are 0 to it.
+    for (const char* value : {"TRUE", "-1"}) {
+        SCOPED_TRACE(value);
+        WriteWindowsFile("CONTROL.INI", std::string(kQuietSection) + "PWProtected=" + value +
+                                            "\n[ScreenSaver]\nPassword=X\n");
+        ProgramRun run = RunLumisca(machine, {"/s"}, "at 1000 key SPACE\nat 9000 quit\n");
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(LinesWith(run.transcript, "dialog open").empty()) << run.transcript;
+        EXPECT_LT(ExitTime(run), 9000u);
+    }
 }
 
 TEST_F(SaverHostTest, ClosingWritesTheSettingsOnlyWhenChanged) {

@@ -30,10 +30,20 @@ TEST(SoundTrackChoice, FollowsTheSoundMode) {
         const char* file;
         int16_t lastAfter;
     } cases[] = {
-        {114, 3, "D:\\sounds\\sound1.wav", 3}, {116, 0, "D:\\sounds\\sound3.wav", 0},
-        {118, 2, "D:\\sounds\\sound5.wav", 2}, {120, 0, "D:\\sounds\\sound1.wav", 1},
-        {120, 4, "D:\\sounds\\sound5.wav", 5}, {120, 5, "D:\\sounds\\sound1.wav", 1},
-        {113, 2, "D:\\sounds\\sound0.wav", 2}, {121, 2, "D:\\sounds\\sound0.wav", 2},
+        {114, 3, "D:\\sounds\\sound1.wav", 3},
+        {116, 0, "D:\\sounds\\sound3.wav", 0},
+        {118, 2, "D:\\sounds\\sound5.wav", 2},
+        {120, 0, "D:\\sounds\\sound1.wav", 1},
+        {120, 4, "D:\\sounds\\sound5.wav", 5},
+        {120, 5, "D:\\sounds\\sound1.wav", 1},
+        // Only 5 is followed by 1; past the last digit the tracks start over.
+        {120, 6, "D:\\sounds\\sound7.wav", 7},
+        {120, 8, "D:\\sounds\\sound9.wav", 9},
+        {120, 9, "D:\\sounds\\sound1.wav", 1},
+        {120, 32767, "D:\\sounds\\sound1.wav", 1},
+        {120, -1, "D:\\sounds\\sound0.wav", 0},
+        {113, 2, "D:\\sounds\\sound0.wav", 2},
+        {121, 2, "D:\\sounds\\sound0.wav", 2},
         {0, 1, "D:\\sounds\\sound0.wav", 1},
     };
     for (const Case& c : cases) {

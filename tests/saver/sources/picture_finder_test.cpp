@@ -11,14 +11,15 @@
 namespace {
 
 class PictureFinderTest : public SourcesTest {
-protected:
+  protected:
     void TearDown() override {
         delete theSettings;
         theSettings = nullptr;
         SourcesTest::TearDown();
     }
     void Options(const std::string& lines) {
-        machine_->WriteFile("drive_c/windows/control.ini", "[" + std::string(saverSection) + "]\n" + lines);
+        machine_->WriteFile("drive_c/windows/control.ini",
+                            "[" + std::string(saverSection) + "]\n" + lines);
     }
     std::unique_ptr<DiskPictureFinder> Finder() {
         delete theSettings;
@@ -35,7 +36,8 @@ protected:
 std::string CdromMachine(const std::string& label) {
     return "[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\n"
            "[cdrom]\npresent = yes\nversion = 2.21\n"
-           "[drive D]\npath = disc\nkind = cdrom\nlabel = " + label + "\n";
+           "[drive D]\npath = disc\nkind = cdrom\nlabel = " +
+           label + "\n";
 }
 
 TEST_F(PictureFinderTest, WalksTheDefaultDiskAndCataloguesItInWalkOrder) {
@@ -82,7 +84,8 @@ TEST_F(PictureFinderTest, PartialCatalogWalksAgainAndSkipsListedFolders) {
 }
 
 TEST_F(PictureFinderTest, CompleteEmptyCatalogMeansNoPictures) {
-    WriteCatalog("[C:\\]\nScanned=TRUE\n\\X=0\n\\Y=abc\n");
+    // "-1" is what the dialog writes for a folder included again without a known count.
+    WriteCatalog("[C:\\]\nScanned=TRUE\n\\X=0\n\\Y=abc\n\\GONE=-1\n\\Z=-32768\n");
     auto finder = Finder();
     finder->ProbeNextSource();
     EXPECT_EQ(finder->state, FinderNoPictures);
@@ -90,10 +93,41 @@ TEST_F(PictureFinderTest, CompleteEmptyCatalogMeansNoPictures) {
     EXPECT_EQ(finder->state, FinderExhausted);
 }
 
+TEST_F(PictureFinderTest, FoldersWithoutAPositiveCountAreNeverDrawnFrom) {
+    for (const char* f : {"PICS/1.BMP", "PICS/2.BMP"}) File(f);
+    Options("Random=TRUE\n");
+    WriteCatalog("[C:\\]\nScanned=complete\n\\PICS=2\n\\GONE=-1\n\\NONE=0\n");
+    auto finder = Finder();
+    finder->ProbeNextSource();
+    ASSERT_EQ(finder->state, FinderReady);
+    EXPECT_EQ(finder->DirectoryTotal(), 2u);
+    for (int i = 0; i < 10; ++i) {
+        OwnedString name;
+        ASSERT_TRUE(finder->NextPicture(name)) << i;
+        EXPECT_EQ(std::string(name.Text()).rfind("C:\\PICS\\", 0), 0u) << name.Text();
+    }
+}
+
+TEST_F(PictureFinderTest, TheWholeExtensionsListOf299CharactersIsCounted) {
+    std::string list;
+    while (list.size() < 294) list += "*.txt;";
+    list += "*.bmp";
+    ASSERT_EQ(list.size(), 299u);
+    File("PICS/A.BMP");
+    Options("Extensions=" + list + "\n");
+    auto finder = Finder();
+    EXPECT_STREQ(finder->extensions.Text(), list.c_str());
+    finder->ProbeNextSource();
+    ScanToTheEnd(*finder);
+    ASSERT_EQ(finder->state, FinderReady);
+    EXPECT_EQ(finder->DirectoryTotal(), 1u);
+    EXPECT_NE(Catalog().find("\\PICS=1"), std::string::npos) << Catalog();
+}
+
 TEST_F(PictureFinderTest, CategoryDiscCountsTwentyPerChosenFolder) {
     Machine(CdromMachine("PICTURES"));
-    for (const char* f : {"ANIMALS", "FANTASY", "LANDMARK", "MISC", "NATURE", "SPACE", "SPEED", "SPORT",
-                          "TRAVEL", "WATER"})
+    for (const char* f : {"ANIMALS", "FANTASY", "LANDMARK", "MISC", "NATURE", "SPACE", "SPEED",
+                          "SPORT", "TRAVEL", "WATER"})
         std::filesystem::create_directories(machine_->prefix() / "disc" / "PHOTOS" / f);
     Options("cat2=FALSE\n");
     auto finder = Finder();
@@ -108,7 +142,8 @@ TEST_F(PictureFinderTest, CategoryDiscCountsTwentyPerChosenFolder) {
 
 TEST_F(PictureFinderTest, MissingCategoryFolderIsRecordedUnderTest) {
     Machine(CdromMachine("PICTURES"));
-    for (const char* f : {"ANIMALS", "FANTASY", "LANDMARK", "MISC", "NATURE", "SPACE", "SPORT", "TRAVEL", "WATER"})
+    for (const char* f :
+         {"ANIMALS", "FANTASY", "LANDMARK", "MISC", "NATURE", "SPACE", "SPORT", "TRAVEL", "WATER"})
         std::filesystem::create_directories(machine_->prefix() / "disc" / "PHOTOS" / f);
     auto finder = Finder();
     EXPECT_EQ(finder->state, FinderUnscanned);  // an ordinary disc now, never walked
@@ -122,7 +157,10 @@ TEST_F(PictureFinderTest, MakersDiscLabelsSetTheDiscFlags) {
     struct Case {
         const char* label;
         int16_t photo, multimedia;
-    } cases[] = {{"TAVEX_PHOTO", 1, 0}, {"TAVEX_MM01", 0, 1}, {"GLIMMORA_CD", 1, 0}, {"OTHER", 0, 0}};  // DOS labels hold 11 characters
+    } cases[] = {{"TAVEX_PHOTO", 1, 0},
+                 {"TAVEX_MM01", 0, 1},
+                 {"GLIMMORA_CD", 1, 0},
+                 {"OTHER", 0, 0}};  // DOS labels hold 11 characters
     for (const Case& c : cases) {
         Machine(CdromMachine(c.label));
         std::filesystem::create_directories(machine_->prefix() / "disc");
@@ -148,9 +186,10 @@ TEST_F(PictureFinderTest, CdromDriveSettingSwitchesTheDrivesOff) {
 }
 
 TEST_F(PictureFinderTest, EmptyCdromDriveIsSkipped) {
-    Machine("[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\n"
-            "[cdrom]\npresent = yes\nversion = 2.21\n"
-            "[drive D]\npath = nodisc\nkind = cdrom\n[drive E]\npath = nodisc\nkind = cdrom\n");
+    Machine(
+        "[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\n"
+        "[cdrom]\npresent = yes\nversion = 2.21\n"
+        "[drive D]\npath = nodisc\nkind = cdrom\n[drive E]\npath = nodisc\nkind = cdrom\n");
     auto finder = Finder();
     EXPECT_EQ(cdDrivesLeft, 2);
     EXPECT_EQ(finder->state, FinderNoSuitableCd);
@@ -173,8 +212,9 @@ TEST_F(PictureFinderTest, InOrderDrawStartsWithTheNewestDirectory) {
         ASSERT_TRUE(finder->NextPicture(name));
         drawn.push_back(name.Text());
     }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"C:\\B\\1.BMP", "C:\\B\\2.BMP", "C:\\A\\1.BMP", "C:\\A\\2.BMP",
-                                               "C:\\A\\3.BMP", "C:\\B\\1.BMP", "C:\\B\\2.BMP"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"C:\\B\\1.BMP", "C:\\B\\2.BMP", "C:\\A\\1.BMP",
+                                               "C:\\A\\2.BMP", "C:\\A\\3.BMP", "C:\\B\\1.BMP",
+                                               "C:\\B\\2.BMP"}));
 }
 
 TEST_F(PictureFinderTest, RandomDrawNeverRepeatsTheLastTwo) {
