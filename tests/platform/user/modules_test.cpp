@@ -18,6 +18,18 @@
 
 namespace {
 
+// A program name no other test process uses at the same moment (tests run side by side and
+// see every process of the computer): a letter and this process's number, 8 characters.
+std::string ProgramNameOfThisTest(char letter) {
+    std::string digits = std::to_string(getpid() % 10000000);
+    return letter + std::string(7 - digits.size(), '0') + digits;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 struct UserFixCalls {
     int libMain;
     int wep;
@@ -99,25 +111,26 @@ TEST(Modules, ProgramsATestDeclaresRunning) {
 TEST(Modules, AProgramRunningOnTheLiveComputer) {
     winhost::testing::TestMachine machine;
     winhost::MutableConfig().liveComputer = true;
-    std::filesystem::path program = machine.prefix() / "ZIVUTST";
+    const std::string name = ProgramNameOfThisTest('L');
+    std::filesystem::path program = machine.prefix() / name;
     std::filesystem::copy_file("/bin/sleep", program);
-    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    EXPECT_EQ(GetModuleHandle((name + ".EXE").c_str()), nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        execl(program.c_str(), "ZIVUTST", "30", (char*)nullptr);
+        execl(program.c_str(), name.c_str(), "30", (char*)nullptr);
         _exit(127);
     }
     HMODULE found = nullptr;
     for (int i = 0; i < 200 && !found; ++i) {
-        found = GetModuleHandle("zivutst.exe");
+        found = GetModuleHandle((Lower(name) + ".exe").c_str());
         if (!found) usleep(10000);
     }
     EXPECT_NE(found, nullptr);
-    EXPECT_EQ(GetModuleHandle("C:\\ZEB\\ZIVUTST.EXE"), found);
+    EXPECT_EQ(GetModuleHandle(("C:\\ZEB\\" + name + ".EXE").c_str()), found);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    EXPECT_EQ(GetModuleHandle((name + ".EXE").c_str()), nullptr);
     winhost::MutableConfig().liveComputer = false;
 }
 
@@ -126,14 +139,16 @@ TEST(Modules, AProgramRunningOnTheLiveComputer) {
 TEST(Modules, NoExitedProgramNorOneOfAnotherMachineIsRunning) {
     winhost::testing::TestMachine machine;
     winhost::MutableConfig().liveComputer = true;
-    std::filesystem::path program = machine.prefix() / "ZIVUTST";
+    const std::string name = ProgramNameOfThisTest('G');
+    const std::string file = name + ".EXE";
+    std::filesystem::path program = machine.prefix() / name;
     std::filesystem::copy_file("/bin/sleep", program);
     std::filesystem::create_directories(machine.prefix() / "other");
     auto start = [&](const char* seconds, const char* prefix) {
         pid_t pid = fork();
         if (pid == 0) {
             if (prefix) setenv("WINHOST_PREFIX", prefix, 1);
-            execl(program.c_str(), "ZIVUTST", seconds, (char*)nullptr);
+            execl(program.c_str(), name.c_str(), seconds, (char*)nullptr);
             _exit(127);
         }
         return pid;
@@ -152,18 +167,18 @@ TEST(Modules, NoExitedProgramNorOneOfAnotherMachineIsRunning) {
     ASSERT_GT(exited, 0);
     for (int i = 0; i < 500 && state(exited) != 'Z'; ++i) usleep(10000);
     ASSERT_EQ(state(exited), 'Z');
-    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    EXPECT_EQ(GetModuleHandle(file.c_str()), nullptr);
     waitpid(exited, nullptr, 0);
 
     std::string other = (machine.prefix() / "other").string();
     pid_t elsewhere = start("30", other.c_str());
     ASSERT_GT(elsewhere, 0);
-    for (int i = 0; i < 500 && read(elsewhere, "comm") != "ZIVUTST\n"; ++i) usleep(10000);
-    ASSERT_EQ(read(elsewhere, "comm"), "ZIVUTST\n");
-    EXPECT_EQ(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    for (int i = 0; i < 500 && read(elsewhere, "comm") != name + "\n"; ++i) usleep(10000);
+    ASSERT_EQ(read(elsewhere, "comm"), name + "\n");
+    EXPECT_EQ(GetModuleHandle(file.c_str()), nullptr);
     // The same process seen from that machine runs there.
     winhost::MutableConfig().prefix = other;
-    EXPECT_NE(GetModuleHandle("ZIVUTST.EXE"), nullptr);
+    EXPECT_NE(GetModuleHandle(file.c_str()), nullptr);
     kill(elsewhere, SIGKILL);
     waitpid(elsewhere, nullptr, 0);
     winhost::MutableConfig().liveComputer = false;
