@@ -8,10 +8,13 @@
 #include <winhost/input.h>
 #include <winhost/screen.h>
 
+#include "gdi/window_desktop_checks.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace winhost {
@@ -138,21 +141,26 @@ class WindowDesktop : public Desktop {
     }
 
     bool Open() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        ChooseVideoDriver();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return Fail(std::string("the video system does not start (") + SDL_GetError() + ")");
         videoStarted_ = true;
+        if (!ShowsOnScreen()) return false;
         ScreenView screen = Screen();
         width_ = screen.width;
         height_ = screen.height;
-        window_ = SDL_CreateWindow("winhost", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width_, height_, SDL_WINDOW_SHOWN);
-        if (!window_) return false;
+        window_ = SDL_CreateWindow(ProgramTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, width_, height_, SDL_WINDOW_SHOWN);
+        if (!window_)
+            return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
+        if (!renderer_) return Fail(RendererFailure(window_));
         SDL_RenderSetLogicalSize(renderer_, width_, height_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      width_, height_);
-        if (!texture_) return false;
+        if (!texture_)
+            return Fail(std::string("the screen cannot be drawn (") + SDL_GetError() + ")");
         SDL_ShowCursor(SDL_DISABLE);
         frame_.resize(size_t(width_) * height_);
         Show(true);
@@ -290,7 +298,7 @@ class WindowDesktop : public Desktop {
     }
 
     void UpdateFullScreen() {
-        HWND top = WindowFromPoint(POINT{width_ / 2, height_ / 2});
+        HWND top = TopShownWindowAt(POINT{width_ / 2, height_ / 2});
         RECT rect{};
         bool covered = top && GetWindowRect(top, &rect) && rect.left <= 0 && rect.top <= 0 &&
                        rect.right >= width_ && rect.bottom >= height_;
@@ -335,6 +343,10 @@ std::unique_ptr<Desktop> MakeWindowDesktop() {
     auto desktop = std::make_unique<WindowDesktop>();
     if (!desktop->Open()) return nullptr;
     return desktop;
+}
+
+const std::string& WindowDesktopFailure() {
+    return LastWindowFailure();
 }
 
 }  // namespace winhost

@@ -9,6 +9,7 @@
 #include <winhost/hooks.h>
 #include <winhost/profiles.h>
 
+#include "user/mouse_target.h"
 #include "user/window_table.h"
 
 namespace winhost::user {
@@ -80,24 +81,28 @@ bool Resolve(const InputEvent& e, HWND filter, UINT low, UINT high, bool remove,
         return true;
     }
 
+    // The capture takes every mouse event as a client event; otherwise the window under
+    // the point does, as its hit test answered.
     HWND target = state.capture;
     LRESULT hit = HTCLIENT;
+    UINT message = e.message;
+    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     if (!target || !W(target)) {
-        target = WindowFromPoint(e.pt);
+        MouseTarget under = MouseTargetAt(e.pt);
+        target = under.window;
+        hit = under.hit;
         Window* w = W(target);
         Window* root = W(RootWindow(target));
-        if (!w || w->foreign || !root || (root->style & WS_DISABLED) || target == state.desktop) {
+        if (root && (root->style & WS_DISABLED) && !root->foreign) {
+            if (down && remove) ActivateEnabledPopup(root->handle);
             *drop = true;
             return false;
         }
-        hit = Send(target, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y));
-        if (!W(target)) {
+        if (!w || w->foreign || !root || target == state.desktop || hit == HTERROR) {
             *drop = true;
             return false;
         }
     }
-    UINT message = e.message;
-    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     if (down && W(target) && W(target)->cls && (W(target)->cls->style & CS_DBLCLKS) &&
         state.lastDownMessage == message && state.lastDownWindow == target &&
         e.time - state.lastDownTime <= GetDoubleClickTime() &&

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace winhost {
 
@@ -26,8 +27,14 @@ public:
 Desktop& CurrentDesktop();
 void SetDesktop(std::unique_ptr<Desktop> desktop);
 
-// Makes the real window desktop (gdi area); null when no display can be opened.
+// Makes the real window desktop (gdi area); null when no display can be opened, or only a
+// video driver that shows nothing (offscreen, dummy), or a screen it cannot draw on.
 std::unique_ptr<Desktop> MakeWindowDesktop();
+// Why the last MakeWindowDesktop gave null, in words for standard error.
+const std::string& WindowDesktopFailure();
+
+// The exit status of a start that wanted a window and could not open one.
+constexpr int kNoWindowExitStatus = 95;
 // Makes the headless desktop (user area).
 std::unique_ptr<Desktop> MakeHeadlessDesktop();
 
