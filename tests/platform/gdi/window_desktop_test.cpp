@@ -18,8 +18,7 @@
 #include <thread>
 
 #include "gdi_test_machine.h"
-
-extern char** environ;
+#include "virtual_display.h"
 
 // The X11 and D-Bus libraries that SDL loads keep a few blocks until the process ends (and
 // some are unloaded before the leak check can name them); the leak check cannot tell those
@@ -31,42 +30,6 @@ extern "C" int __lsan_is_turned_off() {
 using namespace gdi_test;
 
 namespace {
-
-// Starts Xvfb on a display it picks itself; stops it at the end.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                              "640x480x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            pid_ = 0;
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0)
-            display_ =
-                ":" + std::string(buffer, size_t(n)).substr(0, std::string(buffer).find('\n'));
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return display_; }
-
-  private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
 
 // The X screen's pixels, through ImageMagick's import as a PPM.
 std::vector<uint32_t> GrabRoot(const std::string& display, const std::filesystem::path& file) {
