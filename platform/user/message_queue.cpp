@@ -9,6 +9,7 @@
 #include <winhost/hooks.h>
 #include <winhost/profiles.h>
 
+#include "user/idle_look.h"
 #include "user/mouse_target.h"
 #include "user/window_table.h"
 
@@ -284,6 +285,7 @@ void DropWindowMessages(HWND window) {
 
 void NoteArrived(DWORD bits) {
     UserState().newBits |= bits;
+    NoteQueueChanged();
 }
 
 LONG ProcToLong(WNDPROC proc) {
@@ -317,10 +319,11 @@ void WaitForWork(HWND filter, UINT low, UINT high) {
 }
 
 // What every program-visible look at the queue does first: virtual time moves by one step
-// (delivering scripted input that has come due); a real window desktop is asked for input.
+// (delivering scripted input that has come due); a real window desktop is asked for input,
+// after a wait for the next millisecond when the look repeats an empty one.
 void QueueLook() {
     ClockTick();
-    if (!ClockIsVirtual()) CurrentDesktop().Poll();
+    IdleBeforeLook();
 }
 
 }  // namespace winhost::user
@@ -398,7 +401,9 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT low, UINT high, UINT remov
     QueueLook();
     MSG local;
     if (!msg) msg = &local;
-    if (!Fetch(msg, window, low, high, (remove & PM_REMOVE) != 0)) {
+    bool found = Fetch(msg, window, low, high, (remove & PM_REMOVE) != 0);
+    NoteLookResult(found);
+    if (!found) {
         winhost::FlushProfiles();  // nothing to do for the program: as good a moment as a wait
         return FALSE;
     }
@@ -472,14 +477,16 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
     DWORD present = PresentBits();
     DWORD arrived = state.newBits & present;
     state.newBits &= ~flags;
+    NoteLookResult((arrived & flags) != 0);
     return static_cast<DWORD>(MAKELONG(arrived & flags, present & flags));
 }
 
 BOOL WINAPI GetInputState(void) {
     QueueLook();
-    for (const InputEvent& e : UserState().input)
-        if (e.message != WM_MOUSEMOVE) return TRUE;
-    return FALSE;
+    bool input = false;
+    for (const InputEvent& e : UserState().input) input |= e.message != WM_MOUSEMOVE;
+    NoteLookResult(input);
+    return input ? TRUE : FALSE;
 }
 
 }  // extern "C"

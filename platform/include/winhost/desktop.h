@@ -33,6 +33,11 @@ std::unique_ptr<Desktop> MakeWindowDesktop();
 // Why the last MakeWindowDesktop gave null, in words for standard error.
 const std::string& WindowDesktopFailure();
 
+// On the real clock, lets the desktop wait until the clock shows the next millisecond or
+// input arrives (a program that polls in a loop then does not spin a core); on the virtual
+// clock, returns at once.
+void WaitForNextMillisecond();
+
 // The exit status of a start that wanted a window and could not open one.
 constexpr int kNoWindowExitStatus = 95;
 // Makes the headless desktop (user area).
