@@ -72,14 +72,26 @@ std::string ProgramTitle() {
     return program->image->name && *program->image->name ? program->image->name : "winhost";
 }
 
-HWND TopShownWindowAt(POINT point) {
+ShownArea ProgramArea(int screenWidth, int screenHeight) {
+    ShownArea area;
+    RECT screen{0, 0, screenWidth, screenHeight};
     int count = 0;
     for (HWND top = GetTopWindow(nullptr); top && count < 4096;
          top = GetWindow(top, GW_HWNDNEXT), ++count) {
-        RECT r{};
-        if (IsWindowVisible(top) && GetWindowRect(top, &r) && PtInRect(&r, point)) return top;
+        RECT r{}, inside{};
+        if (!IsWindowVisible(top) || !GetWindowRect(top, &r) ||
+            !IntersectRect(&inside, &r, &screen))
+            continue;
+        if (r.left <= 0 && r.top <= 0 && r.right >= screenWidth && r.bottom >= screenHeight)
+            area.wholeScreen = true;
+        if (area.empty)
+            area.rect = inside;
+        else
+            UnionRect(&area.rect, &area.rect, &inside);
+        area.empty = false;
     }
-    return nullptr;
+    if (area.wholeScreen) area.rect = screen;
+    return area;
 }
 
 }  // namespace winhost

@@ -28,8 +28,13 @@ std::string RendererFailure(SDL_Window* window);
 // The title of the window: the running program's description or module name.
 std::string ProgramTitle();
 
-// The top visible top-level window whose rectangle holds the point, found without asking
-// any window procedure (the desktop looks while the program draws).
-HWND TopShownWindowAt(POINT point);
+// The part of the machine's screen the program's visible top-level windows take, found
+// without asking any window procedure (the desktop looks while the program draws).
+struct ShownArea {
+    bool empty = true;         // no window shows
+    bool wholeScreen = false;  // one window covers the whole screen
+    RECT rect{};               // the windows' bounding rectangle, within the screen
+};
+ShownArea ProgramArea(int screenWidth, int screenHeight);
 
 }  // namespace winhost

@@ -5,6 +5,7 @@
 set -u
 program=$1 samples=$2 work=$3
 command -v Xvfb > /dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
+command -v xdotool > /dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/prefix/drive_c/WINDOWS" "$work/prefix/drive_c/PICTURES"
 cp "$samples"/aurora.bmp "$work/prefix/drive_c/PICTURES/"
 printf '[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\nkind = fixed\n' > "$work/prefix/machine.ini"
@@ -23,6 +24,8 @@ timeout -s TERM 6 "$program" /s &
 saver=$!
 sleep 4
 /usr/bin/import -window root -depth 8 "$work/screen.ppm" 2> /dev/null
+# The window system knows the window by the saver's own name.
+title=$(xdotool search --name '^Tavex Screen Saver$' 2> /dev/null | wc -l)
 wait $saver
 
 fail=0
@@ -36,6 +39,9 @@ lit=$(/usr/bin/convert "$work/screen.ppm" -colorspace Gray -threshold 5% -format
 lit=${lit%.*}
 if [ -z "$lit" ] || [ "$lit" -lt 100000 ]; then
   echo "the screen shows no picture (lit pixels: ${lit:-?})"; fail=1
+fi
+if [ "$title" -ne 1 ]; then
+  echo "$title windows are titled \"Tavex Screen Saver\""; fail=1
 fi
 [ $fail -eq 0 ] && echo "the saver stayed up full screen and showed its picture"
 exit $fail
