@@ -20,18 +20,24 @@ xvfb=$(pgrep -n -x Xvfb)
 trap 'kill $xvfb 2>/dev/null' EXIT
 export DISPLAY=":$number" WINHOST_DESKTOP=window WINHOST_PREFIX="$work/prefix" WINHOST_LOG="$work/transcript"
 unset WINHOST_SCRIPT
-timeout -s TERM 6 "$program" /s &
+timeout -s TERM 8 "$program" /s &
 saver=$!
 sleep 4
 /usr/bin/import -window root -depth 8 "$work/screen.ppm" 2> /dev/null
 # The window system knows the window by the saver's own name.
 title=$(xdotool search --name '^Tavex Screen Saver$' 2> /dev/null | wc -l)
+# A second saver finds the first and ends without showing a window, so the first keeps the
+# screen (and the focus) and stays up.
+WINHOST_LOG="$work/second-transcript" timeout -s TERM 5 "$program" /s
+second=$?
+mapped=$(xdotool search --onlyvisible --name '^Tavex Screen Saver$' 2> /dev/null | wc -l)
 wait $saver
 
 fail=0
-# Still running after 4 seconds: the exit line comes from the window system's end at 6 s.
+# Still running after the second one's try: the exit line comes from the window system's end
+# at 8 s.
 exit_ms=$(awk '/ exit code=/ {print $1}' "$work/transcript")
-if [ -z "$exit_ms" ] || [ "$exit_ms" -lt 4000 ]; then
+if [ -z "$exit_ms" ] || [ "$exit_ms" -lt 6000 ]; then
   echo "the saver ended early, at ${exit_ms:-?} ms:"; cat "$work/transcript"; fail=1
 fi
 # The picture is on the screen: many pixels that are not black.
@@ -39,6 +45,9 @@ lit=$(/usr/bin/convert "$work/screen.ppm" -colorspace Gray -threshold 5% -format
 lit=${lit%.*}
 if [ -z "$lit" ] || [ "$lit" -lt 100000 ]; then
   echo "the screen shows no picture (lit pixels: ${lit:-?})"; fail=1
+fi
+if [ "$second" -ne 0 ] || [ "$mapped" -ne 1 ]; then
+  echo "the second saver ended with status $second; $mapped saver windows show"; fail=1
 fi
 if [ "$title" -ne 1 ]; then
   echo "$title windows are titled \"Tavex Screen Saver\""; fail=1
