@@ -12,6 +12,7 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
+#include "user/dialog_manager.h"
 #include "user/window_table.h"
 
 namespace winhost {
@@ -66,7 +67,20 @@ LRESULT CALLBACK HelpProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                          DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
             SelectObject(dc, old);
             EndPaint(window, &ps);
+            dialogs::PaintDialogFrame(window, GetActiveWindow() == window);
             return 0;
+        }
+        // The frame and the caption with the topic's title, drawn as a dialog's are.
+        case WM_NCPAINT:
+            dialogs::PaintDialogFrame(window, GetActiveWindow() == window);
+            return 0;
+        case WM_NCACTIVATE:
+            dialogs::PaintDialogFrame(window, wParam != 0);
+            return TRUE;
+        case WM_SETTEXT: {
+            LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+            dialogs::PaintDialogFrame(window, GetActiveWindow() == window);
+            return result;
         }
         case WM_COMMAND:
             if (LOWORD(wParam) == kCloseId) DestroyWindow(window);
@@ -159,8 +173,8 @@ bool ShowHelpTopic(const std::string& file, uint32_t context) {
     } else {
         int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
         int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-        window = CreateWindowExA(WS_EX_TOPMOST, kHelpClass, topic.title.c_str(),
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, x, y, kWidth,
+        window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kHelpClass, topic.title.c_str(),
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, kWidth,
                                  kHeight, nullptr, nullptr, nullptr, nullptr);
         if (!window) return false;
         RECT client;
