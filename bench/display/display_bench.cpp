@@ -148,8 +148,9 @@ double ProcessCpuSeconds() {
 void BM_WipeOnTheRealClock(benchmark::State& state) {
     setenv("WINHOST_DESKTOP", "headless", 1);
     std::string ini = std::string("[machine]\nwindows = C:\\WINDOWS\nmemory = 64M\n\n[screen]\n") +
-                      "width = " + std::to_string(Width()) + "\nheight = " +
-                      std::to_string(Height()) + "\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n";
+                      "width = " + std::to_string(Width()) +
+                      "\nheight = " + std::to_string(Height()) +
+                      "\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n";
     winhost::testing::TestMachine machine(ini);
     winhost::ClockSetVirtual(false);
     machine.WriteFile("drive_c/P.BMP", PaletteBmp(Width(), Height()));
@@ -164,7 +165,8 @@ void BM_WipeOnTheRealClock(benchmark::State& state) {
         slide.Show(nullptr);
         slide.Remove(nullptr);
         cpu += ProcessCpuSeconds() - cpuBefore;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        wall +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     }
     state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
     delete theScheduler;

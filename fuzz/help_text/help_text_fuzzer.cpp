@@ -8,8 +8,7 @@
 #include <winhost/help_text.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto help =
-        winhost::ParseHelpText(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto help = winhost::ParseHelpText(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!help) return 0;
     if (help->topics.empty()) std::abort();
     for (const winhost::HelpTopic& topic : help->topics)

@@ -151,8 +151,7 @@ class WindowDesktop : public Desktop {
         height_ = screen.height;
         window_ = SDL_CreateWindow(ProgramTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
                                    SDL_WINDOWPOS_UNDEFINED, width_, height_, SDL_WINDOW_HIDDEN);
-        if (!window_)
-            return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
+        if (!window_) return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail(RendererFailure(window_));

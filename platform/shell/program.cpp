@@ -75,8 +75,9 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     if (script && desktop.IsHeadless())
         InstallScript(std::move(*script));
     else if (script)
-        std::fprintf(stderr, "winhost: %s drives the headless desktop only; a window shows "
-                             "the program, and the script is not played\n",
+        std::fprintf(stderr,
+                     "winhost: %s drives the headless desktop only; a window shows "
+                     "the program, and the script is not played\n",
                      script->file.c_str());
 
     std::string commandLine;
@@ -86,7 +87,6 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     }
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-
 
     int code = winMain(instance, previous, line.data(), SW_SHOWNORMAL);
 

@@ -141,8 +141,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND o
         // A top-level dialog is kept on the screen, as the dialog manager does: moved left and
         // up as far as it must, but never past the screen's top-left corner.
         LONG width = window.right - window.left, height = window.bottom - window.top;
-        LONG left = std::max<LONG>(0, std::min<LONG>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
-        LONG top = std::max<LONG>(0, std::min<LONG>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
+        LONG left =
+            std::max<LONG>(0, std::min<LONG>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
+        LONG top =
+            std::max<LONG>(0, std::min<LONG>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
         window = RECT{left, top, left + width, top + height};
     }
     const char* className = dialog.className.empty() ? kDialogClass : dialog.className.c_str();

@@ -173,9 +173,9 @@ bool ShowHelpTopic(const std::string& file, uint32_t context) {
     } else {
         int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
         int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-        window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kHelpClass, topic.title.c_str(),
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, kWidth,
-                                 kHeight, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kHelpClass,
+                                 topic.title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y,
+                                 kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
         if (!window) return false;
         RECT client;
         GetClientRect(window, &client);

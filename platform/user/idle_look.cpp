@@ -11,8 +11,8 @@ namespace {
 
 struct EmptyLook {
     bool valid = false;
-    uint64_t at = 0;        // the millisecond it was made in
-    uint64_t changes = 0;   // the queue's changes counted then
+    uint64_t at = 0;       // the millisecond it was made in
+    uint64_t changes = 0;  // the queue's changes counted then
 };
 
 EmptyLook lastEmpty;

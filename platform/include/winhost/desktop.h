@@ -10,7 +10,7 @@
 namespace winhost {
 
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
     // Waits until `deadlineMs` on the machine's clock or until input arrives, whichever is
     // first; returns true when input (or a quit) arrived. A deadline of UINT64_MAX waits

@@ -72,7 +72,9 @@ TEST_F(MouseTest, EveryKindOfControlAnswersAClickAtItsPlace) {
         {"push button under a black frame", 405, Centre,
          [this](HWND) { EXPECT_TRUE(SawCommand(405, BN_CLICKED)); }},
         {"list box chooses the row", 406,
-         [](const RECT& r) { return POINT{r.left + 8, r.top + 5}; },
+         [](const RECT& r) {
+             return POINT{r.left + 8, r.top + 5};
+         },
          [this](HWND d) {
              EXPECT_EQ(SendDlgItemMessageA(d, 406, LB_GETCURSEL, 0, 0), 0);
              EXPECT_TRUE(SawCommand(406, LBN_SELCHANGE));
@@ -80,7 +82,9 @@ TEST_F(MouseTest, EveryKindOfControlAnswersAClickAtItsPlace) {
         {"drop-down list opens", 407, Centre,
          [](HWND d) { EXPECT_TRUE(SendDlgItemMessageA(d, 407, CB_GETDROPPEDSTATE, 0, 0)); }},
         {"scroll bar's lower arrow", 408,
-         [](const RECT& r) { return POINT{(r.left + r.right) / 2, r.bottom - 3}; },
+         [](const RECT& r) {
+             return POINT{(r.left + r.right) / 2, r.bottom - 3};
+         },
          [](HWND) {
              bool lineDown = false;
              for (const auto& s : Seen().scrolls) lineDown |= s.code == SB_LINEDOWN;
@@ -96,8 +100,10 @@ TEST_F(MouseTest, EveryKindOfControlAnswersAClickAtItsPlace) {
         SCOPED_TRACE(c.what);
         HWND dialog = OpenFramed();
         ASSERT_NE(dialog, nullptr);
-        if (c.id != 401) SetFocus(GetDlgItem(dialog, 402));
-        else SetFocus(GetDlgItem(dialog, 405));
+        if (c.id != 401)
+            SetFocus(GetDlgItem(dialog, 402));
+        else
+            SetFocus(GetDlgItem(dialog, 405));
         Seen() = Record{};
         POINT at = c.where(ScreenRect(dialog, c.id));
         // What the mouse finds there is the control itself, not the box drawn around it.

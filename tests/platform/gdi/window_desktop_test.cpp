@@ -230,8 +230,9 @@ TEST(WindowDesktop, APanelAloneIsItsOwnSizeAndAnswersTheRealMouseThroughItsGroup
     for (int attempt = 0; attempt < 40 && Field(geometry, "WIDTH") != 240; ++attempt) {
         desktop->Poll();
         desktop->Present();
-        geometry = Output("xdotool search --onlyvisible --name winhost getwindowgeometry --shell "
-                          "2>/dev/null");
+        geometry = Output(
+            "xdotool search --onlyvisible --name winhost getwindowgeometry --shell "
+            "2>/dev/null");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(Field(geometry, "WIDTH"), 240) << geometry;
