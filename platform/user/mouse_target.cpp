@@ -1,8 +1,9 @@
 // Which window a mouse event at a screen point reaches, found as Windows finds it: the
 // top-level windows from the top of the z-order, then down through the children whose
 // rectangles hold the point. Each candidate is asked WM_NCHITTEST; one that answers
-// HTTRANSPARENT (a group box, a static frame) lets the point through to the next window
-// beneath it in the same parent. A disabled child takes no input: its parent gets it.
+// HTTRANSPARENT (a group box, a static frame, enabled or not) lets the point through to
+// the next window beneath it in the same parent. A disabled child takes no input: its
+// parent gets it.
 #include "user/mouse_target.h"
 
 #include "user/window_table.h"
@@ -29,9 +30,11 @@ MouseTarget Descend(HWND window, LRESULT hit, POINT point, bool ask) {
             if (!c || !(c->style & WS_VISIBLE)) continue;
             RECT r = ScreenWindowRect(*c);
             if (!PtInRect(&r, point)) continue;
-            if (c->style & WS_DISABLED) break;  // the parent keeps the point
             LRESULT h = ask ? AskHitTest(child, point) : HTCLIENT;
             if (!W(child) || h == HTTRANSPARENT) continue;
+            // A disabled control takes no input: the parent keeps the point. (A disabled
+            // group box still lets it through to the controls it frames.)
+            if (c->style & WS_DISABLED) break;
             deeper = child;
             deeperHit = h;
             break;

@@ -124,6 +124,13 @@ TEST_F(MouseTest, FramesLetThePointThroughToTheDialog) {
     EXPECT_EQ(WindowFromPoint(beside), dialog);
     ClickAt(beside);
     EXPECT_TRUE(Seen().commands.empty());
+    // A disabled group box still lets the point through to the controls it frames.
+    HWND groupBox = GetWindow(dialog, GW_CHILD);
+    ASSERT_EQ(SendMessageA(groupBox, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+    EnableWindow(groupBox, FALSE);
+    RECT check = ScreenRect(dialog, 402);
+    ClickAt(Centre(check));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 402), BST_CHECKED);
     DestroyWindow(dialog);
 }
 
