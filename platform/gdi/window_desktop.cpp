@@ -20,7 +20,8 @@
 namespace winhost {
 namespace {
 
-constexpr uint64_t kFrameMs = 15;  // at most one frame in this time while the program draws
+constexpr uint64_t kFrameMs = 15;       // at most one frame in this time while the program draws
+constexpr uint64_t kIdleFrameMs = 100;  // how long a wait sleeps when the screen is shown
 
 unsigned VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return unsigned('A' + (key - SDLK_a));
@@ -178,9 +179,11 @@ class WindowDesktop : public Desktop {
                                                         : std::min(deadlineMs, now + kFrameMs));
                 continue;
             }
-            uint64_t wait = deadlineMs == UINT64_MAX
-                                ? kFrameMs
-                                : std::min<uint64_t>(deadlineMs - now, kFrameMs);
+            // A frame not yet shown is shown within kFrameMs; with nothing left to show
+            // the window sleeps longer, until input or the deadline.
+            uint64_t frame = ScreenGeneration() == shownGeneration_ ? kIdleFrameMs : kFrameMs;
+            uint64_t wait =
+                deadlineMs == UINT64_MAX ? frame : std::min<uint64_t>(deadlineMs - now, frame);
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(wait, 1))) && Handle(event))
                 return true;
