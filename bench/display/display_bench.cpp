@@ -3,6 +3,9 @@
 // and on a true-colour screen.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -133,9 +136,49 @@ void BM_ShowOnATrueColourScreen(benchmark::State& state) {
     ShowOn(state, false);
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The wipe on the real clock, as a live run shows it: between its 40 ms steps it asks the
+// clock and the queue in a loop. core_share is the process's CPU time over the wall time
+// the wipes took (1.0 is a whole core).
+void BM_WipeOnTheRealClock(benchmark::State& state) {
+    setenv("WINHOST_DESKTOP", "headless", 1);
+    std::string ini = std::string("[machine]\nwindows = C:\\WINDOWS\nmemory = 64M\n\n[screen]\n") +
+                      "width = " + std::to_string(Width()) +
+                      "\nheight = " + std::to_string(Height()) +
+                      "\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n";
+    winhost::testing::TestMachine machine(ini);
+    winhost::ClockSetVirtual(false);
+    machine.WriteFile("drive_c/P.BMP", PaletteBmp(Width(), Height()));
+    theSettings = new Settings;
+    theSettings->Transitions = true;
+    theScheduler = new SlideScheduler(nullptr);
+    Slide slide("C:\\P.BMP");
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        double cpuBefore = ProcessCpuSeconds();
+        auto wallBefore = std::chrono::steady_clock::now();
+        slide.Show(nullptr);
+        slide.Remove(nullptr);
+        cpu += ProcessCpuSeconds() - cpuBefore;
+        wall +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    }
+    state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
+    delete theScheduler;
+    theScheduler = nullptr;
+    delete theSettings;
+    theSettings = nullptr;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReduceColoursFew)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReduceColoursMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowWithFadeOnAPaletteScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowOnATrueColourScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WipeOnTheRealClock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);

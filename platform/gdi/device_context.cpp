@@ -9,6 +9,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/screen_state.h"
+#include "user/saved_under.h"
 
 namespace winhost::gdi {
 namespace {
@@ -67,6 +68,7 @@ bool TargetOf(DeviceContext& dc, Target* target) {
                         area.right > screen.width ? screen.width : area.right,
                         area.bottom > screen.height ? screen.height : area.bottom};
     WindowsAbove(dc.window, target->clip, &target->covered);
+    if (!target->covered.empty()) dialogs::NoteDrawingBeneath(dc.window, target->clip);
     return true;
 }
 

@@ -1,6 +1,10 @@
-// WinHelp: the machine has no help viewer, so every request fails, unless the script
-// starts one for the next request ("when help start"). Every request is a transcript line.
+// WinHelp. On a desktop a person sees, winhost's help service shows the topic of the help
+// file in its own window (see help_window.cpp). On the headless desktop the machine has no
+// help viewer, so every request fails, unless the script starts one for the next request
+// ("when help start"). Every request is a transcript line.
 #include <win/help.h>
+#include <winhost/desktop.h>
+#include <winhost/help_text.h>
 #include <winhost/machine.h>
 #include <winhost/script.h>
 #include <winhost/transcript.h>
@@ -40,12 +44,30 @@ const char* CommandName(UINT command) {
     }
 }
 
+// What the help window does for a request: a context shows its topic; quitting closes the
+// file's window; the index, the contents and key searches show the first topic.
+BOOL ShownHelp(const std::string& file, UINT command, ULONG_PTR data) {
+    switch (command) {
+        case HELP_QUIT:
+            return winhost::CloseHelpTopic(file) ? TRUE : FALSE;
+        case HELP_SETINDEX:
+            return TRUE;
+        case HELP_CONTEXT:
+        case HELP_CONTEXTPOPUP:
+            return winhost::ShowHelpTopic(file, static_cast<uint32_t>(data)) ? TRUE : FALSE;
+        default:
+            return winhost::ShowHelpTopic(file, 0) ? TRUE : FALSE;
+    }
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI WinHelp(HWND, LPCSTR helpFile, UINT command, ULONG_PTR data) {
     std::string file = helpFile ? helpFile : "";
     BOOL result = FALSE;
-    if (command == HELP_QUIT) {
+    if (!winhost::CurrentDesktop().IsHeadless()) {
+        result = ShownHelp(file, command, data);
+    } else if (command == HELP_QUIT) {
         // Closing a viewer that runs succeeds; with none there is nothing to close.
         result = viewerRunning ? TRUE : FALSE;
         viewerRunning = false;

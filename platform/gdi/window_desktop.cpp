@@ -8,16 +8,20 @@
 #include <winhost/input.h>
 #include <winhost/screen.h>
 
+#include "gdi/window_desktop_checks.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace winhost {
 namespace {
 
-constexpr uint64_t kFrameMs = 15;  // at most one frame in this time while the program draws
+constexpr uint64_t kFrameMs = 15;       // at most one frame in this time while the program draws
+constexpr uint64_t kIdleFrameMs = 100;  // how long a wait sleeps when the screen is shown
 
 unsigned VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return unsigned('A' + (key - SDLK_a));
@@ -138,21 +142,25 @@ class WindowDesktop : public Desktop {
     }
 
     bool Open() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        ChooseVideoDriver();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return Fail(std::string("the video system does not start (") + SDL_GetError() + ")");
         videoStarted_ = true;
+        if (!ShowsOnScreen()) return false;
         ScreenView screen = Screen();
         width_ = screen.width;
         height_ = screen.height;
-        window_ = SDL_CreateWindow("winhost", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width_, height_, SDL_WINDOW_SHOWN);
-        if (!window_) return false;
+        window_ = SDL_CreateWindow(ProgramTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, width_, height_, SDL_WINDOW_HIDDEN);
+        if (!window_) return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
+        if (!renderer_) return Fail(RendererFailure(window_));
         SDL_RenderSetLogicalSize(renderer_, width_, height_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      width_, height_);
-        if (!texture_) return false;
+        if (!texture_)
+            return Fail(std::string("the screen cannot be drawn (") + SDL_GetError() + ")");
         SDL_ShowCursor(SDL_DISABLE);
         frame_.resize(size_t(width_) * height_);
         Show(true);
@@ -171,9 +179,11 @@ class WindowDesktop : public Desktop {
                                                         : std::min(deadlineMs, now + kFrameMs));
                 continue;
             }
-            uint64_t wait = deadlineMs == UINT64_MAX
-                                ? kFrameMs
-                                : std::min<uint64_t>(deadlineMs - now, kFrameMs);
+            // A frame not yet shown is shown within kFrameMs; with nothing left to show
+            // the window sleeps longer, until input or the deadline.
+            uint64_t frame = ScreenGeneration() == shownGeneration_ ? kIdleFrameMs : kFrameMs;
+            uint64_t wait =
+                deadlineMs == UINT64_MAX ? frame : std::min<uint64_t>(deadlineMs - now, frame);
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(wait, 1))) && Handle(event))
                 return true;
@@ -219,17 +229,17 @@ class WindowDesktop : public Desktop {
                 // stands still, so a saver does not take the window's appearing for a move.
                 if (!pointerKnown_) {
                     pointerKnown_ = true;
-                    SetCursorPos(event.motion.x, event.motion.y);
+                    SetCursorPos(event.motion.x + shown_.left, event.motion.y + shown_.top);
                     return false;
                 }
-                InjectMouseMove(event.motion.x, event.motion.y);
+                InjectMouseMove(event.motion.x + shown_.left, event.motion.y + shown_.top);
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int button = ButtonNumber(event.button.button);
                 if (button < 0) return false;
-                InjectButton(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
-                             event.button.y);
+                InjectButton(button, event.type == SDL_MOUSEBUTTONDOWN,
+                             event.button.x + shown_.left, event.button.y + shown_.top);
                 return true;
             }
             case SDL_KEYDOWN:
@@ -267,7 +277,7 @@ class WindowDesktop : public Desktop {
         uint64_t now = SDL_GetTicks64();
         if (!force && now - shownAt_ < kFrameMs) return;  // the program polls far more often
         shownAt_ = now;
-        UpdateFullScreen();
+        UpdateGeometry();
         bool cursor = winhost::CursorVisible();
         if (cursor != cursorShown_) {
             SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
@@ -284,23 +294,36 @@ class WindowDesktop : public Desktop {
         SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_Rect source{shown_.left, shown_.top, shown_.right - shown_.left,
+                        shown_.bottom - shown_.top};
+        SDL_RenderCopy(renderer_, texture_, &source, nullptr);
         SDL_RenderPresent(renderer_);
         shownGeneration_ = generation;
     }
 
-    void UpdateFullScreen() {
-        HWND top = WindowFromPoint(POINT{width_ / 2, height_ / 2});
-        RECT rect{};
-        bool covered = top && GetWindowRect(top, &rect) && rect.left <= 0 && rect.top <= 0 &&
-                       rect.right >= width_ && rect.bottom >= height_;
-        if (covered == fullScreen_) return;
-        fullScreen_ = covered;
+    // The window shows the part of the screen that the program's windows take: the whole
+    // screen, full screen, while one of them covers it (a saver); else their own area, as a
+    // window of that size centred on the display (a dialog run alone). It is mapped only
+    // once a program window shows, so a program that ends before showing one maps none.
+    void UpdateGeometry() {
+        ShownArea area = ProgramArea(width_, height_);
+        if (area.empty) return;  // keeps what it showed, between one window and the next
+        if (!mapped_) {
+            SDL_ShowWindow(window_);
+            mapped_ = true;
+        } else if (area.wholeScreen == fullScreen_ && EqualRect(&area.rect, &shown_)) {
+            return;
+        }
+        shown_ = area.rect;
+        fullScreen_ = area.wholeScreen;
+        int width = shown_.right - shown_.left, height = shown_.bottom - shown_.top;
+        SDL_RenderSetLogicalSize(renderer_, width, height);
+        SDL_SetWindowTitle(window_, ProgramTitle().c_str());
         // Without a window manager the full-screen state alone does nothing: place the
         // window over the whole display first (SDL ignores sizes once it is full screen).
         SDL_Rect bounds{0, 0, width_, height_};
         int display = SDL_GetWindowDisplayIndex(window_);
-        if (covered) {
+        if (fullScreen_) {
             if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
                 SDL_SetWindowBordered(window_, SDL_FALSE);
                 SDL_SetWindowPosition(window_, bounds.x, bounds.y);
@@ -310,7 +333,7 @@ class WindowDesktop : public Desktop {
         } else {
             SDL_SetWindowFullscreen(window_, 0);
             SDL_SetWindowBordered(window_, SDL_TRUE);
-            SDL_SetWindowSize(window_, width_, height_);
+            SDL_SetWindowSize(window_, width, height);
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
         shownGeneration_ = ~uint64_t(0);
@@ -324,6 +347,8 @@ class WindowDesktop : public Desktop {
     uint64_t shownGeneration_ = ~uint64_t(0);
     uint64_t shownAt_ = 0;
     bool fullScreen_ = false;
+    bool mapped_ = false;
+    RECT shown_{};  // the part of the machine's screen the window shows
     bool cursorShown_ = false;
     bool pointerKnown_ = false;  // a pointer position has come from the window system
     bool videoStarted_ = false;
@@ -335,6 +360,10 @@ std::unique_ptr<Desktop> MakeWindowDesktop() {
     auto desktop = std::make_unique<WindowDesktop>();
     if (!desktop->Open()) return nullptr;
     return desktop;
+}
+
+const std::string& WindowDesktopFailure() {
+    return LastWindowFailure();
 }
 
 }  // namespace winhost

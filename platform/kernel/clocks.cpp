@@ -1,13 +1,35 @@
 // The programs' clocks, read off the machine's clock. Every read is a program-visible read
 // (winhost::ClockTick), so that virtual time moves and busy waits end. The machine starts
 // with the program, so the tick count and the program clock show the same milliseconds.
+// On the real clock a read that would show the same millisecond as the last one first
+// waits for the next (or for input), so that a program waiting in a loop on the clock, as
+// 16-bit programs did, leaves the core idle.
 #include <win/kernel.h>
 #include <winhost/clock.h>
+#include <winhost/desktop.h>
+#include <winhost/machine.h>
+
+namespace {
+
+uint64_t lastRead = UINT64_MAX;
+winhost::ResetHook forgetLastRead([] { lastRead = UINT64_MAX; });
+
+DWORD ReadClock() {
+    uint64_t now = winhost::ClockTick();
+    if (!winhost::ClockIsVirtual() && now == lastRead) {
+        winhost::WaitForNextMillisecond();
+        now = winhost::ClockNow();
+    }
+    lastRead = now;
+    return static_cast<DWORD>(now);
+}
+
+}  // namespace
 
 extern "C" {
 
 DWORD WINAPI GetTickCount(void) {
-    return static_cast<DWORD>(winhost::ClockTick());
+    return ReadClock();
 }
 
 DWORD WINAPI GetCurrentTime(void) {
@@ -15,7 +37,7 @@ DWORD WINAPI GetCurrentTime(void) {
 }
 
 DWORD _clock(void) {
-    return static_cast<DWORD>(winhost::ClockTick());
+    return ReadClock();
 }
 
 }  // extern "C"

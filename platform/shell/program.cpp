@@ -65,12 +65,19 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     // Asking for the wave devices makes SYSTEM.INI name the machine's wave driver (or "NONE"),
     // as Windows setup left it, before the program can read it.
     waveOutGetNumDevs();
+    // A second instance knows it is one before the desktop makes any window of its own.
+    HINSTANCE instance = ProgramInstance();
+    if (!instance) instance = RegisterPlainProgram(argc > 0 ? argv[0] : nullptr);
+    Module* module = ModuleFromHandle(instance);
+    std::string moduleName = module && module->image->name ? module->image->name : "PROGRAM";
+    HINSTANCE previous = PreviousInstanceRunning(moduleName) ? instance : nullptr;
     Desktop& desktop = CurrentDesktop();
     if (script && desktop.IsHeadless())
         InstallScript(std::move(*script));
     else if (script)
-        std::fprintf(stderr, "winhost: %s drives the headless desktop only; a window shows "
-                             "the program, and the script is not played\n",
+        std::fprintf(stderr,
+                     "winhost: %s drives the headless desktop only; a window shows "
+                     "the program, and the script is not played\n",
                      script->file.c_str());
 
     std::string commandLine;
@@ -80,12 +87,6 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     }
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-
-    HINSTANCE instance = ProgramInstance();
-    if (!instance) instance = RegisterPlainProgram(argc > 0 ? argv[0] : nullptr);
-    Module* module = ModuleFromHandle(instance);
-    std::string moduleName = module && module->image->name ? module->image->name : "PROGRAM";
-    HINSTANCE previous = PreviousInstanceRunning(moduleName) ? instance : nullptr;
 
     int code = winMain(instance, previous, line.data(), SW_SHOWNORMAL);
 

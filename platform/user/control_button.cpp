@@ -239,6 +239,10 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
         case BM_CLICK:
             if (IsWindowEnabled(button) && type != BS_GROUPBOX) Click(button);
             return 0;
+        case WM_NCHITTEST:
+            // A group box is a frame drawn around other controls: the mouse goes through it.
+            if (type == BS_GROUPBOX) return HTTRANSPARENT;
+            break;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             if (type == BS_GROUPBOX) return 0;

@@ -10,6 +10,7 @@
 
 #include "control_common.h"
 #include "dialog_manager.h"
+#include "saved_under.h"
 
 namespace winhost::dialogs {
 namespace {
@@ -140,8 +141,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND o
         // A top-level dialog is kept on the screen, as the dialog manager does: moved left and
         // up as far as it must, but never past the screen's top-left corner.
         LONG width = window.right - window.left, height = window.bottom - window.top;
-        LONG left = std::max<LONG>(0, std::min<LONG>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
-        LONG top = std::max<LONG>(0, std::min<LONG>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
+        LONG left =
+            std::max<LONG>(0, std::min<LONG>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
+        LONG top =
+            std::max<LONG>(0, std::min<LONG>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
         window = RECT{left, top, left + width, top + height};
     }
     const char* className = dialog.className.empty() ? kDialogClass : dialog.className.c_str();
@@ -212,14 +215,29 @@ SavedUnder SaveUnder(HWND dialog) {
     return saved;
 }
 
+void NoteDrawingBeneath(HWND window, const RECT& screenArea) {
+    HWND root = window;
+    for (int depth = 0; depth < 64 && (GetWindowLongA(root, GWL_STYLE) & WS_CHILD); ++depth)
+        root = GetParent(root);
+    for (auto& [dialog, state] : Dialogs()) {
+        RECT overlap;
+        if (!state.under.bitmap || state.under.stale || dialog == root ||
+            !IntersectRect(&overlap, &state.under.rect, &screenArea))
+            continue;
+        state.under.stale = true;
+    }
+}
+
 void RestoreUnder(SavedUnder& saved) {
     int width = saved.rect.right - saved.rect.left, height = saved.rect.bottom - saved.rect.top;
     bool restored = false;
-    if (saved.bitmap) {
+    if (saved.bitmap && !saved.stale) {
         HDC screen = GetDC(nullptr);
         restored =
             BitBlt(screen, saved.rect.left, saved.rect.top, width, height, saved.dc, 0, 0, SRCCOPY);
         ReleaseDC(nullptr, screen);
+    }
+    if (saved.bitmap) {
         SelectObject(saved.dc, saved.old);
         DeleteObject(saved.bitmap);
     }

@@ -22,6 +22,7 @@ struct SavedUnder {
     HGDIOBJ old = nullptr;
     RECT rect{};
     bool taken = false;
+    bool stale = false;  // a window beneath drew there meanwhile: repaint instead
 };
 
 // Takes what the window is about to cover (call while it is not yet visible).

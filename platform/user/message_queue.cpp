@@ -9,6 +9,8 @@
 #include <winhost/hooks.h>
 #include <winhost/profiles.h>
 
+#include "user/idle_look.h"
+#include "user/mouse_target.h"
 #include "user/window_table.h"
 
 namespace winhost::user {
@@ -80,24 +82,28 @@ bool Resolve(const InputEvent& e, HWND filter, UINT low, UINT high, bool remove,
         return true;
     }
 
+    // The capture takes every mouse event as a client event; otherwise the window under
+    // the point does, as its hit test answered.
     HWND target = state.capture;
     LRESULT hit = HTCLIENT;
+    UINT message = e.message;
+    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     if (!target || !W(target)) {
-        target = WindowFromPoint(e.pt);
+        MouseTarget under = MouseTargetAt(e.pt);
+        target = under.window;
+        hit = under.hit;
         Window* w = W(target);
         Window* root = W(RootWindow(target));
-        if (!w || w->foreign || !root || (root->style & WS_DISABLED) || target == state.desktop) {
+        if (root && (root->style & WS_DISABLED) && !root->foreign) {
+            if (down && remove) ActivateEnabledPopup(root->handle);
             *drop = true;
             return false;
         }
-        hit = Send(target, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y));
-        if (!W(target)) {
+        if (!w || w->foreign || !root || target == state.desktop || hit == HTERROR) {
             *drop = true;
             return false;
         }
     }
-    UINT message = e.message;
-    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     if (down && W(target) && W(target)->cls && (W(target)->cls->style & CS_DBLCLKS) &&
         state.lastDownMessage == message && state.lastDownWindow == target &&
         e.time - state.lastDownTime <= GetDoubleClickTime() &&
@@ -279,6 +285,7 @@ void DropWindowMessages(HWND window) {
 
 void NoteArrived(DWORD bits) {
     UserState().newBits |= bits;
+    NoteQueueChanged();
 }
 
 LONG ProcToLong(WNDPROC proc) {
@@ -312,10 +319,11 @@ void WaitForWork(HWND filter, UINT low, UINT high) {
 }
 
 // What every program-visible look at the queue does first: virtual time moves by one step
-// (delivering scripted input that has come due); a real window desktop is asked for input.
+// (delivering scripted input that has come due); a real window desktop is asked for input,
+// after a wait for the next millisecond when the look repeats an empty one.
 void QueueLook() {
     ClockTick();
-    if (!ClockIsVirtual()) CurrentDesktop().Poll();
+    IdleBeforeLook();
 }
 
 }  // namespace winhost::user
@@ -393,7 +401,9 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT low, UINT high, UINT remov
     QueueLook();
     MSG local;
     if (!msg) msg = &local;
-    if (!Fetch(msg, window, low, high, (remove & PM_REMOVE) != 0)) {
+    bool found = Fetch(msg, window, low, high, (remove & PM_REMOVE) != 0);
+    NoteLookResult(found);
+    if (!found) {
         winhost::FlushProfiles();  // nothing to do for the program: as good a moment as a wait
         return FALSE;
     }
@@ -467,14 +477,16 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
     DWORD present = PresentBits();
     DWORD arrived = state.newBits & present;
     state.newBits &= ~flags;
+    NoteLookResult((arrived & flags) != 0);
     return static_cast<DWORD>(MAKELONG(arrived & flags, present & flags));
 }
 
 BOOL WINAPI GetInputState(void) {
     QueueLook();
-    for (const InputEvent& e : UserState().input)
-        if (e.message != WM_MOUSEMOVE) return TRUE;
-    return FALSE;
+    bool input = false;
+    for (const InputEvent& e : UserState().input) input |= e.message != WM_MOUSEMOVE;
+    NoteLookResult(input);
+    return input ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <winhost/machine.h>
 #include <winhost/transcript.h>
 
+#include "user/mouse_target.h"
 #include "user/window_table.h"
 
 namespace winhost::user {
@@ -673,34 +674,9 @@ HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point) {
     return parent;
 }
 
-// The deepest visible, enabled window under a screen point; top-level windows are searched
-// from the top of the z-order.
+// The window that a mouse event at the point would reach (see mouse_target.cpp).
 HWND WINAPI WindowFromPoint(POINT point) {
-    for (HWND handle : UserState().topLevels) {
-        Window* w = W(handle);
-        if (!w || !(w->style & WS_VISIBLE)) continue;
-        RECT r = ScreenWindowRect(*w);
-        if (!PtInRect(&r, point)) continue;
-        Window* at = w;
-        for (;;) {
-            RECT client = ScreenClientRect(*at);
-            if (!PtInRect(&client, point)) break;
-            Window* deeper = nullptr;
-            for (HWND child : at->children) {
-                Window* c = W(child);
-                if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-                RECT cr = ScreenWindowRect(*c);
-                if (PtInRect(&cr, point)) {
-                    deeper = c;
-                    break;
-                }
-            }
-            if (!deeper) break;
-            at = deeper;
-        }
-        return at->handle;
-    }
-    return nullptr;
+    return MouseTargetAt(point).window;
 }
 
 int WINAPI GetDlgCtrlID(HWND window) {

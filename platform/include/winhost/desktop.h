@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace winhost {
 
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
     // Waits until `deadlineMs` on the machine's clock or until input arrives, whichever is
     // first; returns true when input (or a quit) arrived. A deadline of UINT64_MAX waits
@@ -26,8 +27,19 @@ public:
 Desktop& CurrentDesktop();
 void SetDesktop(std::unique_ptr<Desktop> desktop);
 
-// Makes the real window desktop (gdi area); null when no display can be opened.
+// Makes the real window desktop (gdi area); null when no display can be opened, or only a
+// video driver that shows nothing (offscreen, dummy), or a screen it cannot draw on.
 std::unique_ptr<Desktop> MakeWindowDesktop();
+// Why the last MakeWindowDesktop gave null, in words for standard error.
+const std::string& WindowDesktopFailure();
+
+// On the real clock, lets the desktop wait until the clock shows the next millisecond or
+// input arrives (a program that polls in a loop then does not spin a core); on the virtual
+// clock, returns at once.
+void WaitForNextMillisecond();
+
+// The exit status of a start that wanted a window and could not open one.
+constexpr int kNoWindowExitStatus = 95;
 // Makes the headless desktop (user area).
 std::unique_ptr<Desktop> MakeHeadlessDesktop();
 

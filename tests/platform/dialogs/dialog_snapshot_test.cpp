@@ -115,6 +115,74 @@ TEST_F(SnapshotTest, ModalDialogPutsBackWhatItCovered) {
     EXPECT_EQ(winhost::ScreenRgb(), before);
 }
 
+// A slide window that paints its current colour, and whose timer draws the next one
+// straight away, as the saver draws a new picture while its password dialog is open.
+COLORREF slideColour = RGB(255, 0, 0);
+RECT dialogPlace{};
+
+void FillSlide(HWND window, HDC dc) {
+    RECT r;
+    GetClientRect(window, &r);
+    HBRUSH brush = CreateSolidBrush(slideColour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+LRESULT CALLBACK SlideProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            FillSlide(window, dc);
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_TIMER: {
+            KillTimer(window, wParam);
+            slideColour = RGB(0, 0, 255);
+            HDC dc = GetDC(window);
+            FillSlide(window, dc);
+            ReleaseDC(window, dc);
+            return 0;
+        }
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+INT_PTR CALLBACK PlaceRecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) GetWindowRect(dialog, &dialogPlace);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(SnapshotTest, WhatTheOwnerDrewUnderADialogShowsWhenItCloses) {
+    slideColour = RGB(255, 0, 0);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = SlideProc;
+    wc.hInstance = Instance();
+    wc.lpszClassName = "SnapshotSlide";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND slide = CreateWindowExA(0, "SnapshotSlide", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                                 nullptr, nullptr, Instance(), nullptr);
+    UpdateWindow(slide);
+    SetTimer(slide, 1, 200, nullptr);
+    UseScript("at 600 key ESCAPE\nwhen dialog 200\nend\n");
+    EXPECT_EQ(DialogBoxParamA(Instance(), MAKEINTRESOURCE(200), slide, PlaceRecordingProc, 0),
+              IDCANCEL);
+    winhost::testing::PumpMessages();
+    HDC screen = GetDC(nullptr);
+    POINT middle{(dialogPlace.left + dialogPlace.right) / 2,
+                 (dialogPlace.top + dialogPlace.bottom) / 2};
+    // The new picture, not a strip of the old one the dialog had kept.
+    EXPECT_EQ(GetPixel(screen, middle.x, middle.y), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(screen, 5, 5), RGB(0, 0, 255));
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(slide);
+}
+
 // The window desktop's path: a message box is drawn (not answered by a script); the screen
 // is taken while it waits for the user, who then presses Enter.
 class PictureDesktop : public winhost::Desktop {

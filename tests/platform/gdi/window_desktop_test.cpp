@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "gdi_test_machine.h"
-
-extern char** environ;
+#include "virtual_display.h"
 
 // The X11 and D-Bus libraries that SDL loads keep a few blocks until the process ends (and
 // some are unloaded before the leak check can name them); the leak check cannot tell those
@@ -31,42 +31,6 @@ extern "C" int __lsan_is_turned_off() {
 using namespace gdi_test;
 
 namespace {
-
-// Starts Xvfb on a display it picks itself; stops it at the end.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                              "640x480x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            pid_ = 0;
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0)
-            display_ =
-                ":" + std::string(buffer, size_t(n)).substr(0, std::string(buffer).find('\n'));
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return display_; }
-
-  private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
 
 // The X screen's pixels, through ImageMagick's import as a PPM.
 std::vector<uint32_t> GrabRoot(const std::string& display, const std::filesystem::path& file) {
@@ -205,6 +169,95 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
     DeleteObject(palette);
     desktop.reset();
     DestroyWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+int clicks = 0;
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == 2) ++clicks;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Runs a shell command and gives what it printed.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+int Field(const std::string& shell, const std::string& name) {
+    size_t at = shell.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+}
+
+TEST(WindowDesktop, APanelAloneIsItsOwnSizeAndAnswersTheRealMouseThroughItsGroupBox) {
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 ||
+        std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    setenv("WINHOST_DESKTOP", "headless", 1);
+    winhost::testing::TestMachine machine{ScreenIni(640, 480, 24)};
+    clicks = 0;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PanelProc;
+    wc.lpszClassName = "GdiTestPanel";
+    RegisterClass(&wc);
+    // A panel away from the centre of the machine's screen, its group box above the rest.
+    HWND panel = CreateWindowEx(0, "GdiTestPanel", "", WS_POPUP | WS_VISIBLE, 20, 30, 240, 120,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    CreateWindowEx(0, "BUTTON", "Box", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 240, 120, panel,
+                   reinterpret_cast<HMENU>(3), nullptr, nullptr);
+    HWND check = CreateWindowEx(0, "BUTTON", "Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 20,
+                                30, 100, 20, panel, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    CreateWindowEx(0, "BUTTON", "Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 70, 80, 24,
+                   panel, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    std::unique_ptr<winhost::Desktop> desktop = winhost::MakeWindowDesktop();
+    ASSERT_NE(desktop, nullptr);
+
+    // Without a window manager the X window is the panel's size, centred on the X screen.
+    std::string geometry;
+    for (int attempt = 0; attempt < 40 && Field(geometry, "WIDTH") != 240; ++attempt) {
+        desktop->Poll();
+        desktop->Present();
+        geometry = Output(
+            "xdotool search --onlyvisible --name winhost getwindowgeometry --shell "
+            "2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(Field(geometry, "WIDTH"), 240) << geometry;
+    EXPECT_EQ(Field(geometry, "HEIGHT"), 120);
+    int x = Field(geometry, "X"), y = Field(geometry, "Y");
+    EXPECT_EQ(x, (640 - 240) / 2);
+    EXPECT_EQ(y, (480 - 120) / 2);
+
+    auto clickAndWait = [&](int atX, int atY, const std::function<bool()>& done) {
+        std::string command = "xdotool mousemove --sync " + std::to_string(x + atX) + " " +
+                              std::to_string(y + atY) + " click 1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        for (int n = 0; n < 300 && !done(); ++n) {
+            desktop->Poll();
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    EXPECT_TRUE(clickAndWait(70, 40, [&] { return SendMessage(check, BM_GETCHECK, 0, 0) == 1; }));
+    EXPECT_TRUE(clickAndWait(60, 82, [&] { return clicks == 1; }));
+
+    desktop.reset();
+    DestroyWindow(panel);
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // it stores, its two message boxes, and F1 through the saver's message-filter hook.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <win/windows.h>
 #include <winhost/clock.h>
+#include <winhost/desktop.h>
+#include <winhost/input.h>
 #include <winhost/module_registry.h>
 #include <winhost/script.h>
 #include <winhost/transcript.h>
@@ -188,6 +192,54 @@ TEST_F(ChangePasswordTest, AStartedHelpViewerIsToldToQuit) {
     EXPECT_TRUE(LinesWith(winhost::TranscriptText(), "messagebox").empty());
     EXPECT_EQ(LinesWith(winhost::TranscriptText(), "help quit").size(), 1u)
         << winhost::TranscriptText();
+}
+
+// A desktop a person sees, where the user presses F1, then Escape (which closes the help
+// window, as it has the focus), then Escape again (which cancels the dialog).
+class KeysDesktop : public winhost::Desktop {
+  public:
+    bool Wait(uint64_t) override {
+        static const UINT keys[] = {VK_F1, VK_ESCAPE, VK_ESCAPE};
+        if (HWND help = FindWindowA("WinhostHelp", nullptr)) {
+            char text[128] = {};
+            GetWindowTextA(help, text, sizeof text);
+            helpTitle = text;
+        }
+        if (pressed < 3) {
+            winhost::InjectKey(keys[pressed], true);
+            winhost::InjectKey(keys[pressed], false);
+            ++pressed;
+        }
+        return true;
+    }
+    void Poll() override {}
+    void Present() override {}
+    bool IsHeadless() const override { return false; }
+    int pressed = 0;
+    std::string helpTitle;
+};
+
+TEST_F(ChangePasswordTest, OnAScreenHelpShowsThePasswordTopicOfTheShippedHelpFile) {
+    std::ifstream shipped(LUMISCA_HELP_FILE, std::ios::binary);
+    ASSERT_TRUE(shipped);
+    std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    WriteWindowsFile("CONTROL.HLP", text);
+    auto desktop = std::make_unique<KeysDesktop>();
+    KeysDesktop* keys = desktop.get();
+    winhost::SetDesktop(std::move(desktop));
+    INT_PTR result =
+        DialogBox(saverInstance, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), nullptr, Recorder);
+    EXPECT_EQ(result, FALSE);
+    EXPECT_EQ(keys->pressed, 3);
+    EXPECT_EQ(helpStarted, 1);
+    EXPECT_EQ(keys->helpTitle, "Changing the Screen Saver Password");
+    EXPECT_TRUE(LinesWith(winhost::TranscriptText(), "messagebox").empty());
+    EXPECT_EQ(LinesWith(winhost::TranscriptText(),
+                        "help context file=\"control.hlp\" context=9000 result=1")
+                  .size(),
+              1u)
+        << winhost::TranscriptText();
+    winhost::SetDesktop(nullptr);
 }
 
 }  // namespace

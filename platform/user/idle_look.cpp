@@ -1,0 +1,46 @@
+#include "user/idle_look.h"
+
+#include <cstdint>
+
+#include <winhost/clock.h>
+#include <winhost/desktop.h>
+#include <winhost/machine.h>
+
+namespace winhost::user {
+namespace {
+
+struct EmptyLook {
+    bool valid = false;
+    uint64_t at = 0;       // the millisecond it was made in
+    uint64_t changes = 0;  // the queue's changes counted then
+};
+
+EmptyLook lastEmpty;
+uint64_t changes = 0;
+
+ResetHook forgetLooks([] {
+    lastEmpty = {};
+    changes = 0;
+});
+
+}  // namespace
+
+void IdleBeforeLook() {
+    if (ClockIsVirtual()) return;  // virtual time has its own steps
+    if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow())
+        WaitForNextMillisecond();
+    else
+        CurrentDesktop().Poll();
+}
+
+void NoteLookResult(bool foundSomething) {
+    lastEmpty.valid = !foundSomething;
+    lastEmpty.at = ClockNow();
+    lastEmpty.changes = changes;
+}
+
+void NoteQueueChanged() {
+    ++changes;
+}
+
+}  // namespace winhost::user
