@@ -49,9 +49,9 @@ struct Entry {
 
 struct Listing {
     bool isRoot = false;
-    std::string label;          // DOS form; empty when the volume has none
+    std::string label;  // DOS form; empty when the volume has none
     uint16_t labelDate = 0, labelTime = 0;
-    std::vector<Entry> dots;    // "." and ".."
+    std::vector<Entry> dots;     // "." and ".."
     std::vector<Entry> entries;  // sorted by shortName
 };
 
@@ -185,8 +185,9 @@ std::shared_ptr<Listing> ReadFolder(const std::string& folder, unsigned* error) 
         }
         std::sort(listing->entries.begin(), listing->entries.end(),
                   [](const Entry& a, const Entry& b) { return a.shortName < b.shortName; });
-        std::sort(listing->dots.begin(), listing->dots.end(),
-                  [](const Entry& a, const Entry& b) { return a.shortName.size() < b.shortName.size(); });
+        std::sort(listing->dots.begin(), listing->dots.end(), [](const Entry& a, const Entry& b) {
+            return a.shortName.size() < b.shortName.size();
+        });
     }
 
     if (listing->isRoot && !root.empty()) {

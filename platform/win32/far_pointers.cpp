@@ -17,7 +17,7 @@ constexpr uintptr_t kSegmentBytes = 0x10000;
 
 struct Entry {
     uintptr_t base = 0;
-    size_t bytes = 0;   // 0: a 64 KB window of ordinary memory
+    size_t bytes = 0;  // 0: a 64 KB window of ordinary memory
     bool used = false;
     bool dosBlock = false;
 };

@@ -56,8 +56,7 @@ _find_t* Dta() {
     DosState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.dtaSegment == 0) return reinterpret_cast<_find_t*>(s.defaultDta);
-    return static_cast<_find_t*>(
-        win16::FarToPointer(s.dtaSegment, s.dtaOffset, sizeof(_find_t)));
+    return static_cast<_find_t*>(win16::FarToPointer(s.dtaSegment, s.dtaOffset, sizeof(_find_t)));
 }
 
 int CurrentDrive() {  // 0 = A
