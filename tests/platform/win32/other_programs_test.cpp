@@ -4,38 +4,24 @@
 
 #include "win16_test_folder.h"
 
-namespace {
-
-// A copy of this test program started with WIN16_TEST_LINGER set only waits, so that the
-// test has another process of a known file name.
-struct Linger {
-    Linger() {
-        char value[16];
-        if (GetEnvironmentVariableA("WIN16_TEST_LINGER", value, sizeof value)) {
-            Sleep(30000);
-            ExitProcess(0);
-        }
-    }
-} linger;
-
-}  // namespace
 
 TEST(OtherPrograms, GetModuleHandleSeesARunningProgram) {
     EXPECT_EQ(GetModuleHandle("KERNEL32"), GetModuleHandleA("KERNEL32"));
     EXPECT_EQ(GetModuleHandle("ZIVUPROBE.EXE"), nullptr);
 
+    // The helper that only waits, beside this test program, copied under another name.
     TestFolder folder;
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string helper(self);
+    helper = helper.substr(0, helper.find_last_of('\\') + 1) + "win16_hold_file.exe";
     std::string copy = folder.Path() + "ZIVUPROBE.EXE";
-    ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE));
-    SetEnvironmentVariableA("WIN16_TEST_LINGER", "1");
+    ASSERT_TRUE(CopyFileA(helper.c_str(), copy.c_str(), FALSE));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessA(copy.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process));
-    SetEnvironmentVariableA("WIN16_TEST_LINGER", nullptr);
 
     bool seen = false;
     for (int i = 0; i < 100 && !seen; ++i) {
