@@ -10,7 +10,7 @@
 # size there). Everything happens in Wine prefixes under $TMPDIR; each check prints one
 # line, and the last line counts them.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build32=${1:?usage: wine-e2e.sh <windows-i686 build> [<windows-x86_64 build>]}
 build64=${2:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
@@ -186,4 +186,90 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
         test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job3.tmp"
     kill "$holder" 2>/dev/null
 
+}
+
+# ---- ZEBINFO -------------------------------------------------------------------------------
+
+# A client database: a 10-byte header, then records of a 22-byte header (magic, item,
+# group, length, flags, three longs) and their data; numbers in the data are big-endian.
+write_database() {  # write_database <file> <account name>
+    python3 - "$1" "$2" <<'PY'
+import struct, sys
+def record(group, item, data):
+    return struct.pack('<HHHHHIII', 0x4552, item, group, len(data), 0, 0, 0, 0) + data
+account = sys.argv[2].encode()[:11].ljust(11, b'\0')
+body = struct.pack('<HII', 0x4449, 0, 0)
+body += record(0x1400, 0x0010, b'\x01' + account + b'\0' * 11)   # the account list
+body += record(0x1400, 0x000A, b'555-0134\0')                     # phone
+body += record(0x1400, 0x002D, b'MPM-7\0')                         # MPM
+body += record(0x1400, 0x0015, struct.pack('>H', 2))               # COM port
+open(sys.argv[1], 'wb').write(body)
+PY
+}
+
+zebinfo() {  # zebinfo <build> <arguments...>: the output in $output, the status in $status
+    local build=$1
+    shift
+    output=$(wine "$build/zebinfo/zebinfo.exe" "$@" 2>/dev/null | tr -d '\r')
+    status=${PIPESTATUS[0]}
+}
+
+has_line() {  # has_line <line>: in $output
+    grep -qxF -- "$1" <<<"$output"
+}
+
+zebinfo_checks() {  # zebinfo_checks <build> <name>
+    local build=$1 name=$2
+    new_prefix "zebinfo-$name"
+
+    # The twelve exports at ordinals 1 to 12, as the module definition numbers them.
+    local objdump expected actual
+    objdump=$( [ "$name" = x86_64 ] && echo x86_64-w64-mingw32-objdump || echo i686-w64-mingw32-objdump)
+    expected=$(grep -E '^\s+\S+ @[0-9]+' "$here/../zebinfo/zebinfo.def" | awk '{ sub("@", "", $2); print $2, $1 }' | sort -n)
+    actual=$($objdump -p "$build/zebinfo/ZEBINFO.DLL" | awk '/\[Ordinal\/Name Pointer\] Table/ { t = 1; next } t && /^\t\[/ { gsub(/[\[\]]/, ""); print $1 + 1, $2 } t && /^$/ { t = 0 }' | sort -n)
+    check "$name ZEBINFO: the twelve exports by ordinal" test "$expected" = "$actual" -a "$(wc -l <<<"$actual")" = 12
+
+    zebinfo "$build" ZEBISINSTALLED
+    check "$name zebinfo: no client installed" has_line "result=0"
+
+    # A stand-in client: ZIVU.EXE (a program that only waits) and its database, the
+    # directory recorded in WIN.INI.
+    mkdir -p "$drive_c/ZEB/idb"
+    cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/ZEB/ZIVU.EXE"
+    write_database "$drive_c/ZEB/idb/main.idx" ALICE
+    printf '[ZIVU]\r\nAppPath=C:\\ZEB\r\n' >> "$drive_c/windows/win.ini"
+
+    zebinfo "$build" ZEBISINSTALLED
+    check "$name zebinfo: the recorded client is installed" has_line "result=1"
+    zebinfo "$build" @9 'C:\ZEB\idb\main.idx'
+    check "$name zebinfo: by ordinal, the account is registered" has_line "result=0"
+    zebinfo "$build" ZEBISINSTALLEDANDREGISTERED
+    check "$name zebinfo: installed and registered" has_line "result=0"
+    write_database "$drive_c/ZEB/idb/main.idx" "New User  "
+    zebinfo "$build" zebisregistered 'C:\ZEB\idb\main.idx'
+    check "$name zebinfo: the placeholder account is not registered" has_line "result=1"
+
+    write_database "$drive_c/ZEB/idb/main.idx" ALICE
+    zebinfo "$build" ZEBDBEXTRACT 'C:\ZEB'
+    extracted() {
+        has_line "result=0" && has_line "lpszZIVUPath=C:\ZEB\idb\main.idx" &&
+            has_line "lpszPhone=555-0134" && has_line "lpszMPM=MPM-7" && has_line "lpwComPort=2"
+    }
+    check "$name zebinfo: the database extraction" extracted
+
+    zebinfo "$build" ZEBISRUNNING
+    check "$name zebinfo: the client does not run" has_line "result=1"
+    wine 'C:\ZEB\ZIVU.EXE' >/dev/null 2>&1 &
+    local client=$!
+    sleep 2
+    zebinfo "$build" ZEBISRUNNING
+    check "$name zebinfo: the running client, another process, is seen" has_line "result=0"
+    kill "$client" 2>/dev/null
+    wine taskkill /f /im ZIVU.EXE >/dev/null 2>&1
+    sleep 1
+    zebinfo "$build" ZEBISRUNNING
+    check "$name zebinfo: the ended client is not seen" has_line "result=1"
+
+    zebinfo "$build" @99
+    check "$name zebinfo: a wrong usage exits 64" test "$status" = 64
 }
