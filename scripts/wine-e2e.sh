@@ -273,3 +273,100 @@ zebinfo_checks() {  # zebinfo_checks <build> <name>
     zebinfo "$build" @99
     check "$name zebinfo: a wrong usage exits 64" test "$status" = 64
 }
+
+# ---- lumisca -------------------------------------------------------------------------------
+
+# How many pixels of the screen have colour $1 (within a small distance).
+pixels_of() {
+    import -window root "$work/screen.png" 2>/dev/null
+    convert "$work/screen.png" -fuzz 6% -fill white -opaque "$1" -fill black +opaque white \
+        -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# Waits up to 30 s for at least $2 pixels of colour $1; the count in $seen.
+wait_pixels() {
+    seen=0
+    for _ in $(seq 60); do
+        seen=$(pixels_of "$1")
+        [ "${seen:-0}" -ge "$2" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+picture() {  # picture <file> <colour>: a 320 x 240 24-bit BMP of one colour
+    convert -size 320x240 "xc:$2" -type TrueColor "BMP3:$1"
+}
+
+saver_options() {  # saver_options <extra lines>: the saver's section of CONTROL.INI
+    printf '[Screen Saver.Tavex Lumisca]\r\nSlideTime=2\r\nTransitions=FALSE\r\nShowFileName=FALSE\r\nShowDescription=FALSE\r\nFitToScreen=FALSE\r\n%s' \
+        "$1" > "$drive_c/windows/control.ini"
+}
+
+# saver_show <build> <what> <colour>: "lumisca.scr /s" shows a picture of <colour>, which
+# covers its 320 x 240 pixels, and a mouse move ends the saver with status 0.
+saver_show() {
+    local build=$1 what=$2 colour=$3
+    xdotool mousemove 10 10
+    wine "$build/lumisca.scr" /s >/dev/null 2>&1 &
+    local pid=$!
+    wait_pixels "$colour" 60000
+    check "$what: the picture is shown ($seen pixels of $colour)" test "${seen:-0}" -ge 60000
+    cp "$work/screen.png" "$work/shown-$colour.png" 2>/dev/null
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+    check "$what: a mouse move closes the saver with status 0" test "$status" = 0
+}
+
+saver_checks() {  # saver_checks <build> <name>
+    local build=$1 name=$2
+    new_prefix "saver-$name"
+    # The saver finds PCDLIB.DLL beside it, as in the Windows directory it is copied to.
+    cp "$build/saver/lumisca.scr" "$build/pcdlib/PCDLIB.DLL" "$drive_c/windows/"
+    build_copy="$drive_c/windows"
+
+    # Pictures from a folder of drive C, the CD-ROM drives switched off.
+    mkdir -p "$drive_c/PICS"
+    picture "$drive_c/PICS/RED.BMP" '#c03020'
+    saver_options $'CdromDrive=X\r\n'
+    saver_show_in "$name lumisca /s from a folder" '#c03020'
+
+    # Pictures from a CD-ROM drive D: of the prefix, its label read through the layer.
+    mkdir -p "$work/disc-$name"
+    picture "$work/disc-$name/BLUE.BMP" '#2040c0'
+    echo HOLIDAY > "$work/disc-$name/.windows-label"
+    ln -sfn "$work/disc-$name" "$WINEPREFIX/dosdevices/d:"
+    wine reg add 'HKLM\Software\Wine\Drives' /v d: /d cdrom /f /reg:64 >/dev/null 2>&1
+    wineserver -k 2>/dev/null
+    rm -f "$drive_c/PICS/RED.BMP"
+    saver_options ''
+    saver_show_in "$name lumisca /s from a CD-ROM drive" '#2040c0'
+    check "$name lumisca: the disc's label, read through the layer, names its catalog section" \
+        grep -qi '^\[HOLIDAY\]' "$drive_c/windows/"*.ini
+
+    # The settings dialog: "/c" and the system's "/c:HWND" open it, Cancel ends the saver.
+    local form
+    for form in /c /c:1234; do
+        wine "$build_copy/lumisca.scr" "$form" >/dev/null 2>&1 &
+        local pid=$! dialog
+        dialog=$(find_window '^Tavex Screen Saver v3.1$')
+        check "$name lumisca $form: the settings dialog opens" test -n "$dialog"
+        [ -n "$dialog" ] && keys_to "$dialog" Escape
+        wait_end "$pid"
+        check "$name lumisca $form: Cancel ends it" test "$status" != timeout
+    done
+
+    # "/p HWND": no preview is drawn; the saver ends at once, showing nothing.
+    timeout 30 wine "$build_copy/lumisca.scr" /p 1234 >/dev/null 2>&1
+    status=$?
+    check "$name lumisca /p HWND: ends at once with status 0 and no window" \
+        test "$status" = 0 -a -z "$(xdotool search --onlyvisible --name 'Tavex' 2>/dev/null)"
+}
+
+saver_show_in() {
+    saver_show "$build_copy" "$@"
+}
