@@ -4,15 +4,17 @@
 # against a stand-in client, and lumisca's three start modes with pictures from a folder
 # and from a CD-ROM drive of the Wine prefix.
 #
-#   scripts/wine-e2e.sh <windows-i686 build> [<windows-x86_64 build>]
+#   scripts/wine-e2e.sh <windows-i686 build> [<windows-x86_64 build> [<Linux build>]]
 #
-# The 64-bit build, when given, runs the Save As again (its dialog structure has another
-# size there). Everything happens in Wine prefixes under $TMPDIR; each check prints one
+# The 64-bit build, when given, runs ULMSAVE and ZEBINFO again (the Save As structure has
+# another size there); the Linux build, when given, shows the same picture on winhost to
+# compare with the Wine screen. Everything happens in Wine prefixes under $TMPDIR; each check prints one
 # line, and the last line counts them.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build32=${1:?usage: wine-e2e.sh <windows-i686 build> [<windows-x86_64 build>]}
 build64=${2:-}
+linux_build=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
 passed=0
 failed=0
@@ -370,3 +372,50 @@ saver_checks() {  # saver_checks <build> <name>
 saver_show_in() {
     saver_show "$build_copy" "$@"
 }
+
+# The size and place of the area of colour $2 in screenshot $1, as "WxH+X+Y".
+colour_area() {
+    convert "$1" -fuzz 6% -fill white -opaque "$2" -fill black +opaque white -trim \
+        -format '%wx%h%O' info: 2>/dev/null
+}
+
+# The same picture shown by the winhost build (headless, on an 800 x 600 true-colour screen
+# like the X server's) covers the same area of the screen as under Wine.
+compare_with_winhost() {  # compare_with_winhost <linux build> <colour>
+    local linux=$1 colour=$2 prefix="$work/winhost-prefix"
+    mkdir -p "$prefix/drive_c/WINDOWS" "$prefix/drive_c/PICS" "$work/snapshots"
+    picture "$prefix/drive_c/PICS/RED.BMP" "$colour"
+    printf '[machine]\nwindows = C:\\WINDOWS\ntempdrive = C\n\n[drive C]\npath = drive_c\nkind = fixed\n\n[screen]\nwidth = 800\nheight = 600\nbits = 24\n' \
+        > "$prefix/machine.ini"
+    local saved_drive_c=$drive_c
+    drive_c="$prefix/drive_c"
+    saver_options $'CdromDrive=X\r\n'
+    mv "$drive_c/windows/control.ini" "$drive_c/WINDOWS/CONTROL.INI"
+    drive_c=$saved_drive_c
+    printf 'at 4000 snapshot shown\nat 4100 key SPACE\n' > "$work/winhost.script"
+    WINHOST_PREFIX="$prefix" WINHOST_DESKTOP=headless WINHOST_SCRIPT="$work/winhost.script" \
+        WINHOST_SNAPSHOT="$work/snapshots" "$linux/saver/lumisca" /s >/dev/null 2>&1
+    local wine_area winhost_area
+    wine_area=$(colour_area "$work/shown-$colour.png" "$colour")
+    winhost_area=$(colour_area "$work/snapshots/shown.png" "$colour")
+    check "the picture covers the same area as on winhost (Wine $wine_area, winhost $winhost_area)" \
+        test -n "$wine_area" -a "$wine_area" = "$winhost_area"
+}
+
+# ---- The run --------------------------------------------------------------------------------
+
+# Sourced (to run one part by hand), the script stops here.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
+ulmsave_checks "$build32" i686
+zebinfo_checks "$build32" i686
+saver_checks "$build32" i686
+[ -n "$linux_build" ] && compare_with_winhost "$linux_build" '#c03020'
+if [ -n "$build64" ]; then
+    # On 64-bit Windows the Save As structure has another size: the dialog must open there
+    # too, and the library's ordinals must be the same.
+    ulmsave_checks "$build64" x86_64
+    zebinfo_checks "$build64" x86_64
+fi
+echo "wine end to end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
