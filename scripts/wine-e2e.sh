@@ -101,6 +101,18 @@ type_to() {
     xdotool windowfocus --sync "$1" type --delay 20 "$2"
 }
 
+# The programs as a user gets them: the build's zip (cpack), unpacked. Sets $programs.
+unpack() {  # unpack <build>
+    local zip folder="$work/installed-$(basename "$1")"
+    zip=$(cd "$1" && ls -1 "$PWD"/*.zip 2>/dev/null | head -1)
+    if [ ! -d "$folder" ]; then
+        mkdir -p "$folder"
+        [ -n "$zip" ] && (cd "$folder" && cmake -E tar xf "$zip")
+    fi
+    programs=$(dirname "$(ls -1 "$folder"/*/README.txt 2>/dev/null | head -1)")
+    [ "$programs" != . ] || { echo "no zip in $1 (cpack -G ZIP)"; exit 1; }
+}
+
 # ---- ULMSAVE -------------------------------------------------------------------------------
 
 # ulmsave_run <build> <answer> [switches...]: starts ULMSAVE.EXE, answers its Save As with
@@ -110,7 +122,7 @@ ulmsave_run() {
     local build=$1 answer=$2
     shift 2
     message_box=""
-    wine "$build/ulmsave/ULMSAVE.EXE" "$@" >/dev/null 2>&1 &
+    wine "$programs/ULMSAVE.EXE" "$@" >/dev/null 2>&1 &
     local pid=$! dialog
     if ! dialog=$(find_window '^Save As$'); then
         kill "$pid" 2>/dev/null
@@ -150,6 +162,7 @@ ulmsave_run() {
 # argument each.
 ulmsave_checks() {  # ulmsave_checks <build> <name>
     local build=$1 name=$2
+    unpack "$build"
     new_prefix "ulmsave-$name"
     mkdir -p "$drive_c/spool" "$drive_c/docs"
 
@@ -212,7 +225,7 @@ PY
 zebinfo() {  # zebinfo <build> <arguments...>: the output in $output, the status in $status
     local build=$1
     shift
-    output=$(wine "$build/zebinfo/zebinfo.exe" "$@" 2>/dev/null | tr -d '\r')
+    output=$(wine "$programs/zebinfo.exe" "$@" 2>/dev/null | tr -d '\r')
     status=${PIPESTATUS[0]}
 }
 
@@ -222,13 +235,14 @@ has_line() {  # has_line <line>: in $output
 
 zebinfo_checks() {  # zebinfo_checks <build> <name>
     local build=$1 name=$2
+    unpack "$build"
     new_prefix "zebinfo-$name"
 
     # The twelve exports at ordinals 1 to 12, as the module definition numbers them.
     local objdump expected actual
     objdump=$( [ "$name" = x86_64 ] && echo x86_64-w64-mingw32-objdump || echo i686-w64-mingw32-objdump)
     expected=$(grep -E '^\s+\S+ @[0-9]+' "$here/../zebinfo/zebinfo.def" | awk '{ sub("@", "", $2); print $2, $1 }' | sort -n)
-    actual=$($objdump -p "$build/zebinfo/ZEBINFO.DLL" | awk '/\[Ordinal\/Name Pointer\] Table/ { t = 1; next } t && /^\t\[/ { gsub(/[\[\]]/, ""); print $1 + 1, $2 } t && /^$/ { t = 0 }' | sort -n)
+    actual=$($objdump -p "$programs/ZEBINFO.DLL" | awk '/\[Ordinal\/Name Pointer\] Table/ { t = 1; next } t && /^\t\[/ { gsub(/[\[\]]/, ""); print $1 + 1, $2 } t && /^$/ { t = 0 }' | sort -n)
     check "$name ZEBINFO: the twelve exports by ordinal" test "$expected" = "$actual" -a "$(wc -l <<<"$actual")" = 12
 
     zebinfo "$build" ZEBISINSTALLED
@@ -326,9 +340,10 @@ saver_show() {
 
 saver_checks() {  # saver_checks <build> <name>
     local build=$1 name=$2
+    unpack "$build"
     new_prefix "saver-$name"
     # The saver finds PCDLIB.DLL beside it, as in the Windows directory it is copied to.
-    cp "$build/saver/lumisca.scr" "$build/pcdlib/PCDLIB.DLL" "$drive_c/windows/"
+    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$drive_c/windows/"
     build_copy="$drive_c/windows"
 
     # Pictures from a folder of drive C, the CD-ROM drives switched off.
