@@ -314,9 +314,10 @@ picture() {  # picture <file> <colour>: a 320 x 240 24-bit BMP of one colour
     convert -size 320x240 "xc:$2" -type TrueColor "BMP3:$1"
 }
 
-saver_options() {  # saver_options <extra lines>: the saver's section of CONTROL.INI
+# saver_options <extra lines> [<file>]: the saver's section of CONTROL.INI (the prefix's).
+saver_options() {
     printf '[Screen Saver.Tavex Lumisca]\r\nSlideTime=2\r\nTransitions=FALSE\r\nShowFileName=FALSE\r\nShowDescription=FALSE\r\nFitToScreen=FALSE\r\n%s' \
-        "$1" > "$drive_c/windows/control.ini"
+        "$1" > "${2:-$drive_c/windows/control.ini}"
 }
 
 # saver_show <build> <what> <colour>: "lumisca.scr /s" shows a picture of <colour>, which
@@ -402,11 +403,7 @@ compare_with_winhost() {  # compare_with_winhost <linux build> <colour>
     picture "$prefix/drive_c/PICS/RED.BMP" "$colour"
     printf '[machine]\nwindows = C:\\WINDOWS\ntempdrive = C\n\n[drive C]\npath = drive_c\nkind = fixed\n\n[screen]\nwidth = 800\nheight = 600\nbits = 24\n' \
         > "$prefix/machine.ini"
-    local saved_drive_c=$drive_c
-    drive_c="$prefix/drive_c"
-    saver_options $'CdromDrive=X\r\n'
-    mv "$drive_c/windows/control.ini" "$drive_c/WINDOWS/CONTROL.INI"
-    drive_c=$saved_drive_c
+    saver_options $'CdromDrive=X\r\n' "$prefix/drive_c/WINDOWS/CONTROL.INI"
     printf 'at 4000 snapshot shown\nat 4100 key SPACE\n' > "$work/winhost.script"
     WINHOST_PREFIX="$prefix" WINHOST_DESKTOP=headless WINHOST_SCRIPT="$work/winhost.script" \
         WINHOST_SNAPSHOT="$work/snapshots" "$linux/saver/lumisca" /s >/dev/null 2>&1
