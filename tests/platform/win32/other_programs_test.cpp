@@ -4,7 +4,6 @@
 
 #include "win16_test_folder.h"
 
-
 TEST(OtherPrograms, GetModuleHandleSeesARunningProgram) {
     EXPECT_EQ(GetModuleHandle("KERNEL32"), GetModuleHandleA("KERNEL32"));
     EXPECT_EQ(GetModuleHandle("ZIVUPROBE.EXE"), nullptr);
