@@ -13,6 +13,8 @@ wine_home=$(mktemp -d "${TMPDIR:-/tmp}/wine-tests.XXXXXX")
 trap 'for p in "$wine_home"/prefix-*; do WINEPREFIX=$p wineserver -k 2>/dev/null || true; done; rm -rf "$wine_home"' EXIT
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine puts its server's socket folder in TMPDIR and leaves it there: this run's go with it.
+export TMPDIR=$wine_home
 cd "$top"
 for target in i686 x86_64; do
     prefix="$wine_home/prefix-$target"

@@ -16,6 +16,8 @@ build32=${1:?usage: wine-e2e.sh <windows-i686 build> [<windows-x86_64 build>]}
 build64=${2:-}
 linux_build=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
+# Wine puts its server's socket folder in TMPDIR and leaves it there: this run's go with it.
+export TMPDIR=$work
 passed=0
 failed=0
 
