@@ -8,8 +8,8 @@
 #
 # The 64-bit build, when given, runs ULMSAVE and ZEBINFO again (the Save As structure has
 # another size there); the Linux build, when given, shows the same picture on winhost to
-# compare with the Wine screen. Everything happens in Wine prefixes under $TMPDIR; each check prints one
-# line, and the last line counts them.
+# compare with the Wine screen. Everything happens in Wine prefixes under $TMPDIR; each
+# check prints one line, and the last line counts them.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build32=${1:?usage: wine-e2e.sh <windows-i686 build> [<windows-x86_64 build>]}
