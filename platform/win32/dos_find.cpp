@@ -259,10 +259,10 @@ unsigned FindFirst(const char* path, unsigned attributes, _find_t* record) {
     if (!record) return kFileNotFound;
     std::memset(record->reserved, 0, sizeof record->reserved);
     if (!path) return kPathNotFound;
-    std::string_view spec(path);
-    size_t cut = spec.find_last_of("\\/:");
-    std::string folder(cut == std::string_view::npos ? "" : spec.substr(0, cut + 1));
-    std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);
+    std::string_view search(path);
+    size_t cut = search.find_last_of("\\/:");
+    std::string folder(cut == std::string_view::npos ? "" : search.substr(0, cut + 1));
+    std::string_view pattern = cut == std::string_view::npos ? search : search.substr(cut + 1);
 
     unsigned error = kPathNotFound;
     auto listing = ReadFolder(folder, &error);

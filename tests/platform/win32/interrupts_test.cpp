@@ -44,7 +44,7 @@ TEST(Interrupts, DosFindThroughTheTransferArea) {
     TestFolder folder;
     folder.Write("one.txt", "1");
     folder.Write("two.txt", "22");
-    std::string spec = folder.Path() + "*.TXT";
+    std::string pattern = folder.Path() + "*.TXT";
     char dta[44] = {};
 
     union REGS regs {};
@@ -58,8 +58,8 @@ TEST(Interrupts, DosFindThroughTheTransferArea) {
     regs = {};
     regs.h.ah = 0x4E;
     regs.x.cx = 0;
-    sregs.ds = FP_SEG(spec.c_str());
-    regs.x.dx = FP_OFF(spec.c_str());
+    sregs.ds = FP_SEG(pattern.c_str());
+    regs.x.dx = FP_OFF(pattern.c_str());
     intdosx(&regs, &regs, &sregs);
     ASSERT_EQ(regs.x.cflag, 0);
     EXPECT_STREQ(reinterpret_cast<_find_t*>(dta)->name, "ONE.TXT");
