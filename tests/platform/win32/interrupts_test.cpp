@@ -173,7 +173,9 @@ TEST(Drives, SixteenBitDriveTypes) {
     BYTE temp = GetTempDrive(0);
     EXPECT_GE(temp, 'A');
     EXPECT_LE(temp, 'Z');
+    // Milliseconds since the program started: it moves with the tick count, from near 0.
     DWORD a = _clock();
-    Sleep(20);
-    EXPECT_GE(_clock() - a, 15u);
+    Sleep(100);
+    EXPECT_GE(_clock() - a, 50u);
+    EXPECT_LT(_clock(), GetTickCount());
 }
