@@ -9,6 +9,64 @@
 # Works from this source tree and from an installed package (find_package(winhost)): the
 # tool and the include folder come from the winhost targets either way.
 
+# On the Win32 target the same files feed the system's own tools: windres compiles the .rc
+# into a COFF object linked into the module, and the .def, converted at build time to what a
+# Win32 linker takes (Win16Def.cmake), gives the exports and their ordinals.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(WINHOST_DEF_CONVERTER "${CMAKE_CURRENT_LIST_DIR}/Win16Def.cmake")
+  function(winhost_add_resources target rc def)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "winhost_add_resources: ${target} is not a target")
+    endif()
+    get_filename_component(def_file "${def}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/winhost_resources/${target}")
+    file(MAKE_DIRECTORY "${out_dir}")
+    get_filename_component(def_name "${def_file}" NAME)
+    set(win32_def "${out_dir}/${def_name}")
+    add_custom_command(
+      OUTPUT "${win32_def}"
+      COMMAND ${CMAKE_COMMAND} -DIN=${def_file} -DOUT=${win32_def} -P ${WINHOST_DEF_CONVERTER}
+      DEPENDS "${def_file}" "${WINHOST_DEF_CONVERTER}"
+      COMMENT "Converting module definition ${def_name}"
+      VERBATIM)
+    # Given to the linker directly: CMake passes a .def source only for libraries.
+    target_sources(${target} PRIVATE "${win32_def}")
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE "${win32_def}")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${win32_def}")
+    endif()
+    # Exports keep their plain names: the .def names them without the stdcall suffix.
+    target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+
+    if(NOT rc STREQUAL "")
+      get_filename_component(rc_file "${rc}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      get_filename_component(rc_dir "${rc_file}" DIRECTORY)
+      get_filename_component(rc_name "${rc_file}" NAME_WE)
+      set(res "${out_dir}/${rc_name}.res.obj")
+      file(GLOB rc_data CONFIGURE_DEPENDS "${rc_dir}/*.ico" "${rc_dir}/*.cur" "${rc_dir}/*.bmp")
+      set(includes "$<TARGET_PROPERTY:winhost::winhost,INTERFACE_INCLUDE_DIRECTORIES>")
+      add_custom_command(
+        OUTPUT "${res}"
+        COMMAND "${CMAKE_RC_COMPILER}"
+          "--preprocessor-arg=-MD" "--preprocessor-arg=-MF${res}.d" "--preprocessor-arg=-MT${res}"
+          -DRC_INVOKED -c 1252
+          "-I${rc_dir}" "-I$<JOIN:${includes},;-I>"
+          -O coff -i "${rc_file}" -o "${res}"
+        WORKING_DIRECTORY "${rc_dir}"
+        DEPENDS "${rc_file}" ${rc_data}
+        DEPFILE "${res}.d"
+        COMMAND_EXPAND_LISTS
+        COMMENT "Compiling resources ${rc_name}.rc"
+        VERBATIM)
+      set_source_files_properties("${res}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+      target_sources(${target} PRIVATE "${res}")
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES winhost::winhost)
+  endfunction()
+  return()
+endif()
+
 find_program(WINHOST_WINDRES NAMES x86_64-w64-mingw32-windres windres
   DOC "Resource compiler for winhost resource scripts")
 find_program(WINHOST_RC_PREPROCESSOR NAMES cpp

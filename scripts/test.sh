@@ -2,7 +2,8 @@
 # The whole test suite, from a fresh machine: installs the packages, builds twice (warnings
 # as errors; AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both.
 # The sanitizer build also replays every fuzz corpus; the first one runs each benchmark once
-# at a small size. Each stage prints how long it took. WINHOST_JOBS sets how many compilers
+# at a small size. Then the same sources as Win32 programs, tested under Wine
+# (scripts/windows.sh). Each stage prints how long it took. WINHOST_JOBS sets how many compilers
 # and tests run at once (default: the processors, at most 8).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,5 +46,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 stage "tests in build/ci" ctest --test-dir "$top/build/ci" -j "$WINHOST_JOBS" --output-on-failure || status=1
 stage "tests in build/asan" ctest --test-dir "$top/build/asan" -j "$WINHOST_JOBS" --output-on-failure || status=1
+stage "Win32 builds and Wine tests" "$here/windows.sh" "$top/build/ci" || status=1
 echo "=== all: $((SECONDS - started)) s"
 exit $status

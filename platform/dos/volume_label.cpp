@@ -43,12 +43,6 @@ std::optional<std::string> LabelOfFile(const std::filesystem::path& root) {
     return text.substr(start);
 }
 
-bool LabelChar(unsigned char c) {
-    if (c < 0x20 || c == 0x7F) return false;
-    return c < 0x80 && std::string_view("*?/\\|.,;:+=<>[]\"").find(static_cast<char>(c)) ==
-                           std::string_view::npos;
-}
-
 }  // namespace
 
 std::optional<std::string> RawVolumeLabel(int drive) {
@@ -65,17 +59,6 @@ std::optional<std::string> RawVolumeLabel(int drive) {
     if (!config->device.empty())
         if (auto label = LabelOfDisc(config->device)) return label;
     return LabelOfFile(*root);
-}
-
-std::string DosLabelForm(std::string_view label) {
-    std::string out;
-    for (char c : label.substr(0, 11)) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        out.push_back(LabelChar(static_cast<unsigned char>(c)) ? c : '_');
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    if (out.size() > 8) out = out.substr(0, 8) + "." + out.substr(8);
-    return out;
 }
 
 }  // namespace winhost::dos

@@ -1,0 +1,4 @@
+# Cross-compiles the programs as 64-bit Win32 binaries with mingw-w64.
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(WINHOST_MINGW_TRIPLE x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

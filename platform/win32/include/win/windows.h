@@ -1,0 +1,11 @@
+// The programs' view of Windows on the Win32 target: the system's own declarations, then
+// the Windows 3.1 and DOS services that Win32 no longer has (win16.h).
+#pragma once
+
+#include <windows.h>
+#ifndef RC_INVOKED
+#include <commdlg.h>
+#include <mmsystem.h>
+
+#include <win/win16.h>
+#endif

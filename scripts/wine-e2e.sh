@@ -1,0 +1,435 @@
+#!/usr/bin/env bash
+# The Win32 programs end to end under Wine on a private X server: ULMSAVE's Save As and its
+# error messages, ZEBINFO's exports and a handful of its operations through zebinfo.exe
+# against a stand-in client, and lumisca's three start modes with pictures from a folder
+# and from a CD-ROM drive of the Wine prefix.
+#
+#   scripts/wine-e2e.sh <windows-i686 build> [<windows-x86_64 build> [<Linux build>]]
+#
+# The 64-bit build, when given, runs ULMSAVE and ZEBINFO again (the Save As structure has
+# another size there); the Linux build, when given, shows the same picture on winhost to
+# compare with the Wine screen. Everything happens in Wine prefixes under $TMPDIR; each
+# check prints one line, and the last line counts them.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build32=${1:?usage: wine-e2e.sh <windows-i686 build> [<windows-x86_64 build>]}
+build64=${2:-}
+linux_build=${3:-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
+# Wine puts its server's socket folder in TMPDIR and leaves it there: this run's go with it.
+export TMPDIR=$work
+passed=0
+failed=0
+
+export WINEDEBUG=-all
+# No Mono or Gecko installers: the programs need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+check() {  # check <description> <command...>
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+# A private X server: -displayfd writes the free display it took.
+Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -1 "$work/display")"
+
+cleanup() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A fresh prefix: the server of the last one ends first, and Wine's crash dialog is off
+# so that a failing program ends instead of waiting for a click.
+new_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    export WINEPREFIX="$work/prefix-$1"
+    wineboot -i >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    drive_c="$WINEPREFIX/drive_c"
+}
+
+# The first window whose name matches, waiting up to 30 s; its id on standard output.
+find_window() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 30 s for process $1 to end; its exit status in $status.
+wait_end() {
+    for _ in $(seq 300); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$1" 2>/dev/null
+    status=timeout
+    return 1
+}
+
+# Without a window manager nothing gives focus: the window is focused by hand.
+keys_to() {  # keys_to <window> <xdotool key arguments...>
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window" key --clearmodifiers "$@"
+}
+
+type_to() {
+    xdotool windowfocus --sync "$1" type --delay 20 "$2"
+}
+
+# The programs as a user gets them: the build's zip (cpack), unpacked. Sets $programs.
+unpack() {  # unpack <build>
+    local zip folder="$work/installed-$(basename "$1")"
+    zip=$(cd "$1" && ls -1 "$PWD"/*.zip 2>/dev/null | head -1)
+    if [ ! -d "$folder" ]; then
+        mkdir -p "$folder"
+        [ -n "$zip" ] && (cd "$folder" && cmake -E tar xf "$zip")
+    fi
+    programs=$(dirname "$(ls -1 "$folder"/*/README.txt 2>/dev/null | head -1)")
+    [ "$programs" != . ] || { echo "no zip in $1 (cpack -G ZIP)"; exit 1; }
+}
+
+# ---- ULMSAVE -------------------------------------------------------------------------------
+
+# ulmsave_run <build> <answer> [switches...]: starts ULMSAVE.EXE, answers its Save As with
+# <answer> typed into the file name ("" cancels), and leaves its exit status in $status and
+# the caption of a message box it showed (if any) in $message_box.
+ulmsave_run() {
+    local build=$1 answer=$2
+    shift 2
+    message_box=""
+    wine "$programs/ULMSAVE.EXE" "$@" >/dev/null 2>&1 &
+    local pid=$! dialog
+    if ! dialog=$(find_window '^Save As$'); then
+        kill "$pid" 2>/dev/null
+        status=no-dialog
+        return
+    fi
+    if [ -z "$answer" ]; then
+        keys_to "$dialog" Escape
+    else
+        type_to "$dialog" "$answer"
+        keys_to "$dialog" Return
+        # Until the program ends: an existing file makes the dialog ask before replacing it
+        # (a box Wine titles "Error", answered yes), and a failed copy shows the message box (answered OK).
+        local confirmed="" window
+        for _ in $(seq 150); do
+            kill -0 "$pid" 2>/dev/null || break
+            window=$(xdotool search --onlyvisible --name '^Driver Error$' 2>/dev/null | head -1)
+            if [ -n "$window" ]; then
+                message_box="Driver Error"
+                keys_to "$window" Return
+                break
+            fi
+            if [ -z "$confirmed" ]; then
+                window=$(xdotool search --onlyvisible --name '^(Save As|Error)$' 2>/dev/null | grep -v "^$dialog\$" | head -1)
+                if [ -n "$window" ]; then
+                    keys_to "$window" y
+                    confirmed=yes
+                fi
+            fi
+            sleep 0.1
+        done
+    fi
+    wait_end "$pid"
+}
+
+# The driver writes each switch with its value right after the letter ("/SC:\docs"), one
+# argument each.
+ulmsave_checks() {  # ulmsave_checks <build> <name>
+    local build=$1 name=$2
+    unpack "$build"
+    new_prefix "ulmsave-$name"
+    mkdir -p "$drive_c/spool" "$drive_c/docs"
+
+    printf 'ULMAR document\r\n' > "$drive_c/spool/job1.tmp"
+    ulmsave_run "$build" 'C:\docs\letter.ulm' '/SC:\docs' '/TC:\spool\job1.tmp'
+    check "$name ULMSAVE: Save As copies the document and exits 0" \
+        test "$status" = 0 -a -f "$drive_c/docs/letter.ulm"
+    check "$name ULMSAVE: the driver's file is deleted after a good copy" \
+        test ! -e "$drive_c/spool/job1.tmp"
+    check "$name ULMSAVE: the copy holds the document" \
+        cmp -s "$drive_c/docs/letter.ulm" <(printf 'ULMAR document\r\n')
+
+    printf 'second\r\n' > "$drive_c/spool/job2.tmp"
+    ulmsave_run "$build" "" '/SC:\docs' '/TC:\spool\job2.tmp'
+    check "$name ULMSAVE: Cancel exits 0 and keeps the driver's file" \
+        test "$status" = 0 -a -f "$drive_c/spool/job2.tmp"
+
+    # The runtime flag: an .exe is the default extension.
+    ulmsave_run "$build" 'C:\docs\runtime' /R '/SC:\docs' '/TC:\spool\job2.tmp'
+    check "$name ULMSAVE: /R saves under the default extension .exe" \
+        test "$status" = 0 -a -f "$drive_c/docs/runtime.exe"
+
+    # A failed copy ends with the message box and exit status -1 (255), the driver's file
+    # kept. (A full disk and too many open files are not made here; as root under Wine a
+    # read-only file is no obstacle.)
+    ulmsave_run "$build" 'C:\docs\missing.ulm' '/SC:\docs' '/TC:\spool\none.tmp'
+    check "$name ULMSAVE: a missing driver's file gives the message box" \
+        test "$status" = 255 -a "$message_box" = "Driver Error"
+
+    printf 'third\r\n' > "$drive_c/spool/job3.tmp"
+    wine "$build/tests/platform/win32/win16_hold_file.exe" 'C:\docs\held.ulm' 25000 >/dev/null 2>&1 &
+    local holder=$!
+    for _ in $(seq 100); do [ -e "$drive_c/docs/held.ulm" ] && break; sleep 0.1; done
+    ulmsave_run "$build" 'C:\docs\held.ulm' '/SC:\docs' '/TC:\spool\job3.tmp'
+    check "$name ULMSAVE: a file another program holds gives the message box, the driver's file stays" \
+        test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job3.tmp"
+    kill "$holder" 2>/dev/null
+
+}
+
+# ---- ZEBINFO -------------------------------------------------------------------------------
+
+# A client database: a 10-byte header, then records of a 22-byte header (magic, item,
+# group, length, flags, three longs) and their data; numbers in the data are big-endian.
+write_database() {  # write_database <file> <account name>
+    python3 - "$1" "$2" <<'PY'
+import struct, sys
+def record(group, item, data):
+    return struct.pack('<HHHHHIII', 0x4552, item, group, len(data), 0, 0, 0, 0) + data
+account = sys.argv[2].encode()[:11].ljust(11, b'\0')
+body = struct.pack('<HII', 0x4449, 0, 0)
+body += record(0x1400, 0x0010, b'\x01' + account + b'\0' * 11)   # the account list
+body += record(0x1400, 0x000A, b'555-0134\0')                     # phone
+body += record(0x1400, 0x002D, b'MPM-7\0')                         # MPM
+body += record(0x1400, 0x0015, struct.pack('>H', 2))               # COM port
+open(sys.argv[1], 'wb').write(body)
+PY
+}
+
+zebinfo() {  # zebinfo <build> <arguments...>: the output in $output, the status in $status
+    local build=$1
+    shift
+    output=$(wine "$programs/zebinfo.exe" "$@" 2>/dev/null | tr -d '\r')
+    status=${PIPESTATUS[0]}
+}
+
+has_line() {  # has_line <line>: in $output
+    grep -qxF -- "$1" <<<"$output"
+}
+
+zebinfo_checks() {  # zebinfo_checks <build> <name>
+    local build=$1 name=$2
+    unpack "$build"
+    new_prefix "zebinfo-$name"
+
+    # The twelve exports at ordinals 1 to 12, as the module definition numbers them.
+    local objdump expected actual
+    objdump=$( [ "$name" = x86_64 ] && echo x86_64-w64-mingw32-objdump || echo i686-w64-mingw32-objdump)
+    expected=$(grep -E '^\s+\S+ @[0-9]+' "$here/../zebinfo/zebinfo.def" | awk '{ sub("@", "", $2); print $2, $1 }' | sort -n)
+    actual=$($objdump -p "$programs/ZEBINFO.DLL" | awk '/\[Ordinal\/Name Pointer\] Table/ { t = 1; next } t && /^\t\[/ { gsub(/[\[\]]/, ""); print $1 + 1, $2 } t && /^$/ { t = 0 }' | sort -n)
+    check "$name ZEBINFO: the twelve exports by ordinal" test "$expected" = "$actual" -a "$(wc -l <<<"$actual")" = 12
+
+    zebinfo "$build" ZEBISINSTALLED
+    check "$name zebinfo: no client installed" has_line "result=0"
+
+    # A stand-in client: ZIVU.EXE (a program that only waits) and its database, the
+    # directory recorded in WIN.INI.
+    mkdir -p "$drive_c/ZEB/idb"
+    cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/ZEB/ZIVU.EXE"
+    write_database "$drive_c/ZEB/idb/main.idx" ALICE
+    printf '[ZIVU]\r\nAppPath=C:\\ZEB\r\n' >> "$drive_c/windows/win.ini"
+
+    zebinfo "$build" ZEBISINSTALLED
+    check "$name zebinfo: the recorded client is installed" has_line "result=1"
+    zebinfo "$build" @9 'C:\ZEB\idb\main.idx'
+    check "$name zebinfo: by ordinal, the account is registered" has_line "result=0"
+    zebinfo "$build" ZEBISINSTALLEDANDREGISTERED
+    check "$name zebinfo: installed and registered" has_line "result=0"
+    write_database "$drive_c/ZEB/idb/main.idx" "New User  "
+    zebinfo "$build" zebisregistered 'C:\ZEB\idb\main.idx'
+    check "$name zebinfo: the placeholder account is not registered" has_line "result=1"
+
+    write_database "$drive_c/ZEB/idb/main.idx" ALICE
+    zebinfo "$build" ZEBDBEXTRACT 'C:\ZEB'
+    extracted() {
+        has_line "result=0" && has_line "lpszZIVUPath=C:\ZEB\idb\main.idx" &&
+            has_line "lpszPhone=555-0134" && has_line "lpszMPM=MPM-7" && has_line "lpwComPort=2"
+    }
+    check "$name zebinfo: the database extraction" extracted
+
+    zebinfo "$build" ZEBISRUNNING
+    check "$name zebinfo: the client does not run" has_line "result=1"
+    wine 'C:\ZEB\ZIVU.EXE' >/dev/null 2>&1 &
+    local client=$!
+    sleep 2
+    zebinfo "$build" ZEBISRUNNING
+    check "$name zebinfo: the running client, another process, is seen" has_line "result=0"
+    kill "$client" 2>/dev/null
+    wine taskkill /f /im ZIVU.EXE >/dev/null 2>&1
+    sleep 1
+    zebinfo "$build" ZEBISRUNNING
+    check "$name zebinfo: the ended client is not seen" has_line "result=1"
+
+    zebinfo "$build" @99
+    check "$name zebinfo: a wrong usage exits 64" test "$status" = 64
+}
+
+# ---- lumisca -------------------------------------------------------------------------------
+
+# How many pixels of the screen have colour $1 (within a small distance).
+pixels_of() {
+    import -window root "$work/screen.png" 2>/dev/null
+    convert "$work/screen.png" -fuzz 6% -fill white -opaque "$1" -fill black +opaque white \
+        -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# Waits up to 30 s for at least $2 pixels of colour $1; the count in $seen.
+wait_pixels() {
+    seen=0
+    for _ in $(seq 60); do
+        seen=$(pixels_of "$1")
+        [ "${seen:-0}" -ge "$2" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+picture() {  # picture <file> <colour>: a 320 x 240 24-bit BMP of one colour
+    convert -size 320x240 "xc:$2" -type TrueColor "BMP3:$1"
+}
+
+# saver_options <extra lines> [<file>]: the saver's section of CONTROL.INI (the prefix's).
+saver_options() {
+    printf '[Screen Saver.Tavex Lumisca]\r\nSlideTime=2\r\nTransitions=FALSE\r\nShowFileName=FALSE\r\nShowDescription=FALSE\r\nFitToScreen=FALSE\r\n%s' \
+        "$1" > "${2:-$drive_c/windows/control.ini}"
+}
+
+# saver_show <build> <what> <colour>: "lumisca.scr /s" shows a picture of <colour>, which
+# covers its 320 x 240 pixels, and a mouse move ends the saver with status 0.
+saver_show() {
+    local build=$1 what=$2 colour=$3
+    xdotool mousemove 10 10
+    wine "$build/lumisca.scr" /s >/dev/null 2>&1 &
+    local pid=$!
+    wait_pixels "$colour" 60000
+    check "$what: the picture is shown ($seen pixels of $colour)" test "${seen:-0}" -ge 60000
+    cp "$work/screen.png" "$work/shown-$colour.png" 2>/dev/null
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+    check "$what: a mouse move closes the saver with status 0" test "$status" = 0
+}
+
+saver_checks() {  # saver_checks <build> <name>
+    local build=$1 name=$2
+    unpack "$build"
+    new_prefix "saver-$name"
+    # The saver finds PCDLIB.DLL beside it, as in the Windows directory it is copied to.
+    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$drive_c/windows/"
+    build_copy="$drive_c/windows"
+
+    # Pictures from a folder of drive C, the CD-ROM drives switched off.
+    mkdir -p "$drive_c/PICS"
+    picture "$drive_c/PICS/RED.BMP" '#c03020'
+    saver_options $'CdromDrive=X\r\n'
+    saver_show_in "$name lumisca /s from a folder" '#c03020'
+
+    # Pictures from a CD-ROM drive D: of the prefix, its label read through the layer.
+    mkdir -p "$work/disc-$name"
+    picture "$work/disc-$name/BLUE.BMP" '#2040c0'
+    echo HOLIDAY > "$work/disc-$name/.windows-label"
+    ln -sfn "$work/disc-$name" "$WINEPREFIX/dosdevices/d:"
+    wine reg add 'HKLM\Software\Wine\Drives' /v d: /d cdrom /f /reg:64 >/dev/null 2>&1
+    wineserver -k 2>/dev/null
+    rm -f "$drive_c/PICS/RED.BMP"
+    saver_options ''
+    saver_show_in "$name lumisca /s from a CD-ROM drive" '#2040c0'
+    check "$name lumisca: the disc's label, read through the layer, names its catalog section" \
+        grep -qi '^\[HOLIDAY\]' "$drive_c/windows/"*.ini
+
+    # The settings dialog: "/c" and the system's "/c:HWND" open it, Cancel ends the saver.
+    local form
+    for form in /c /c:1234; do
+        wine "$build_copy/lumisca.scr" "$form" >/dev/null 2>&1 &
+        local pid=$! dialog
+        dialog=$(find_window '^Tavex Screen Saver v3.1$')
+        check "$name lumisca $form: the settings dialog opens" test -n "$dialog"
+        [ -n "$dialog" ] && keys_to "$dialog" Escape
+        wait_end "$pid"
+        check "$name lumisca $form: Cancel ends it" test "$status" != timeout
+    done
+
+    # "/p HWND": no preview is drawn; the saver ends at once, showing nothing.
+    timeout 30 wine "$build_copy/lumisca.scr" /p 1234 >/dev/null 2>&1
+    status=$?
+    check "$name lumisca /p HWND: ends at once with status 0 and no window" \
+        test "$status" = 0 -a -z "$(xdotool search --onlyvisible --name 'Tavex' 2>/dev/null)"
+}
+
+saver_show_in() {
+    saver_show "$build_copy" "$@"
+}
+
+# The size and place of the area of colour $2 in screenshot $1, as "WxH+X+Y".
+colour_area() {
+    convert "$1" -fuzz 6% -fill white -opaque "$2" -fill black +opaque white -trim \
+        -format '%wx%h%O' info: 2>/dev/null
+}
+
+# The same picture shown by the winhost build (headless, on an 800 x 600 true-colour screen
+# like the X server's) covers the same area of the screen as under Wine.
+compare_with_winhost() {  # compare_with_winhost <linux build> <colour>
+    local linux=$1 colour=$2 prefix="$work/winhost-prefix"
+    mkdir -p "$prefix/drive_c/WINDOWS" "$prefix/drive_c/PICS" "$work/snapshots"
+    picture "$prefix/drive_c/PICS/RED.BMP" "$colour"
+    printf '[machine]\nwindows = C:\\WINDOWS\ntempdrive = C\n\n[drive C]\npath = drive_c\nkind = fixed\n\n[screen]\nwidth = 800\nheight = 600\nbits = 24\n' \
+        > "$prefix/machine.ini"
+    saver_options $'CdromDrive=X\r\n' "$prefix/drive_c/WINDOWS/CONTROL.INI"
+    printf 'at 4000 snapshot shown\nat 4100 key SPACE\n' > "$work/winhost.script"
+    WINHOST_PREFIX="$prefix" WINHOST_DESKTOP=headless WINHOST_SCRIPT="$work/winhost.script" \
+        WINHOST_SNAPSHOT="$work/snapshots" "$linux/saver/lumisca" /s >/dev/null 2>&1
+    local wine_area winhost_area
+    wine_area=$(colour_area "$work/shown-$colour.png" "$colour")
+    winhost_area=$(colour_area "$work/snapshots/shown.png" "$colour")
+    check "the picture covers the same area as on winhost (Wine $wine_area, winhost $winhost_area)" \
+        test -n "$wine_area" -a "$wine_area" = "$winhost_area"
+}
+
+# ---- The run --------------------------------------------------------------------------------
+
+# Sourced (to run one part by hand), the script stops here.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
+ulmsave_checks "$build32" i686
+zebinfo_checks "$build32" i686
+saver_checks "$build32" i686
+[ -n "$linux_build" ] && compare_with_winhost "$linux_build" '#c03020'
+if [ -n "$build64" ]; then
+    # On 64-bit Windows the Save As structure has another size: the dialog must open there
+    # too, and the library's ordinals must be the same.
+    ulmsave_checks "$build64" x86_64
+    zebinfo_checks "$build64" x86_64
+fi
+echo "wine end to end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
