@@ -108,13 +108,25 @@ void BM_ImageMagick(benchmark::State& state) {
     std::string six;
     for (int i = 0; i < 6; ++i) six += path + " ";
     for (auto _ : state) {
-        double once = SecondsOf("/usr/bin/convert " + path + " null:");
-        double sixTimes = SecondsOf("/usr/bin/convert " + six + " null:");
-        if (once < 0 || sixTimes < 0 || sixTimes <= once) {
+        // The five extra decodes are told apart from the start-up by difference; on a small
+        // picture and a busy machine the start-up's noise can exceed them, so try again.
+        double each = 0;
+        bool failed = false;
+        for (int attempt = 0; attempt < 5 && each <= 0 && !failed; ++attempt) {
+            double once = SecondsOf("/usr/bin/convert " + path + " null:");
+            double sixTimes = SecondsOf("/usr/bin/convert " + six + " null:");
+            failed = once < 0 || sixTimes < 0;
+            each = (sixTimes - once) / 5;
+        }
+        if (failed) {
             state.SkipWithError("ImageMagick failed");
             break;
         }
-        state.SetIterationTime((sixTimes - once) / 5);
+        if (each <= 0) {
+            state.SetLabel("decode below the noise of ImageMagick's start-up");
+            each = 1e-6;
+        }
+        state.SetIterationTime(each);
     }
     SetRate(state);
 }
