@@ -6,7 +6,10 @@
 #include <winhost/screen.h>
 #include <winhost/testing.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +79,68 @@ void BM_StretchDIBits8BitRgbColours(benchmark::State& state) {
     StretchDIBits8Bit(state, DIB_RGB_COLORS);
 }
 
+// A 1920x1080 8-bit picture drawn 1:1 (SRCCOPY) on a palette screen, beside a memcpy of
+// its rows into a frame of the same size, both timed in every round; "ratio" is the best
+// draw over the best copy.
+void UnscaledDraw(benchmark::State& state, UINT colourUse) {
+    const int width = Small() ? 320 : 1920, height = Small() ? 240 : 1080;
+    winhost::testing::TestMachine machine{PaletteScreen(width, height)};
+    HDC dc = GetDC(nullptr);
+    std::mt19937 random(3);
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * 4);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    *header =
+        BITMAPINFOHEADER{40, width, height, 1, 8, BI_RGB, DWORD(width * height), 0, 0, 256, 0};
+    std::vector<uint8_t> logBlock(sizeof(LOGPALETTE) + 254 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(logBlock.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 254;
+    for (int i = 0; i < 256; ++i) {
+        uint8_t r = uint8_t(random()), g = uint8_t(random()), b = uint8_t(random());
+        if (colourUse == DIB_RGB_COLORS)
+            reinterpret_cast<RGBQUAD*>(info.data() + 40)[i] = RGBQUAD{b, g, r, 0};
+        else
+            reinterpret_cast<WORD*>(info.data() + 40)[i] = WORD(i < 254 ? i : 0);
+        if (i < 254) log->palPalEntry[i] = PALETTEENTRY{r, g, b, PC_RESERVED};
+    }
+    SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
+    HPALETTE palette = CreatePalette(log);
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    std::vector<uint8_t> bits(size_t(width) * height);
+    for (uint8_t& b : bits) b = uint8_t(random());
+    std::vector<uint8_t> frame(bits.size());
+    double bestDraw = 1e9, bestCopy = 1e9;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        int lines = StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, bits.data(),
+                                  reinterpret_cast<BITMAPINFO*>(info.data()), colourUse, SRCCOPY);
+        auto t1 = std::chrono::steady_clock::now();
+        for (int y = 0; y < height; ++y)
+            std::memcpy(frame.data() + size_t(height - 1 - y) * width,
+                        bits.data() + size_t(y) * width, size_t(width));
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(lines);
+        bestDraw = std::min(bestDraw, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        bestCopy = std::min(bestCopy, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    state.counters["draw_ms"] = bestDraw;
+    state.counters["copy_ms"] = bestCopy;
+    state.counters["ratio"] = bestCopy > 0 ? bestDraw / bestCopy : 0;
+    Megapixels(state, int64_t(width) * height);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(palette);
+}
+
+void BM_UnscaledDrawPalColours(benchmark::State& state) {
+    UnscaledDraw(state, DIB_PAL_COLORS);
+}
+void BM_UnscaledDrawRgbColours(benchmark::State& state) {
+    UnscaledDraw(state, DIB_RGB_COLORS);
+}
+
 void BM_PaletteFrameToRgb(benchmark::State& state) {
     const int width = Small() ? 320 : 1280, height = Small() ? 256 : 1024;
     std::vector<uint8_t> frame(size_t(width) * height);
@@ -93,6 +158,8 @@ void BM_PaletteFrameToRgb(benchmark::State& state) {
 
 BENCHMARK(BM_StretchDIBits8BitPalColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchDIBits8BitRgbColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnscaledDrawPalColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnscaledDrawRgbColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteFrameToRgb)->Unit(benchmark::kMillisecond);
 
 }  // namespace

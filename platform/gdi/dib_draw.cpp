@@ -11,6 +11,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/raster_ops.h"
+#include "gdi/row_lookup.h"
 #include "gdi/screen_state.h"
 
 namespace winhost::gdi {
@@ -300,6 +301,52 @@ bool KnownRop(DWORD rop) {
     }
 }
 
+// The picture drawn at its own size, copied with nothing to combine and no window above:
+// each visible row goes through the colour table in one pass. Pixels past the end of a short block
+// are left alone, as the general path leaves them.
+struct Unscaled {
+    int64_t x0, y0;  // destination of the source rectangle's top left on the surface
+    int64_t sl, sb;  // source rectangle: left, bottom
+    int64_t sh;      // and height
+    int64_t left, right, top, bottom;  // visible destination
+};
+
+void DrawUnscaled8(const DibHeader& h, const DibRequest& r, const Unscaled& u,
+                   const PixelSource& source, Surface& surface, bool* changed) {
+    // Visible columns whose source column lies inside the picture.
+    int64_t xa = std::max<int64_t>({u.left, u.x0 - u.sl, 0});
+    int64_t xb = std::min<int64_t>({u.right, u.x0 - u.sl + h.width, int64_t(surface.width)});
+    if (xa >= xb) return;
+    const int64_t firstColumn = u.sl + (xa - u.x0);
+    uint8_t slots[256];
+    for (int i = 0; i < 256; ++i) slots[i] = uint8_t(source.lut[size_t(i)]);
+    const bool identity = surface.indexed && IsIdentityTable(slots);
+    const uint64_t stride = h.Stride();
+    for (int64_t y = std::max<int64_t>(u.top, 0); y < std::min<int64_t>(u.bottom, surface.height);
+         ++y) {
+        int64_t v = y - u.y0;
+        int64_t stored = h.topDown ? u.sb + v : u.sb + u.sh - 1 - v;
+        if (r.band) {
+            stored -= r.startScan;
+            if (stored < 0 || stored >= int64_t(r.scanLines)) continue;
+        }
+        if (stored < 0 || stored >= h.height) continue;
+        const uint64_t offset = uint64_t(stored) * stride + uint64_t(firstColumn);
+        if (offset >= source.bitsSize) continue;
+        const size_t count =
+            size_t(std::min<uint64_t>(uint64_t(xb - xa), source.bitsSize - offset));
+        const uint8_t* in = source.bits + offset;
+        const size_t at = size_t(y) * size_t(surface.width) + size_t(xa);
+        if (identity)
+            std::memcpy(surface.indices.data() + at, in, count);
+        else if (surface.indexed)
+            LookupBytes(in, slots, surface.indices.data() + at, count);
+        else
+            LookupColours(in, source.lut.data(), surface.colours.data() + at, count);
+        *changed = true;
+    }
+}
+
 }  // namespace
 
 size_t DibInfoSize(const void* info, UINT colourUse) {
@@ -397,6 +444,15 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
         if (h.width * h.height > kMaxRlePixels) return 0;
         DecodeRle(h, bits, bitsSize, &source.rleIndices, &source.rleSet);
+    }
+
+    if (r.rop == SRCCOPY && h.compression == BI_RGB && h.bitCount == 8 && dw == sw && dh == sh &&
+        !mirrorX && !mirrorY && target.covered.empty()) {
+        bool changed = false;
+        DrawUnscaled8(h, r, Unscaled{x0, y0, sl, sb, sh, left, right, top, bottom}, source, surface,
+                      &changed);
+        if (changed && &surface == &TheScreen().surface) ScreenChanged();
+        return lines;
     }
 
     // Source column of each visible destination column.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "gdi/dib_draw.h"
 #include "gdi_test_machine.h"
 
 using namespace gdi_test;
@@ -148,6 +149,53 @@ TEST(DibDraw, PaletteColoursIndexTheSelectedPalette) {
               0);
     ReleaseDC(nullptr, dc);
     DeleteObject(palette);
+}
+
+// A 1:1 copy takes its own row path: it must land the same slots as the per-pixel path
+// (NOTSRCCOPY, inverted back) for a wide picture drawn from an offset, partly off the
+// screen, from a block that stops partway through its top row.
+TEST(DibDraw, UnscaledCopyMatchesThePerPixelPath) {
+    const int width = 150, height = 3, stride = 152;
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 256; ++i) colours.push_back((i * 0x9E3779B1u) & 0xFFFFFF);
+    std::vector<uint8_t> bits(size_t(stride) * height - 100);  // the top row holds 52 pixels
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 7 + 3);
+    std::vector<uint16_t> indices(256);
+    for (int i = 0; i < 256; ++i) indices[size_t(i)] = uint16_t((i * 5) % 200);
+    for (UINT use : {DIB_RGB_COLORS, DIB_PAL_COLORS}) {
+        SCOPED_TRACE(use);
+        Dib dib = MakeDib(width, height, 8, colours, bits);
+        if (use == DIB_PAL_COLORS) dib = WithIndices(dib, indices);
+        std::vector<uint8_t> drawn[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            winhost::testing::TestMachine machine{ScreenIni(140, 4, 8)};
+            HDC dc = GetDC(nullptr);
+            Palette log = MakePalette({colours.begin(), colours.begin() + 200}, 0);
+            HPALETTE palette = CreatePalette(log.Log());
+            SelectPalette(dc, palette, FALSE);
+            RealizePalette(dc);
+            // Source columns 3..149 at x = -5: columns 8..147 are on the screen.
+            winhost::gdi::DibRequest request{
+                -5, 1,         width - 3, height, 3,
+                0,  width - 3, height,    use,    DWORD(pass == 0 ? SRCCOPY : NOTSRCCOPY)};
+            winhost::gdi::DrawDibBounded(dc, request, dib.info.data(), dib.info.size(),
+                                         dib.bits.data(), dib.bits.size());
+            drawn[pass] = ScreenIndices();
+            ReleaseDC(nullptr, dc);
+            DeleteObject(palette);
+        }
+        const uint8_t before = drawn[0][0];  // row 0 is never drawn on
+        int differing = 0, untouched = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            if (drawn[0][i] == before && drawn[1][i] == before)
+                ++untouched;
+            else if (drawn[0][i] != uint8_t(~drawn[1][i]))
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0);
+        // Row 0, and on row 1 the 96 columns whose source lies past the end of the block.
+        EXPECT_EQ(untouched, 140 + 96);
+    }
 }
 
 TEST(DibDraw, StretchingRepeatsAndDropsPixels) {
