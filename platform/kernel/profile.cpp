@@ -137,6 +137,41 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, 
     return result;
 }
 
+DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR returned, DWORD size,
+                                       LPCSTR fileName) {
+    if (!returned || size == 0) return 0;
+    returned[0] = '\0';
+    if (size >= 2) returned[1] = '\0';
+    if (!section || size < 2) return 0;
+    DWORD error = NO_ERROR;
+    auto host = ProfileHostPath(fileName, &error);
+    ProfileState& state = State();
+    std::lock_guard lock(state.mutex);
+    struct stat info = {};
+    ProfileText* text = host ? Load(state, *host, &error, &info) : nullptr;
+    if (!text) {
+        SetLastError(error);
+        return 0;
+    }
+    DWORD used = 0;
+    bool cut = false;
+    text->ListEntries(section, [&](std::string_view name, std::string_view value) {
+        if (used + name.size() + value.size() + 3 > size) {
+            cut = true;
+            return false;
+        }
+        std::memcpy(returned + used, name.data(), name.size());
+        used += static_cast<DWORD>(name.size());
+        returned[used++] = '=';
+        std::memcpy(returned + used, value.data(), value.size());
+        used += static_cast<DWORD>(value.size());
+        returned[used++] = '\0';
+        return true;
+    });
+    std::memset(returned + used, 0, size - used > 2 ? 2 : size - used);
+    return cut ? size - 2 : used;
+}
+
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     DWORD error = NO_ERROR;
     // The flush form: the file's journalled changes are written into it now.

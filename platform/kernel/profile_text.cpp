@@ -301,6 +301,18 @@ void ProfileText::ListKeys(std::string_view section,
     }
 }
 
+void ProfileText::ListEntries(
+    std::string_view section,
+    const std::function<bool(std::string_view, std::string_view)>& entry) const {
+    for (uint32_t header : Occurrences(section)) {
+        uint32_t end = SectionEnd(header);
+        for (uint32_t i = header + 1; i < end; ++i) {
+            const Line& line = lines_[i];
+            if (line.kind == Kind::Key && !entry(Name(line), Value(line))) return;
+        }
+    }
+}
+
 void ProfileText::ListSections(const std::function<bool(std::string_view)>& name) const {
     std::unordered_set<std::string> seen;
     for (uint32_t header : sections_) {

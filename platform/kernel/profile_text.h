@@ -29,6 +29,9 @@ class ProfileText {
     void ListKeys(std::string_view section,
                   const std::function<bool(std::string_view)>& name) const;
     void ListSections(const std::function<bool(std::string_view)>& name) const;
+    // Every key line of a section, in file order, duplicates included.
+    void ListEntries(std::string_view section,
+                     const std::function<bool(std::string_view, std::string_view)>& entry) const;
 
     // Edits; each returns true when the text changed.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);

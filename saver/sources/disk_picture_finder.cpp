@@ -9,6 +9,7 @@
 #include "slideshow/settings.h"
 #include "sources/cdrom_drives.h"
 #include "sources/disk_catalog.h"
+#include "sources/text_set.h"
 
 int32_t lastPick = -1;
 int32_t previousPick = -1;
@@ -21,6 +22,7 @@ constexpr char kDefaultExtensions[] = "*.bmp;*.gif;*.dib;*.pcx;*.pcd";
 constexpr int kValueSize = 300;
 constexpr int kLabelSize = 260;
 constexpr int kKeyNamesSize = 30000;
+constexpr DWORD kSectionReadSize = 65536;
 constexpr int kSliceMs = 700;
 
 // The ten category folders of the maker's photo discs, in the order of cat1..cat10.
@@ -32,10 +34,63 @@ bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool InList(PictureDirectoryList& list, const char* path) {
-    for (PictureDirectory* entry = list.Head(); entry; entry = entry->next)
-        if (entry->path.HasText() && std::strcmp(entry->path.Text(), path) == 0) return true;
-    return false;
+// The number a profile value reads as (GetPrivateProfileInt's reading): blanks, an optional
+// minus sign, the decimal digits up to the first other character, in 32-bit arithmetic; an
+// empty value reads as the default 0.
+UINT ProfileNumber(const char* value) {
+    while (*value == ' ' || *value == '\t') ++value;
+    bool negative = *value == '-';
+    if (negative) ++value;
+    UINT number = 0;
+    for (; *value >= '0' && *value <= '9'; ++value) number = number * 10u + UINT(*value - '0');
+    return negative ? 0u - number : number;
+}
+
+// All lines of a catalog section ("name=value", each ended by a NUL), read into a global
+// memory block (`*block`, left locked) that grows until the whole section fits; null when
+// no block could be had at all.
+char* ReadCatalogSection(const char* section, HGLOBAL* block) {
+    DWORD size = kSectionReadSize;
+    char* lines = nullptr;
+    for (;;) {
+        HGLOBAL larger = GlobalAlloc(GMEM_MOVEABLE, size);
+        char* text = larger ? static_cast<char*>(GlobalLock(larger)) : nullptr;
+        if (!text) {
+            if (larger) GlobalFree(larger);
+            return lines;  // what the smaller block holds, if anything
+        }
+        if (*block) {
+            GlobalUnlock(*block);
+            GlobalFree(*block);
+        }
+        *block = larger;
+        lines = text;
+        if (GetPrivateProfileSection(section, lines, size, catalogFileName) < size - 2)
+            return lines;
+        if (size > 0x7FFFFFFF / 2) return lines;
+        size *= 2;
+    }
+}
+
+// Calls `use` with the name and value of each key of the section lines (split in place),
+// each name once (without regard to case) with the value of its first line, for as many
+// names as the list of key names would hold in kKeyNamesSize bytes.
+template <typename Use>
+void EachCatalogKey(char* lines, TextSet& seen, Use use) {
+    int32_t nameBytes = 0;
+    for (char* line = lines; *line; line += lstrlen(line) + 1) {
+        char* value = line;
+        while (*value && *value != '=') ++value;
+        if (*value) *value++ = '\0';
+        const char* name = line;
+        line = value;  // so that the step past it reaches the next line
+        if (!name[0] || seen.Contains(name)) continue;
+        int32_t length = lstrlen(name);
+        if (nameBytes + length + 2 > kKeyNamesSize) return;
+        nameBytes += length + 1;
+        if (!seen.Add(name)) return;  // out of memory: no longer sure which names came before
+        use(name, value);
+    }
 }
 
 }  // namespace
@@ -182,24 +237,27 @@ void DiskPictureFinder::LoadCatalog(const char* section) {
             break;
     }
 
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kKeyNamesSize);
-    char* names = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
-    if (names) {
-        GetPrivateProfileString(section, nullptr, "", names, kKeyNamesSize, catalogFileName);
+    // The whole section in one read, as "name=value" lines; only the names that the
+    // 30,000-byte list of key names would hold count, each name once, with the value of its
+    // first line (what GetPrivateProfileInt would read for it).
+    HGLOBAL block = nullptr;
+    char* lines = ReadCatalogSection(section, &block);
+    if (lines) {
+        TextSet seen(true);
         const char* root = rootPath.HasText() ? rootPath.Text() : "";
-        for (const char* name = names; *name; name += lstrlen(name) + 1) {
-            if (name[0] != '\\') continue;
+        EachCatalogKey(lines, seen, [&](const char* name, const char* text) {
+            if (name[0] != '\\') return;
             // A count that is not a number, 0 or negative ("-1": excluded with no count
             // known, then included again) lists no directory. A count is a 16-bit number of
             // pictures; larger ones are taken as the most one directory can be counted to.
-            int value = static_cast<int>(GetPrivateProfileInt(section, name, 0, catalogFileName));
-            if (value <= 0) continue;
+            int value = static_cast<int>(ProfileNumber(text));
+            if (value <= 0) return;
             int count = value > 32767 ? 32767 : value;
             char path[kValueSize];
             wsprintf(path, "%c%c", root[0], root[0] ? root[1] : '\0');
             lstrcpyn(path + lstrlen(path), name, kValueSize - lstrlen(path));
             directories.AddDirectory(path, static_cast<int16_t>(count));
-        }
+        });
         GlobalUnlock(block);
     }
     if (block) GlobalFree(block);
@@ -223,7 +281,7 @@ int16_t DiskPictureFinder::ScanSlice() {
         walker->GetPath(path);
     }
     while (walker && !ClockHasPassed(MillisecondClock(), deadline)) {
-        if (path.HasText() && !InList(directories, path.Text())) {
+        if (path.HasText() && !directories.Contains(path.Text())) {
             OwnedString unused;
             int16_t count = CountOrFindPicture(walker, -1, extensions.Text(), unused);
             if (count == -1) return 1;  // input arrived: resume on this directory next time

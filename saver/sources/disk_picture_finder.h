@@ -17,7 +17,7 @@ extern int32_t sequenceCounter;
 constexpr uint16_t kDefaultDiskCursor = 0x8000;
 
 class DiskPictureFinder final : public PictureFinder {
-public:
+  public:
     DiskPictureFinder();
     ~DiskPictureFinder() override;
     DiskPictureFinder(const DiskPictureFinder&) = delete;
@@ -38,7 +38,7 @@ public:
     PictureDirectoryList directories;
     DirSearch* walker = nullptr;
 
-private:
+  private:
     void ProbeCdromDrive(char letter);
     void ProbeDefaultDisk();
     void LoadCatalog(const char* section);

@@ -146,9 +146,16 @@ PictureDirectoryList::~PictureDirectoryList() {
     }
 }
 
-void PictureDirectoryList::AddDirectory(const char* path, int16_t count) {
+bool PictureDirectoryList::Contains(const char* path) const {
+    if (paths.Usable()) return paths.Contains(path);
+    // The set ran out of memory: the list itself still knows.
     for (PictureDirectory* entry = head; entry; entry = entry->next)
-        if (entry->path.HasText() && std::strcmp(entry->path.Text(), path) == 0) return;
+        if (entry->path.HasText() && std::strcmp(entry->path.Text(), path) == 0) return true;
+    return false;
+}
+
+void PictureDirectoryList::AddDirectory(const char* path, int16_t count) {
+    if (Contains(path)) return;
     PictureDirectory* entry = new (std::nothrow) PictureDirectory;
     if (!entry) return;
     entry->count = count;
@@ -156,6 +163,7 @@ void PictureDirectoryList::AddDirectory(const char* path, int16_t count) {
     entry->next = head;
     head = entry;
     total = -1;
+    if (entry->path.HasText()) paths.Add(entry->path.Text());
 }
 
 int32_t PictureDirectoryList::Total() {

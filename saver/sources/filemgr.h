@@ -7,11 +7,12 @@
 #include <win/windows.h>
 
 #include "host/owned_string.h"
+#include "sources/text_set.h"
 
 // One directory search, possibly based on another: a chain of them is the path from the
 // walk's root to the directory being looked at, each link remembering where it stands.
 class DirSearch {
-public:
+  public:
     explicit DirSearch(const char* szDir);
     explicit DirSearch(DirSearch* pBasedOn);
     ~DirSearch() = default;
@@ -26,7 +27,7 @@ public:
     DirSearch* BasedOn() const { return basedOn; }
     const _find_t& FindData() const { return findData; }
 
-private:
+  private:
     _find_t findData{};
     DirSearch* basedOn = nullptr;
     OwnedString dirPath;
@@ -49,17 +50,19 @@ struct PictureDirectory {
 };
 
 class PictureDirectoryList {
-public:
+  public:
     PictureDirectoryList() = default;
     ~PictureDirectoryList();
     PictureDirectoryList(const PictureDirectoryList&) = delete;
     PictureDirectoryList& operator=(const PictureDirectoryList&) = delete;
 
     void AddDirectory(const char* path, int16_t count);
+    bool Contains(const char* path) const;
     int32_t Total();
     PictureDirectory* Head() const { return head; }
 
-private:
+  private:
     PictureDirectory* head = nullptr;
     int32_t total = 0;
+    TextSet paths{false};  // every entry's path, so that a walk of 5,000 folders is not O(n^2)
 };

@@ -268,6 +268,10 @@ extern "C" {
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                       LPSTR returned, DWORD size, LPCSTR fileName);
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+// Every key line of a section in file order as "name=value" (names and values as the calls
+// above read them), each ended by a NUL, the list ended by an empty one. A list the buffer
+// cuts keeps the lines that fit whole and returns size - 2.
+DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR returned, DWORD size, LPCSTR fileName);
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
                                DWORD size);
@@ -275,6 +279,7 @@ UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 BOOL WINAPI WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 #define GetPrivateProfileString GetPrivateProfileStringA
 #define GetPrivateProfileInt GetPrivateProfileIntA
+#define GetPrivateProfileSection GetPrivateProfileSectionA
 #define WritePrivateProfileString WritePrivateProfileStringA
 #define GetProfileString GetProfileStringA
 #define GetProfileInt GetProfileIntA

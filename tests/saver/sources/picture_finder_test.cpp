@@ -1,5 +1,6 @@
 #include "sources/disk_picture_finder.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,6 +123,34 @@ TEST_F(PictureFinderTest, TheWholeExtensionsListOf299CharactersIsCounted) {
     ASSERT_EQ(finder->state, FinderReady);
     EXPECT_EQ(finder->DirectoryTotal(), 1u);
     EXPECT_NE(Catalog().find("\\PICS=1"), std::string::npos) << Catalog();
+}
+
+// The catalog is read as the key-name list and per-key reads would see it: each name once
+// (without regard to case) with its first value, numbers as GetPrivateProfileInt reads them,
+// and only the names that a 30,000-byte list of key names holds.
+TEST_F(PictureFinderTest, CatalogLoadReadsEachNameOnceWithinTheNameList) {
+    WriteCatalog("[C:\\]\nScanned=complete\n\\PICS=3\n\\pics=5\n\\Z=0\n\\Z=4\n\\N= 12 \n"
+                 "\\BIG=99999\n!\\X=5\nOther=9\n");
+    auto finder = Finder();
+    finder->ProbeNextSource();
+    EXPECT_EQ(finder->state, FinderReady);
+    std::set<std::string> paths;
+    for (PictureDirectory* d = finder->directories.Head(); d; d = d->next) paths.insert(d->path.Text());
+    EXPECT_EQ(paths, (std::set<std::string>{"C:\\PICS", "C:\\N", "C:\\BIG"}));
+    EXPECT_EQ(finder->DirectoryTotal(), 3u + 12u + 32767u);
+
+    // "Scanned" (8 bytes with its NUL), then names of 14 characters (15 bytes): 1,999 of them
+    // fit with the list's closing NUL.
+    std::string big = "[C:\\]\nScanned=complete\n";
+    char name[32];
+    for (int i = 0; i < 2500; ++i) {
+        std::snprintf(name, sizeof name, "\\%05dABCDEFGH=1\n", i);
+        big += name;
+    }
+    WriteCatalog(big);
+    finder = Finder();
+    finder->ProbeNextSource();
+    EXPECT_EQ(finder->DirectoryTotal(), 1999u);
 }
 
 TEST_F(PictureFinderTest, CategoryDiscCountsTwentyPerChosenFolder) {
