@@ -292,3 +292,37 @@ TEST(Profile, ManyKeysKeepTheirOrderAndValues) {
 }
 
 }  // namespace
+
+// The section read: every key line of every occurrence of the section, as "name=value" with
+// names and values trimmed as the other reads trim them; a buffer that cuts the list keeps
+// the lines that fit whole, ends it with the empty line and returns size - 2.
+TEST(Profile, SectionReadListsEveryKeyLine) {
+    struct Case {
+        const char* text;
+        const char* section;
+        DWORD size;
+        DWORD result;
+        const char* shown;  // NULs as '|', up to the list's empty line
+    };
+    const Case cases[] = {
+        {"[A]\nk = v \n;note\nk=2\n[B]\nx=1\n[a]\nj=\n", "a", 64, 11, "k=v|k=2|j=|"},
+        {"[A]\nk=v\n", "B", 64, 0, ""},
+        {"", "A", 64, 0, ""},
+        {"[A]\nlong=12345\nk=v\n", "A", 16, 15, "long=12345|k=v|"},
+        {"[A]\nlong=12345\nk=v\n", "A", 15, 13, "long=12345|"},
+        {"[A]\nk=v\n", "A", 5, 4, "k=v|"},
+        {"[A]\nk=v\n", "A", 4, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        winhost::testing::TestMachine machine;
+        machine.WriteFile("drive_c/windows/test.ini", c.text);
+        std::string buffer(c.size + 8, '#');
+        EXPECT_EQ(GetPrivateProfileSection(c.section, buffer.data(), c.size, "test.ini"), c.result);
+        std::string shown;
+        for (const char* p = buffer.data(); *p; p += std::char_traits<char>::length(p) + 1)
+            shown.append(p).append("|");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(buffer.substr(c.size), std::string(8, '#'));  // nothing past the buffer
+    }
+}
