@@ -10,6 +10,7 @@
 // (the finder's membership test and AddDirectory for every folder).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,39 @@ std::vector<std::string> WalkedFolders() {
     return folders;
 }
 
+// The scan's own looking at the disk without its catalog writes: the walk with the count of
+// each folder it meets, as ScanSlice makes them, beside `find` in every round. "ratio" is
+// the best walk-and-count over the best find.
+void BM_WalkAndCountBesideFind(benchmark::State& state) {
+    Tree& tree = TheTree();
+    double best = 1e30, bestFind = 1e30;
+    for (auto _ : state) {
+        state.PauseTiming();
+        winhost::ResetMachine();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        long pictures = 0;
+        OwnedString path("C:\\TREE");
+        for (DirSearch* walker = NextDirectory(nullptr, path); walker;
+             walker = NextDirectory(walker, path)) {
+            OwnedString unused;
+            pictures += CountOrFindPicture(walker, -1, kPatterns, unused);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        const long listed = FindPictures(tree.host);
+        auto t2 = std::chrono::steady_clock::now();
+        if (pictures != tree.pictures || listed != tree.pictures) {
+            state.SkipWithError("the walk and find did not see every picture");
+            break;
+        }
+        best = std::min(best, Ms(t1 - t0));
+        bestFind = std::min(bestFind, Ms(t2 - t1));
+    }
+    state.counters["walk_count_ms"] = best;
+    state.counters["find_ms"] = bestFind;
+    state.counters["ratio"] = bestFind > 0 ? best / bestFind : 0;
+}
+
 void BM_WalkOnly(benchmark::State& state) {
     TheTree();
     size_t folders = 0;
@@ -198,19 +232,14 @@ void BM_CatalogWritesOnly(benchmark::State& state) {
     state.counters["keys"] = static_cast<double>(folders.size());
 }
 
-// The scan asks whether each folder is listed already, then adds it: both go through the
-// whole list.
+// The scan asks whether each folder is listed already, then adds it.
 void BM_DirectoryListOnly(benchmark::State& state) {
     TheTree();
     std::vector<std::string> folders = WalkedFolders();
     for (auto _ : state) {
         PictureDirectoryList list;
-        for (const std::string& folder : folders) {
-            bool listed = false;
-            for (PictureDirectory* entry = list.Head(); entry && !listed; entry = entry->next)
-                listed = std::strcmp(entry->path.Text(), folder.c_str()) == 0;
-            if (!listed) list.AddDirectory(folder.c_str(), kPerFolder);
-        }
+        for (const std::string& folder : folders)
+            if (!list.Contains(folder.c_str())) list.AddDirectory(folder.c_str(), kPerFolder);
         benchmark::DoNotOptimize(list.Total());
     }
     state.counters["folders"] = static_cast<double>(folders.size());
@@ -219,6 +248,7 @@ void BM_DirectoryListOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ScanBesideFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkAndCountBesideFind)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogWritesOnly)->Unit(benchmark::kMillisecond);

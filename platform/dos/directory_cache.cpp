@@ -108,7 +108,12 @@ const DirEntry* Listing::Find(std::string_view component) const {
 std::shared_ptr<const Listing> ListFolder(const std::filesystem::path& folder) {
     const std::string key = folder.string();
     struct stat st;
-    if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    if (stat(key.c_str(), &st) != 0) return nullptr;
+    return ListFolder(key, st);
+}
+
+std::shared_ptr<const Listing> ListFolder(const std::string& key, const struct stat& st) {
+    if (!S_ISDIR(st.st_mode)) return nullptr;
     FolderStamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
     Cache& cache = TheCache();
     {

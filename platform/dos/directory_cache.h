@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <ctime>
+
+#include <sys/stat.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +38,8 @@ struct Listing {
 
 // The listing of a host folder; nullptr when it is not a readable folder.
 std::shared_ptr<const Listing> ListFolder(const std::filesystem::path& folder);
+// The same, for a caller that has just taken the folder's stat (`info`, of `folder`).
+std::shared_ptr<const Listing> ListFolder(const std::string& folder, const struct stat& info);
 
 // Forgets every listing (machine reset).
 void ForgetListings();

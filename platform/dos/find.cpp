@@ -15,14 +15,18 @@
 // A folder lists as: its label (root, volume-label bit), "." and ".." (all folders but the
 // root), then its entries sorted by 8.3 name. Hidden entries (host names starting with
 // ".") are never returned, nor are links that lead outside the drive.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +56,8 @@ struct Folder {
     std::string host;
     std::filesystem::path root;
     std::shared_ptr<const Listing> listing;
+    dev_t device = 0;  // the folder that was listed
+    ino_t inode = 0;
 };
 
 struct Slot {
@@ -82,16 +88,20 @@ ResetHook forgetSearches([] {
 // The key of a folder's entry in the table, its listing brought up to date.
 uint32_t KeyFor(Folder folder) {
     FolderTable& t = Folders();
-    auto shared = std::make_shared<const Folder>(std::move(folder));
     std::lock_guard lock(t.mutex);
-    auto it = t.byHost.find(shared->host);
+    auto it = t.byHost.find(folder.host);
     if (it != t.byHost.end()) {
         Slot& slot = t.slots[it->second % kFolderSlots];
         if (slot.key == it->second) {
-            slot.folder = shared;
+            // The same folder searched again (each pattern of a count): keep its entry.
+            const Folder& held = *slot.folder;
+            if (held.listing != folder.listing || held.drive != folder.drive ||
+                held.isRoot != folder.isRoot || held.root != folder.root)
+                slot.folder = std::make_shared<const Folder>(std::move(folder));
             return slot.key;
         }
     }
+    auto shared = std::make_shared<const Folder>(std::move(folder));
     uint32_t key = t.nextKey++;
     if (t.nextKey == 0) t.nextKey = 1;
     Slot& slot = t.slots[key % kFolderSlots];
@@ -107,6 +117,137 @@ std::shared_ptr<const Folder> FolderFor(uint32_t key) {
     std::lock_guard lock(t.mutex);
     const Slot& slot = t.slots[key % kFolderSlots];
     return slot.key == key ? slot.folder : nullptr;
+}
+
+// Folders that find-first resolved, so that the count's find-first of each pattern in one
+// folder looks at the folder once instead of at every component of its path. An entry is
+// used again only while the folder's device, inode, change and modification times are
+// what they were, and only for paths whose every component was found under its own name on
+// a drive that is a host folder: no new entry beside a component can change what such a
+// path names, and a component renamed, removed or pointed elsewhere changes the stat.
+struct KnownFolder {
+    std::string host;
+    std::filesystem::path root;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{}, changed{};
+};
+
+struct KnownFolders {
+    std::mutex mutex;
+    std::unordered_map<std::string, KnownFolder> byPath;
+};
+
+constexpr size_t kKnownFolders = 4096;
+
+KnownFolders& Known() {
+    static KnownFolders* known = new KnownFolders;
+    return *known;
+}
+
+bool SameStamp(const KnownFolder& k, const struct stat& st) {
+    return k.device == st.st_dev && k.inode == st.st_ino &&
+           k.modified.tv_sec == st.st_mtim.tv_sec && k.modified.tv_nsec == st.st_mtim.tv_nsec &&
+           k.changed.tv_sec == st.st_ctim.tv_sec && k.changed.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+std::string KnownKey(int drive, const std::vector<std::string>& components) {
+    std::string key(1, static_cast<char>('A' + drive));
+    for (const std::string& c : components) key.append(1, '\\').append(c);
+    return key;
+}
+
+bool HostFolderDrive(int drive) {
+    const DriveConfig* config = FindDrive(drive);
+    return config && config->image.empty() && !config->hostPath.empty();
+}
+
+// The folder a path named before, if it still is that folder; `info` gets its stat.
+std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat* info) {
+    KnownFolders& k = Known();
+    KnownFolder known;
+    {
+        std::lock_guard lock(k.mutex);
+        auto it = k.byPath.find(key);
+        if (it == k.byPath.end()) return std::nullopt;
+        known = it->second;
+    }
+    if (!HostFolderDrive(drive)) return std::nullopt;
+    if (stat(known.host.c_str(), info) != 0 || !SameStamp(known, *info)) return std::nullopt;
+    return known;
+}
+
+void Remember(int drive, const std::vector<std::string>& components, const std::string& key,
+              const ResolvedPath& folder, const struct stat& info) {
+    if (!HostFolderDrive(drive)) return;
+    std::filesystem::path own = folder.root;
+    for (const std::string& c : components) own /= c;
+    if (own != folder.host) return;  // some component was found under another spelling
+    KnownFolders& k = Known();
+    std::lock_guard lock(k.mutex);
+    if (k.byPath.size() >= kKnownFolders) k.byPath.clear();
+    k.byPath[key] = KnownFolder{folder.host.string(), folder.root,  info.st_dev,
+                                info.st_ino,          info.st_mtim, info.st_ctim};
+}
+
+// The last few folders stepped through, held open, so that the stat of each entry handed
+// out looks up one name in its folder instead of walking the whole host path again. Held by
+// device and inode: the very folder that was listed.
+struct OpenFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int fd = -1;
+    uint64_t used = 0;  // when it was last used: the least recent one is closed for a new one
+};
+
+struct OpenFolders {
+    std::mutex mutex;
+    std::array<OpenFolder, 8> open;
+    uint64_t clock = 0;
+};
+
+OpenFolders& Open() {
+    static OpenFolders* open = new OpenFolders;
+    return *open;
+}
+
+ResetHook forgetFolders([] {
+    {
+        KnownFolders& k = Known();
+        std::lock_guard lock(k.mutex);
+        k.byPath.clear();
+    }
+    OpenFolders& o = Open();
+    std::lock_guard lock(o.mutex);
+    for (OpenFolder& f : o.open) {
+        if (f.fd >= 0) ::close(f.fd);
+        f = OpenFolder{};
+    }
+});
+
+// The stat of an entry of the folder (following a link), as it is now.
+bool StatEntry(const Folder& folder, const std::string& name, struct stat* st) {
+    OpenFolders& o = Open();
+    std::lock_guard lock(o.mutex);
+    for (OpenFolder& f : o.open) {
+        if (f.fd >= 0 && f.device == folder.device && f.inode == folder.inode) {
+            f.used = ++o.clock;
+            return fstatat(f.fd, name.c_str(), st, 0) == 0;
+        }
+    }
+    int fd = ::open(folder.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat self;
+    if (fd < 0 || fstat(fd, &self) != 0 || self.st_dev != folder.device ||
+        self.st_ino != folder.inode) {
+        if (fd >= 0) ::close(fd);
+        return false;  // the folder listed is no longer there: nor is its entry
+    }
+    OpenFolder* slot = &o.open[0];
+    for (OpenFolder& f : o.open)
+        if (f.used < slot->used) slot = &f;
+    if (slot->fd >= 0) ::close(slot->fd);
+    *slot = OpenFolder{folder.device, folder.inode, fd, ++o.clock};
+    return fstatat(fd, name.c_str(), st, 0) == 0;
 }
 
 void Put32(char* p, uint32_t v) {
@@ -204,12 +345,12 @@ unsigned Continue(_find_t* record) {
         if (e.hidden) continue;
         if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
         if (!MatchesFieldForm(pattern, e.shortName)) continue;
-        std::string host = folder->host + "/" + e.hostName;
-        if (e.isLink && !LinkStaysInside(host, folder->root)) continue;
-        // The entry's own facts are read afresh: a file written in place since the listing
-        // was made has its new size and time (and one removed since is passed over).
+        if (e.isLink && !LinkStaysInside(folder->host + "/" + e.hostName, folder->root)) continue;
+        // The entry's own facts are read afresh as it is handed out: a file written in place
+        // since the listing was made has its new size and time (and one removed since is
+        // passed over). The listing gives only its name and whether it is a folder.
         struct stat st;
-        if (stat(host.c_str(), &st) != 0) continue;
+        if (!StatEntry(*folder, e.hostName, &st)) continue;
         FillFromStat(record, st, e.isDirectory);
         SetName(record, e.shortName);
         return 0;
@@ -230,21 +371,29 @@ unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* reco
     int drive;
     std::vector<std::string> components;
     if (!SplitWindowsPath(folderPart, &drive, &components)) return kPathNotFound;
-    DWORD error = 0;
-    auto folder = ResolveComponents(drive, components, &error);
-    if (!folder) return error == 21 ? 21 : kPathNotFound;
-    if (!folder->exists || !folder->isDirectory) return kPathNotFound;
+    const std::string key = KnownKey(drive, components);
+    struct stat info;
+    auto known = Recall(drive, key, &info);
+    if (!known) {
+        DWORD error = 0;
+        auto folder = ResolveComponents(drive, components, &error);
+        if (!folder) return error == 21 ? 21 : kPathNotFound;
+        if (!folder->exists || !folder->isDirectory) return kPathNotFound;
+        if (stat(folder->host.c_str(), &info) != 0) return kPathNotFound;
+        Remember(drive, components, key, *folder, info);
+        known = KnownFolder{folder->host.string(), folder->root};
+    }
     if (pattern.empty()) return kNoMoreFiles;
 
-    auto listing = ListFolder(folder->host);
+    auto listing = ListFolder(known->host, info);
     if (!listing) return kPathNotFound;
     record->reserved[0] = static_cast<char>(drive + 1);
     std::string fields = FieldForm(pattern);
     std::memcpy(record->reserved + 1, fields.data(), 11);
     record->reserved[12] = static_cast<char>(attributes & 0xFF);
     Put32(record->reserved + 13, 0);
-    Put32(record->reserved + 17,
-          KeyFor(Folder{drive, components.empty(), folder->host.string(), folder->root, listing}));
+    Put32(record->reserved + 17, KeyFor(Folder{drive, components.empty(), known->host, known->root,
+                                               listing, info.st_dev, info.st_ino}));
     return Continue(record);
 }
 

@@ -148,6 +148,25 @@ TEST(DosFind, AFileWrittenInPlaceShowsItsNewSize) {
     EXPECT_EQ(+found.size, 5u);
 }
 
+// Each find-first looks at the folder the path names now: one renamed away and another
+// made in its place, or a folder found under another spelling until one of the very name
+// appears beside it.
+TEST(DosFind, AFolderReplacedBetweenSearchesIsTheNewOne) {
+    TestMachine machine;
+    machine.WriteFile("drive_c/A/OLD.TXT", "x");
+    machine.WriteFile("drive_c/Pics/LOWER.BMP", "x");
+    EXPECT_EQ(FindAll("C:\\A\\*.*", 0), Names{"OLD.TXT"});
+    EXPECT_EQ(FindAll("C:\\Pics\\*.BMP", 0), Names{"LOWER.BMP"});
+    EXPECT_EQ(FindAll("C:\\PICS\\*.BMP", 0), Names{"LOWER.BMP"});
+    std::filesystem::rename(machine.driveC() / "A", machine.driveC() / "B");
+    machine.WriteFile("drive_c/A/NEW.TXT", "x");
+    machine.WriteFile("drive_c/PICS/UPPER.BMP", "x");
+    EXPECT_EQ(FindAll("C:\\A\\*.*", 0), Names{"NEW.TXT"});
+    EXPECT_EQ(FindAll("C:\\B\\*.*", 0), Names{"OLD.TXT"});
+    EXPECT_EQ(FindAll("C:\\PICS\\*.BMP", 0), Names{"UPPER.BMP"});
+    EXPECT_EQ(FindAll("C:\\Pics\\*.BMP", 0), Names{"LOWER.BMP"});
+}
+
 TEST(DosFind, ListingOrderIsByEightThreeNameAndTheSameEveryTime) {
     TestMachine machine;
     for (const char* name : {"zeta.gif", "Alpha.bmp", "mid.pcx", "B.GIF", "a1.bmp"})
@@ -215,11 +234,12 @@ TEST_F(InterleavedSearch, ThreeDepthsEachInItsOwnRecord) {
         "C",           "C\\EMPTY.TXT", "ROOT.TXT"};
     Names viaRunTime, viaInterrupt;
     Walk("C:\\T", "", 1, viaRunTime, [](_find_t* record, const std::string* searchPattern) {
-        return (searchPattern ? _dos_findfirst(searchPattern->c_str(), _A_SUBDIR, record) : _dos_findnext(record)) ==
-               0;
+        return (searchPattern ? _dos_findfirst(searchPattern->c_str(), _A_SUBDIR, record)
+                              : _dos_findnext(record)) == 0;
     });
     Walk("C:\\T", "", 1, viaInterrupt, [](_find_t* record, const std::string* searchPattern) {
-        return dostest::DtaFind(record, searchPattern ? searchPattern->c_str() : nullptr, _A_SUBDIR);
+        return dostest::DtaFind(record, searchPattern ? searchPattern->c_str() : nullptr,
+                                _A_SUBDIR);
     });
     EXPECT_EQ(viaRunTime, tree);
     EXPECT_EQ(viaInterrupt, tree);  // depth 3 lists DEEP but does not enter it
