@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kSector = 2048;
 constexpr size_t kAttributeOffset = 0x0E02;
+constexpr int kMaxWidth = 768;  // the Base picture's stored width
 
 struct StoredImage {
     int width;
@@ -59,6 +60,16 @@ const ColourTables& Tables() {
 inline uint8_t Clip(int32_t fixed) {
     int32_t v = (fixed + 2048) >> 12;
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+inline uint8_t Red(const ColourTables& t, uint8_t y, uint8_t c2) {
+    return Clip(t.luma[y] + t.redFromC2[c2]);
+}
+inline uint8_t Green(const ColourTables& t, uint8_t y, uint8_t c1, uint8_t c2) {
+    return Clip(t.luma[y] + t.greenFromC1[c1] + t.greenFromC2[c2]);
+}
+inline uint8_t Blue(const ColourTables& t, uint8_t y, uint8_t c1) {
+    return Clip(t.luma[y] + t.blueFromC1[c1]);
 }
 
 // Chroma is stored at half size in both directions: the stored samples stand at even
@@ -203,15 +214,76 @@ RgbPicture DecodePicture(const uint8_t* data, size_t size, int resolution, int r
         const Placement place = Place(rotation, w, h, sy);
         ptrdiff_t to = place.rowStart;
         for (int sx = 0; sx < w; ++sx, to += place.columnStep) {
-            const int32_t l = t.luma[y[sx]];
             uint8_t* out = rgb + to * 3;
-            out[0] = Clip(l + t.redFromC2[v[sx]]);
-            out[1] = Clip(l + t.greenFromC1[u[sx]] + t.greenFromC2[v[sx]]);
-            out[2] = Clip(l + t.blueFromC1[u[sx]]);
+            out[0] = Red(t, y[sx], v[sx]);
+            out[1] = Green(t, y[sx], u[sx], v[sx]);
+            out[2] = Blue(t, y[sx], u[sx]);
             grey[to] = t.grey[y[sx]];
         }
     }
     return picture;
+}
+
+bool WriteUprightRows(const uint8_t* data, size_t size, int resolution, int rotation, bool grey,
+                      uint8_t* destination, size_t stride, bool (*afterRow)(void*), void* context) {
+    if (rotation != 0 && rotation != 2) return false;
+    const StoredImage image = Stored(resolution);
+    const int w = image.width, h = image.height;
+    const int halfWidth = w / 2, halfHeight = h / 2;
+    const size_t pairBytes = static_cast<size_t>(w) * 3;
+    int pairsPresent = 0;
+    while (pairsPresent < halfHeight) {
+        size_t at = image.offset + static_cast<size_t>(pairsPresent) * pairBytes;
+        if (at > size || size - at < pairBytes) break;
+        ++pairsPresent;
+    }
+    const int rowsPresent = pairsPresent * 2;
+    // Chroma below the last pair held reads as neutral, as in DecodePicture.
+    uint8_t neutral1[kMaxWidth / 2], neutral2[kMaxWidth / 2];
+    std::memset(neutral1, 156, sizeof neutral1);
+    std::memset(neutral2, 137, sizeof neutral2);
+    uint8_t u[kMaxWidth], v[kMaxWidth];
+    const ColourTables& t = Tables();
+    const uint8_t* pairs = data + image.offset;
+    for (int row = 0; row < h; ++row) {
+        // Upright, the bottom row is the stored bottom row, or the stored top one turned.
+        const int sy = rotation == 0 ? h - 1 - row : row;
+        if (sy < rowsPresent) {
+            const int hy = sy / 2;
+            const uint8_t* pair = pairs + static_cast<size_t>(hy) * pairBytes;
+            const bool odd = sy & 1;
+            const int below = std::min(hy + 1, halfHeight - 1);
+            const uint8_t* pairBelow = pairs + static_cast<size_t>(below) * pairBytes;
+            const bool held = below < pairsPresent;
+            UpsampleRow(pair + 2 * w, odd ? (held ? pairBelow + 2 * w : neutral1) : nullptr,
+                        halfWidth, u);
+            UpsampleRow(pair + 2 * w + halfWidth,
+                        odd ? (held ? pairBelow + 2 * w + halfWidth : neutral2) : nullptr,
+                        halfWidth, v);
+            const uint8_t* y = pair + static_cast<size_t>(odd) * w;
+            uint8_t* out = destination + static_cast<size_t>(row) * stride;
+            if (grey && rotation == 0) {
+                for (int sx = 0; sx < w; ++sx) out[sx] = t.grey[y[sx]];
+            } else if (grey) {
+                for (int sx = 0; sx < w; ++sx) out[w - 1 - sx] = t.grey[y[sx]];
+            } else if (rotation == 0) {
+                for (int sx = 0; sx < w; ++sx, out += 3) {
+                    out[0] = Blue(t, y[sx], u[sx]);
+                    out[1] = Green(t, y[sx], u[sx], v[sx]);
+                    out[2] = Red(t, y[sx], v[sx]);
+                }
+            } else {
+                out += static_cast<size_t>(w - 1) * 3;
+                for (int sx = 0; sx < w; ++sx, out -= 3) {
+                    out[0] = Blue(t, y[sx], u[sx]);
+                    out[1] = Green(t, y[sx], u[sx], v[sx]);
+                    out[2] = Red(t, y[sx], v[sx]);
+                }
+            }
+        }
+        if (afterRow && afterRow(context)) break;
+    }
+    return true;
 }
 
 }  // namespace pcd

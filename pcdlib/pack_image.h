@@ -26,13 +26,22 @@ int StoredHeight(int resolution);
 struct RgbPicture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb;     // width * height * 3: R, G, B
-    std::vector<uint8_t> luma;    // width * height: the brightness alone, for grey output
-    std::vector<uint8_t> present; // width * height: 1 where the pack held the pixel
+    std::vector<uint8_t> rgb;      // width * height * 3: R, G, B
+    std::vector<uint8_t> luma;     // width * height: the brightness alone, for grey output
+    std::vector<uint8_t> present;  // width * height: 1 where the pack held the pixel
 };
 
 // Decodes the picture at a resolution and turns it upright. A pack cut short gives the
 // rows it holds; the rest are marked absent.
 RgbPicture DecodePicture(const uint8_t* data, size_t size, int resolution, int rotation);
+
+// The same picture written in one pass straight into rows kept bottom row first, as
+// device-independent bitmaps keep them: B, G, R bytes, or the grey level alone. Only for
+// pictures whose stored rows stay rows once upright (rotation 0 or 2); false otherwise.
+// Rows the pack does not hold are left as the destination had them. `afterRow` is called
+// after each row of the destination (bottom first) and stops the writing when it returns
+// true.
+bool WriteUprightRows(const uint8_t* data, size_t size, int resolution, int rotation, bool grey,
+                      uint8_t* destination, size_t stride, bool (*afterRow)(void*), void* context);
 
 }  // namespace pcd

@@ -56,7 +56,18 @@ pcd::ColourReduction& Colours(OpenPack& pack) {
     return *pack.colours;
 }
 
-int BytesPerPixel(const OpenPack& pack) { return pack.kind == PCD_OUTPUT_RGB24 ? 3 : 1; }
+int BytesPerPixel(const OpenPack& pack) {
+    return pack.kind == PCD_OUTPUT_RGB24 ? 3 : 1;
+}
+
+bool AskAbort(void* context) {
+    const OpenPack* pack = static_cast<const OpenPack*>(context);
+    return pack->abort && pack->abort(0, 0) == 1;
+}
+
+// The bytes of the pack closed last, kept for the next one: a slide show opens one pack
+// after another, and fresh memory for each would be faulted in and cleared every time.
+std::vector<uint8_t> spareBytes;
 
 // Reads the first bytes of the pack through the platform's file calls.
 bool ReadPack(LPCSTR fileName, std::vector<uint8_t>& bytes) {
@@ -82,10 +93,14 @@ bool ReadPack(LPCSTR fileName, std::vector<uint8_t>& bytes) {
 
 uint16_t OrientationCode(int rotation) {
     switch (rotation) {
-        case 1: return PCD_ORIENT_PORTRAIT_TURN_LEFT;
-        case 2: return PCD_ORIENT_LANDSCAPE_UPSIDE_DOWN;
-        case 3: return PCD_ORIENT_PORTRAIT_TURN_RIGHT;
-        default: return PCD_ORIENT_LANDSCAPE;
+        case 1:
+            return PCD_ORIENT_PORTRAIT_TURN_LEFT;
+        case 2:
+            return PCD_ORIENT_LANDSCAPE_UPSIDE_DOWN;
+        case 3:
+            return PCD_ORIENT_PORTRAIT_TURN_RIGHT;
+        default:
+            return PCD_ORIENT_LANDSCAPE;
     }
 }
 
@@ -100,6 +115,7 @@ int16_t WINAPI PCDOPEN(LPCSTR fileName, uint16_t* image) {
     while (slot < kMaxOpenPacks && packs[slot]) ++slot;
     if (slot == kMaxOpenPacks) return PCD_ERR_TOO_MANY_OPEN;
     auto pack = std::make_unique<OpenPack>();
+    pack->bytes.swap(spareBytes);
     if (!ReadPack(fileName, pack->bytes)) return PCD_ERR_CANNOT_READ;
     pack->info = pcd::ReadPackInfo(pack->bytes.data(), pack->bytes.size());
     if (!pack->info.isImagePack) return PCD_ERR_NOT_A_PACK;
@@ -110,6 +126,7 @@ int16_t WINAPI PCDOPEN(LPCSTR fileName, uint16_t* image) {
 
 int16_t WINAPI PCDCLOSE(uint16_t image) {
     if (!Find(image)) return PCD_ERR_BAD_HANDLE;
+    packs[image - 1]->bytes.swap(spareBytes);
     packs[image - 1].reset();
     return PCD_OK;
 }
@@ -183,7 +200,8 @@ int16_t WINAPI PCDDESCRIBEBITMAP(uint16_t image, int16_t*, HGLOBAL* description)
     header.biSizeImage = static_cast<DWORD>(extent[2]) * extent[3] * BytesPerPixel(*pack);
     if (pack->kind == PCD_OUTPUT_GREY) {
         for (int i = 0; i < 256; ++i)
-            info->bmiColors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+            info->bmiColors[i] =
+                RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
         header.biClrUsed = 256;
     } else if (pack->kind == PCD_OUTPUT_PALETTE8) {
         const auto& palette = Colours(*pack).palette();
@@ -206,9 +224,20 @@ int16_t WINAPI PCDWRITEROWS(uint16_t image, int16_t, int16_t, BYTE* destination,
     OpenPack* pack = Find(image);
     if (!pack) return PCD_ERR_BAD_HANDLE;
     if (!destination) return PCD_ERR_BAD_ARGUMENT;
+    const int bytes = BytesPerPixel(*pack);
+    // True colour and grey of a picture whose rows stay rows: decoded in one pass straight
+    // into the caller's rows, with no picture in between.
+    if (pack->kind != PCD_OUTPUT_PALETTE8 &&
+        (pack->info.rotation == 0 || pack->info.rotation == 2)) {
+        if (stride < static_cast<DWORD>(pcd::StoredWidth(pack->resolution) * bytes))
+            return PCD_ERR_BAD_ARGUMENT;
+        pcd::WriteUprightRows(pack->bytes.data(), pack->bytes.size(), pack->resolution,
+                              pack->info.rotation, pack->kind == PCD_OUTPUT_GREY, destination,
+                              stride, AskAbort, pack);
+        return PCD_OK;
+    }
     const pcd::RgbPicture& picture = Picture(*pack);
     pcd::ColourReduction* colours = pack->kind == PCD_OUTPUT_PALETTE8 ? &Colours(*pack) : nullptr;
-    const int bytes = BytesPerPixel(*pack);
     if (stride < static_cast<DWORD>(picture.width * bytes)) return PCD_ERR_BAD_ARGUMENT;
 
     // Bottom row first, as device-independent bitmaps keep their rows. Pixels the pack did
@@ -226,8 +255,12 @@ int16_t WINAPI PCDWRITEROWS(uint16_t image, int16_t, int16_t, BYTE* destination,
                     out[x * 3 + 1] = rgb[1];
                     out[x * 3 + 2] = rgb[0];
                     break;
-                case PCD_OUTPUT_GREY: out[x] = picture.luma[at]; break;
-                default: out[x] = colours->IndexOf(rgb[0], rgb[1], rgb[2]); break;
+                case PCD_OUTPUT_GREY:
+                    out[x] = picture.luma[at];
+                    break;
+                default:
+                    out[x] = colours->IndexOf(rgb[0], rgb[1], rgb[2]);
+                    break;
             }
         }
         if (pack->abort && pack->abort(0, 0) == 1) break;

@@ -181,3 +181,54 @@ TEST(DecodePicture, ReadsPacksImageMagickWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows DecodePicture's picture gives when written bottom row first, as the library
+// wrote them from it: B, G, R or grey, pixels the pack did not hold left as they were.
+std::vector<uint8_t> RowsFromPicture(const pcd::RgbPicture& p, bool grey, uint8_t fill) {
+    const int bytes = grey ? 1 : 3;
+    std::vector<uint8_t> rows(static_cast<size_t>(p.width) * p.height * bytes, fill);
+    for (int row = 0; row < p.height; ++row)
+        for (int x = 0; x < p.width; ++x) {
+            size_t at = static_cast<size_t>(p.height - 1 - row) * p.width + x;
+            if (!p.present[at]) continue;
+            uint8_t* out = &rows[(static_cast<size_t>(row) * p.width + x) * bytes];
+            if (grey) {
+                out[0] = p.luma[at];
+            } else {
+                out[0] = p.rgb[at * 3 + 2];
+                out[1] = p.rgb[at * 3 + 1];
+                out[2] = p.rgb[at * 3];
+            }
+        }
+    return rows;
+}
+
+}  // namespace
+
+// The one-pass writer gives exactly the bytes of the picture it stands in for: upright or
+// upside down, true colour or grey, a whole pack or one cut in the middle of a row pair.
+TEST(WriteUprightRows, GivesThePixelsOfTheDecodedPicture) {
+    for (int rotation : {0, 2})
+        for (bool grey : {false, true})
+            for (size_t cut : {kPackSize, size_t(8192 + 17 * 192 * 3 + 100)}) {
+                SCOPED_TRACE(::testing::Message() << rotation << grey << cut);
+                PackBuilder pack(rotation);
+                pack.FillBase16([](int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13); },
+                                [](int x, int y) { return static_cast<uint8_t>(x * 29 + y * 3); },
+                                [](int x, int y) { return static_cast<uint8_t>(x * 5 + y * 31); });
+                pcd::RgbPicture picture =
+                    pcd::DecodePicture(pack.bytes.data(), cut, pcd::kBase16, rotation);
+                std::vector<uint8_t> expected = RowsFromPicture(picture, grey, 0xA5);
+                std::vector<uint8_t> rows(expected.size(), 0xA5);
+                ASSERT_TRUE(pcd::WriteUprightRows(pack.bytes.data(), cut, pcd::kBase16, rotation,
+                                                  grey, rows.data(), 192 * (grey ? 1 : 3), nullptr,
+                                                  nullptr));
+                EXPECT_TRUE(rows == expected);
+            }
+    PackBuilder portrait(1);
+    uint8_t row[192 * 3];
+    EXPECT_FALSE(pcd::WriteUprightRows(portrait.bytes.data(), kPackSize, pcd::kBase16, 1, false,
+                                       row, sizeof row, nullptr, nullptr));
+}
