@@ -1,8 +1,8 @@
 // The GIF decoder and the slide's GIF loader. The file is read through a buffered stream on
-// a duplicate of the slide's handle; the image's LZW codes are decoded with an output stack,
-// one row of colour indices at a time, and each finished row is written into the bottom-up
-// bitmap (in interlaced order when the image says so) before the input queue is asked
-// whether the user wants the saver to stop.
+// a duplicate of the slide's handle; the image's LZW codes are decoded into a window of
+// colour indices, each string copied from where it was last written, and each finished row is
+// written into the bottom-up bitmap (in interlaced order when the image says so) before the input
+// queue is asked whether the user wants the saver to stop.
 #include "imaging/gif_decoder.h"
 
 #include <algorithm>
@@ -19,12 +19,27 @@ constexpr int kLzwTableSize = 4096;
 constexpr int kLargestCodeSize = 12;
 constexpr size_t kStreamBufferSize = 4096;
 
-// The 16 KB LZW work area: the output stack and the code table.
+// The LZW work area: the code table (each code's string as its prefix code and last byte)
+// and, for each code, its length and where in the output it was last written, so that a
+// string still in the output window is copied from there rather than rebuilt byte by byte.
 struct LzwWork {
-    BYTE stack[kLzwTableSize + 4];
-    BYTE suffix[kLzwTableSize];
+    uint64_t position[kLzwTableSize];  // a count of bytes output since the image began
+    uint16_t length[kLzwTableSize];
     uint16_t prefix[kLzwTableSize];
+    BYTE suffix[kLzwTableSize];
 };
+
+// The decoded indices go into a window that holds the row being filled and the bytes before
+// it, up to kHistory of them: strings are copied out of it, or written backwards straight
+// into place when they have left it. A string never needs more than kLzwTableSize bytes.
+constexpr uint32_t kHistory = 32768;
+// Strings up to this long are copied as one block of this size (the bytes past the string
+// are written over later).
+constexpr uint32_t kShortString = 16;
+
+uint32_t WindowSize(int32_t width) {
+    return static_cast<uint32_t>(width) + 2 * kHistory + kLzwTableSize + kShortString;
+}
 
 // Codes come packed least-significant bit first in data sub-blocks of 1 to 255 bytes; a
 // sub-block of length 0 ends the data.
@@ -119,7 +134,7 @@ void WriteRow(const RowWriter& w, int32_t r, const BYTE* row, int32_t k) {
 
 // Decodes the image data that follow the descriptor into the rows of `writer`. Whatever
 // ends it (the end code, bad data, the end of the file, input) leaves the rows written.
-void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* rowBuffer, LzwWork& work) {
+void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* window, LzwWork& work) {
     int minimumCodeSize = _getc(stream);
     if (minimumCodeSize < 2 || minimumCodeSize > 9) return;
 
@@ -129,22 +144,60 @@ void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* rowBuffer, LzwWor
     int nextFree = firstFree;
     int codeSize = minimumCodeSize + 1;
     int limit = 1 << codeSize;
+    for (int code = 0; code < clearCode; ++code) work.length[code] = 1;
 
     CodeReader reader;
     reader.stream = stream;
 
-    const int32_t width = writer.width;
-    int32_t collected = 0;
+    const uint64_t width = static_cast<uint64_t>(writer.width);
+    const uint64_t windowSize = WindowSize(writer.width);
+    uint64_t base = 0;     // output count at window[0]
+    uint64_t written = 0;  // bytes output
+    uint64_t flushed = 0;  // bytes output that went out as rows
     int32_t rowNumber = 0;
-    int sp = 0;
     int previous = -1;  // none yet: data that begin without a clear code start as after one
-    int firstChar = 0;
+    uint64_t previousStart = 0;
+
+    // Writes the string of `code` (defined, or a root) at the end of the output; returns
+    // where it starts in the window.
+    auto emit = [&](int code) -> BYTE* {
+        const uint32_t length = work.length[code];
+        if (written - base + std::max(length + 1, kShortString) > windowSize) {
+            // Keep the bytes not yet gone out as a row, and as much history as the window
+            // allows beyond them.
+            uint64_t keepFrom = std::min(flushed, written > kHistory ? written - kHistory : 0);
+            std::memmove(window, window + (keepFrom - base), written - keepFrom);
+            base = keepFrom;
+        }
+        BYTE* out = window + (written - base);
+        if (code < clearCode) {
+            out[0] = static_cast<BYTE>(code);
+        } else if (work.position[code] >= base) {
+            const BYTE* from = window + (work.position[code] - base);
+            if (length <= kShortString) {
+                BYTE block[kShortString];  // read whole before written: the two may overlap
+                std::memcpy(block, from, kShortString);
+                std::memcpy(out, block, kShortString);
+            } else {
+                std::memcpy(out, from, length);
+            }
+        } else {
+            BYTE* p = out + length;
+            while (code >= firstFree) {
+                *--p = work.suffix[code];
+                code = work.prefix[code];
+            }
+            *--p = static_cast<BYTE>(code);
+        }
+        return out;
+    };
 
     for (;;) {
         int code = ReadCode(reader, codeSize);
         if (code < 0) return;
         if (code == endCode) break;
 
+        uint64_t start = written;
         if (code == clearCode || previous < 0) {
             if (code == clearCode) {
                 codeSize = minimumCodeSize + 1;
@@ -157,55 +210,56 @@ void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* rowBuffer, LzwWor
                 if (code == endCode) break;
             }
             if (code >= nextFree) return;
-            work.stack[sp++] = static_cast<BYTE>(code);
+            emit(code);
+            written += work.length[code];
             previous = code;
-            firstChar = code;
         } else {
-            int incoming = code;
             // A code beyond the one being defined names nothing: the data are bad.
             if (code > nextFree) return;
             if (code == nextFree) {
-                work.stack[sp++] = static_cast<BYTE>(firstChar);
-                code = previous;
+                // The previous string and its own first byte.
+                BYTE* out = emit(previous);
+                const uint32_t length = work.length[previous];
+                out[length] = out[0];
+                written += length + 1;
+            } else {
+                emit(code);
+                work.position[code] = start;
+                written += work.length[code];
             }
-            while (code >= firstFree) {
-                work.stack[sp++] = work.suffix[code];
-                code = work.prefix[code];
-            }
-            work.stack[sp++] = static_cast<BYTE>(code);
-            firstChar = code;
             if (nextFree < kLzwTableSize) {
-                work.suffix[nextFree] = static_cast<BYTE>(code);
+                // The previous string followed by this one's first byte: just written, in
+                // one piece.
                 work.prefix[nextFree] = static_cast<uint16_t>(previous);
+                work.suffix[nextFree] = window[start - base];
+                work.length[nextFree] = static_cast<uint16_t>(work.length[previous] + 1);
+                work.position[nextFree] = previousStart;
                 ++nextFree;
             }
-            previous = incoming;
+            previous = code;
             if (nextFree >= limit && codeSize < kLargestCodeSize) {
                 limit <<= 1;
                 ++codeSize;
             }
         }
+        previousStart = start;
 
-        // The stack holds the code's pixels last first.
-        while (sp > 0) {
-            int32_t n = std::min<int32_t>(sp, width - collected);
-            BYTE* out = rowBuffer + collected;
-            for (int32_t i = 0; i < n; ++i) out[i] = work.stack[--sp];
-            collected += n;
-            if (collected == width) {
-                if (rowNumber < writer.height) {
-                    WriteRow(writer, rowNumber, rowBuffer, width);
-                    ++rowNumber;
-                }
-                inputPending = NewInput();
-                if (inputPending != 0) return;
-                collected = 0;
+        while (written - flushed >= width) {
+            if (rowNumber < writer.height) {
+                WriteRow(writer, rowNumber, window + (flushed - base), writer.width);
+                ++rowNumber;
             }
+            flushed += width;
+            inputPending = NewInput();
+            if (inputPending != 0) return;
         }
+        if (rowNumber == writer.height) return;  // every row is in: the rest can change none
     }
 
     // The end code: a partly filled row is written too.
-    if (collected > 0) WriteRow(writer, rowNumber, rowBuffer, collected);
+    if (written > flushed)
+        WriteRow(writer, rowNumber, window + (flushed - base),
+                 static_cast<int32_t>(written - flushed));
 }
 
 uint16_t Little16(const BYTE* p) {
@@ -298,9 +352,10 @@ HGLOBAL DecodeImage(CRTFILE* stream, const BYTE* descriptor, const BYTE* colourT
         header->bmiColors[i].rgbReserved = 0;
     }
 
-    // The work areas: one row of indices, sized from the image, and the LZW tables.
-    BYTE* rowBuffer =
-        static_cast<BYTE*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, static_cast<UINT>(width)));
+    // The work areas: the window of decoded indices, sized from the image, and the LZW
+    // tables.
+    BYTE* rowBuffer = static_cast<BYTE*>(
+        LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, static_cast<UINT>(WindowSize(width))));
     LzwWork* work = static_cast<LzwWork*>(LocalAlloc(LMEM_FIXED, sizeof(LzwWork)));
     HGLOBAL block = nullptr;
     if (rowBuffer != nullptr && work != nullptr) {
