@@ -2,6 +2,8 @@
 // own readers see them, and GIFs built byte by byte show the edge cases.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <array>
 #include <cstring>
 
@@ -140,8 +142,8 @@ std::vector<uint8_t> Pattern(int width, int height, int colours) {
 }
 
 // Every GIF layout ImageMagick, Pillow and netpbm write: 87a and 89a, interlaced or not,
-// 2 to 256 colours, odd widths and one wider than 2049 pixels. Each is compared with Pillow
-// and with netpbm's reader.
+// 2 to 256 colours, odd widths, one wider than 2049 pixels and two large ones. Each is
+// compared with Pillow and with netpbm's reader.
 TEST(DecodeGif, MatchesPillowAndNetpbmOnFilesOtherToolsWrote) {
     PictureMachine machine;
     WriteTestPattern(machine.HostPath("base.png"), 67, 45);
@@ -171,6 +173,15 @@ TEST(DecodeGif, MatchesPillowAndNetpbmOnFilesOtherToolsWrote) {
                              "2>/dev/null > " + out(("pbm" + n + ".gif").c_str())});
     }
     cases.push_back({"wide.gif", "/usr/bin/convert " + wide + " -colors 200 " + out("wide.gif")});
+    // Pictures of hundreds of kilobytes of indices, whose strings are made long after the
+    // output they stand for was written: smooth (long strings) and photo-like.
+    cases.push_back(
+        {"smooth.gif",
+         "/usr/bin/convert -size 700x500 gradient:navy-orange -colors 16 " + out("smooth.gif")});
+    cases.push_back({"plasma.gif",
+                     "/usr/bin/convert -size 640x480 -seed 3 plasma:fractal "
+                     "-colors 256 " +
+                         out("plasma.gif")});
     bool saw87a = false;
     bool saw89a = false;
     bool sawInterlaced = false;
@@ -397,6 +408,80 @@ TEST(DecodeGif, PartialPicturesKeepTheirRows) {
             EXPECT_EQ(got[row * width + width - 1], row < c.rowsKept ? 5 : 0) << "row " << row;
         }
     }
+}
+
+// A real LZW encoder (longest match, a clear code only when the table is full), so that
+// codes stand for long strings defined long before they are used.
+std::vector<uint8_t> CompressingLzw(const std::vector<uint8_t>& indices, int minimumCodeSize) {
+    std::vector<uint8_t> out;
+    uint32_t buffer = 0;
+    int bits = 0;
+    const int clear = 1 << minimumCodeSize;
+    int codeSize = minimumCodeSize + 1;
+    auto put = [&](int code) {
+        buffer |= uint32_t(code) << bits;
+        bits += codeSize;
+        while (bits >= 8) {
+            out.push_back(uint8_t(buffer));
+            buffer >>= 8;
+            bits -= 8;
+        }
+    };
+    std::map<std::pair<int, uint8_t>, int> table;
+    int nextFree = clear + 2;
+    put(clear);
+    int current = -1;
+    for (uint8_t index : indices) {
+        if (current < 0) {
+            current = index;
+            continue;
+        }
+        auto it = table.find({current, index});
+        if (it != table.end()) {
+            current = it->second;
+            continue;
+        }
+        put(current);
+        if (nextFree < 4096) {
+            table[{current, index}] = nextFree++;
+            // The decoder widens its codes once it has defined the code that needs them.
+            if (nextFree - 1 == (1 << codeSize) && codeSize < 12) ++codeSize;
+        } else {
+            put(clear);
+            table.clear();
+            nextFree = clear + 2;
+            codeSize = minimumCodeSize + 1;
+        }
+        current = index;
+    }
+    if (current >= 0) put(current);
+    put(clear + 1);
+    if (bits > 0) out.push_back(uint8_t(buffer));
+    return out;
+}
+
+// Strings defined at the start and used again after tens of kilobytes of other output: they
+// must come out as they were written, however far back that was.
+TEST(DecodeGif, StringsDefinedLongBeforeTheirUse) {
+    PictureMachine machine;
+    std::vector<uint8_t> indices;
+    auto varied = [&] {
+        for (int i = 0; i < 3000; ++i) indices.push_back(uint8_t((i * 7 + i / 13) % 251));
+    };
+    varied();
+    indices.insert(indices.end(), 90000, 3);  // a few hundred codes of ever longer runs
+    varied();
+    for (int i = 0; i < 400; ++i) indices.push_back(uint8_t(i % 5));
+    indices.insert(indices.end(), 200 - indices.size() % 200, 9);
+    GifFile gif;
+    gif.tableBits = 7;
+    GifImage image{200, int(indices.size() / 200), indices};
+    image.data = SubBlocks(CompressingLzw(indices, 8));
+    gif.images.push_back(image);
+    machine.Write("far.gif", gif.Bytes());
+    auto slide = machine.Load("far.gif");
+    ASSERT_EQ(slide->state, SlideReady);
+    EXPECT_TRUE(SlideIndices(*slide) == indices);
 }
 
 // A code past the one being defined names no string; the decode stops there instead of
