@@ -2,7 +2,7 @@
 // until the catalog reads "complete", over a generated tree of 100,000 pictures in 5,000
 // folders (with WINHOST_BENCH_SMALL: 1,000 in 50), side by side in the same iteration with
 // `find` printing the same picture files of the same host folder. Counters: the
-// milliseconds of each per iteration and "ratio", scan over find.
+// milliseconds of each per iteration and "ratio", the best scan over the best find.
 //
 // Where the time goes is measured piece by piece on the same tree: the walk alone
 // (NextDirectory), the counting alone (CountOrFindPicture of every folder), the catalog
@@ -107,7 +107,7 @@ void RemoveCatalog() {
 
 void BM_ScanBesideFind(benchmark::State& state) {
     Tree& tree = TheTree();
-    double scanMs = 0, findMs = 0;
+    double scanMs = 0, findMs = 0, bestScan = 1e30, bestFind = 1e30;
     long slices = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,6 +133,8 @@ void BM_ScanBesideFind(benchmark::State& state) {
         }
         scanMs += Ms(t1 - t0);
         findMs += Ms(t2 - t1);
+        bestScan = std::min(bestScan, Ms(t1 - t0));
+        bestFind = std::min(bestFind, Ms(t2 - t1));
     }
     state.counters["pictures"] = static_cast<double>(tree.pictures);
     state.counters["folders"] = static_cast<double>(tree.folders);
@@ -140,7 +142,7 @@ void BM_ScanBesideFind(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(slices), benchmark::Counter::kAvgIterations);
     state.counters["scan_ms"] = benchmark::Counter(scanMs, benchmark::Counter::kAvgIterations);
     state.counters["find_ms"] = benchmark::Counter(findMs, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = findMs > 0 ? scanMs / findMs : 0;
+    state.counters["ratio"] = bestFind > 0 && bestFind < 1e30 ? bestScan / bestFind : 0;
 }
 
 // Every folder of the walk, in walk order.
@@ -156,13 +158,19 @@ std::vector<std::string> WalkedFolders() {
 // The scan's own looking at the disk without its catalog writes: the walk with the count of
 // each folder it meets, as ScanSlice makes them, beside `find` in every round. "ratio" is
 // the best walk-and-count over the best find.
+// With Arg(1), the same disk walked and counted again in the same process: every folder was
+// listed before and has not changed.
 void BM_WalkAndCountBesideFind(benchmark::State& state) {
     Tree& tree = TheTree();
+    const bool again = state.range(0) == 1;
     double best = 1e30, bestFind = 1e30;
+    winhost::ResetMachine();
     for (auto _ : state) {
-        state.PauseTiming();
-        winhost::ResetMachine();
-        state.ResumeTiming();
+        if (!again) {
+            state.PauseTiming();
+            winhost::ResetMachine();
+            state.ResumeTiming();
+        }
         auto t0 = std::chrono::steady_clock::now();
         long pictures = 0;
         OwnedString path("C:\\TREE");
@@ -248,7 +256,7 @@ void BM_DirectoryListOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ScanBesideFind)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkAndCountBesideFind)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkAndCountBesideFind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogWritesOnly)->Unit(benchmark::kMillisecond);

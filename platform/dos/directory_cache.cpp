@@ -86,23 +86,22 @@ std::shared_ptr<const Listing> ReadFolder(const std::string& folder, time_t modi
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.shortName < b.shortName; });
     listing->entries = std::move(entries);
-    listing->byName.reserve(listing->entries.size() * 2);
-    for (size_t i = 0; i < listing->entries.size(); ++i) {
-        const DirEntry& e = listing->entries[i];
-        listing->byName.emplace(e.shortName, i);
-    }
-    // Host names second: an 8.3 name of one entry wins over the long name of another that
-    // reads the same (they cannot otherwise clash, aliases being distinct).
-    for (size_t i = 0; i < listing->entries.size(); ++i)
-        listing->byName.emplace(UpperAscii(listing->entries[i].hostName), i);
     return listing;
 }
 
 }  // namespace
 
 const DirEntry* Listing::Find(std::string_view component) const {
-    auto it = byName.find(UpperAscii(component));
-    return it == byName.end() ? nullptr : &entries[it->second];
+    std::call_once(indexed_, [this] {
+        byName_.reserve(entries.size() * 2);
+        for (size_t i = 0; i < entries.size(); ++i) byName_.emplace(entries[i].shortName, i);
+        // Host names second: an 8.3 name of one entry wins over the long name of another
+        // that reads the same (they cannot otherwise clash, aliases being distinct).
+        for (size_t i = 0; i < entries.size(); ++i)
+            byName_.emplace(UpperAscii(entries[i].hostName), i);
+    });
+    auto it = byName_.find(UpperAscii(component));
+    return it == byName_.end() ? nullptr : &entries[it->second];
 }
 
 std::shared_ptr<const Listing> ListFolder(const std::filesystem::path& folder) {

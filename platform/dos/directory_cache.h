@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,11 +30,15 @@ struct DirEntry {
 struct Listing {
     std::vector<DirEntry> entries;  // sorted by shortName
     time_t modified = 0;            // the folder's modification time when it was listed
-    // Upper-case host name and short name -> index into entries.
-    std::unordered_map<std::string, size_t> byName;
 
     // The entry a DOS name component stands for (the upper-case host name or the 8.3 name).
     const DirEntry* Find(std::string_view component) const;
+
+  private:
+    // Upper-case host name and short name -> index into entries; made on the first Find, as
+    // a walk or a count of the folder never needs it.
+    mutable std::once_flag indexed_;
+    mutable std::unordered_map<std::string, size_t> byName_;
 };
 
 // The listing of a host folder; nullptr when it is not a readable folder.

@@ -138,7 +138,7 @@ struct KnownFolders {
     std::unordered_map<std::string, KnownFolder> byPath;
 };
 
-constexpr size_t kKnownFolders = 4096;
+constexpr size_t kKnownFolders = 16384;
 
 KnownFolders& Known() {
     static KnownFolders* known = new KnownFolders;
