@@ -31,12 +31,26 @@ std::vector<Entry> Everything(const ProfileText& text, size_t limit) {
     });
     std::vector<Entry> entries;
     for (const std::string& section : sections) {
+        const size_t first = entries.size();
         text.ListKeys(section, [&](std::string_view key) {
             std::string_view value;
             Check(text.Find(section, key, &value));  // every listed key is found
             entries.push_back({section, std::string(key), std::string(value)});
             return entries.size() < limit;
         });
+        // The section's lines give each listed key, in the same order, its first line's
+        // value being the one Find gives.
+        size_t next = first;
+        text.ListEntries(section, [&](std::string_view key, std::string_view value) {
+            if (next == entries.size()) return false;
+            if (key.empty()) return true;
+            for (size_t i = first; i < next; ++i)
+                if (ProfileText::SameName(entries[i].key, key)) return true;
+            Check(ProfileText::SameName(entries[next].key, key) && entries[next].value == value);
+            ++next;
+            return true;
+        });
+        Check(next == entries.size());
     }
     return entries;
 }
