@@ -28,6 +28,13 @@ StoredImage Stored(int resolution) {
     }
 }
 
+// The row pairs a pack of `size` bytes holds whole: Y(2k), Y(2k+1), C1(k), C2(k) each.
+int PairsHeld(const StoredImage& image, size_t size) {
+    const size_t pairBytes = static_cast<size_t>(image.width) * 3;
+    if (size < image.offset) return 0;
+    return static_cast<int>(std::min<size_t>((size - image.offset) / pairBytes, image.height / 2));
+}
+
 // Luma and chroma to RGB in fixed point (1/4096): the pack's YCC coefficients, with the
 // result clipped at 255 so that whites stay bright and mid-tones true.
 struct ColourTables {
@@ -167,13 +174,7 @@ RgbPicture DecodePicture(const uint8_t* data, size_t size, int resolution, int r
     const int halfWidth = w / 2, halfHeight = h / 2;
     const size_t pairBytes = static_cast<size_t>(w) * 3;
 
-    // The row pairs the pack holds: Y(2k), Y(2k+1), C1(k), C2(k) each.
-    int pairsPresent = 0;
-    while (pairsPresent < halfHeight) {
-        size_t at = image.offset + static_cast<size_t>(pairsPresent) * pairBytes;
-        if (at > size || size - at < pairBytes) break;
-        ++pairsPresent;
-    }
+    const int pairsPresent = PairsHeld(image, size);
     // Chroma of the pairs the pack does not hold reads as neutral, where the last pair held
     // is averaged with the next one.
     std::vector<uint8_t> c1(static_cast<size_t>(halfWidth) * halfHeight, 156);
@@ -231,12 +232,7 @@ bool WriteUprightRows(const uint8_t* data, size_t size, int resolution, int rota
     const int w = image.width, h = image.height;
     const int halfWidth = w / 2, halfHeight = h / 2;
     const size_t pairBytes = static_cast<size_t>(w) * 3;
-    int pairsPresent = 0;
-    while (pairsPresent < halfHeight) {
-        size_t at = image.offset + static_cast<size_t>(pairsPresent) * pairBytes;
-        if (at > size || size - at < pairBytes) break;
-        ++pairsPresent;
-    }
+    const int pairsPresent = PairsHeld(image, size);
     const int rowsPresent = pairsPresent * 2;
     // Chroma below the last pair held reads as neutral, as in DecodePicture.
     uint8_t neutral1[kMaxWidth / 2], neutral2[kMaxWidth / 2];

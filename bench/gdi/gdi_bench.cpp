@@ -31,45 +31,57 @@ void Megapixels(benchmark::State& state, int64_t pixelsPerIteration) {
         double(state.iterations()) * pixelsPerIteration / 1e6, benchmark::Counter::kIsRate);
 }
 
-// colourUse: DIB_PAL_COLORS through a realised 254-entry palette, as the saver draws, or
-// DIB_RGB_COLORS, each colour matched against the system palette.
-void StretchDIBits8Bit(benchmark::State& state, UINT colourUse) {
-    const int width = Small() ? 256 : 1024, height = Small() ? 192 : 768;
-    winhost::testing::TestMachine machine{PaletteScreen(width, height)};
-    HDC dc = GetDC(nullptr);
-    std::mt19937 random(1);
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * 4);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-    *header =
-        BITMAPINFOHEADER{40, width, height, 1, 8, BI_RGB, DWORD(width * height), 0, 0, 256, 0};
-    std::vector<uint8_t> logBlock(sizeof(LOGPALETTE) + 254 * sizeof(PALETTEENTRY));
-    auto* log = reinterpret_cast<LOGPALETTE*>(logBlock.data());
-    log->palVersion = 0x300;
-    log->palNumEntries = 254;
-    for (int i = 0; i < 256; ++i) {
-        uint8_t r = uint8_t(random()), g = uint8_t(random()), b = uint8_t(random());
-        if (colourUse == DIB_RGB_COLORS) {
-            RGBQUAD* q = reinterpret_cast<RGBQUAD*>(info.data() + 40) + i;
-            *q = RGBQUAD{b, g, r, 0};
-        } else {
-            reinterpret_cast<WORD*>(info.data() + 40)[i] = WORD(i < 254 ? i : 0);
+// An 8-bit picture of random pixels on a palette screen of its size. colourUse:
+// DIB_PAL_COLORS through a realised 254-entry palette, as the saver draws, or DIB_RGB_COLORS,
+// each colour matched against the system palette.
+struct PaletteDraw {
+    winhost::testing::TestMachine machine;
+    HDC dc;
+    HPALETTE palette;
+    std::vector<uint8_t> info = std::vector<uint8_t>(sizeof(BITMAPINFOHEADER) + 256 * 4);
+    std::vector<uint8_t> bits;
+    int width, height;
+    UINT colourUse;
+
+    PaletteDraw(int w, int h, UINT use, unsigned seed)
+        : machine(PaletteScreen(w, h)), width(w), height(h), colourUse(use) {
+        dc = GetDC(nullptr);
+        std::mt19937 random(seed);
+        auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+        *header = BITMAPINFOHEADER{40, w, h, 1, 8, BI_RGB, DWORD(w * h), 0, 0, 256, 0};
+        std::vector<uint8_t> logBlock(sizeof(LOGPALETTE) + 254 * sizeof(PALETTEENTRY));
+        auto* log = reinterpret_cast<LOGPALETTE*>(logBlock.data());
+        log->palVersion = 0x300;
+        log->palNumEntries = 254;
+        for (int i = 0; i < 256; ++i) {
+            uint8_t r = uint8_t(random()), g = uint8_t(random()), b = uint8_t(random());
+            if (use == DIB_RGB_COLORS)
+                reinterpret_cast<RGBQUAD*>(info.data() + 40)[i] = RGBQUAD{b, g, r, 0};
+            else
+                reinterpret_cast<WORD*>(info.data() + 40)[i] = WORD(i < 254 ? i : 0);
+            if (i < 254) log->palPalEntry[i] = PALETTEENTRY{r, g, b, PC_RESERVED};
         }
-        if (i < 254) log->palPalEntry[i] = PALETTEENTRY{r, g, b, PC_RESERVED};
+        SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
+        palette = CreatePalette(log);
+        SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+        bits.resize(size_t(w) * h);
+        for (uint8_t& p : bits) p = uint8_t(random());
     }
-    SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
-    HPALETTE palette = CreatePalette(log);
-    SelectPalette(dc, palette, FALSE);
-    RealizePalette(dc);
-    std::vector<uint8_t> bits(size_t(width) * height);
-    for (uint8_t& b : bits) b = uint8_t(random());
-    for (auto _ : state) {
-        int lines = StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, bits.data(),
-                                  reinterpret_cast<BITMAPINFO*>(info.data()), colourUse, SRCCOPY);
-        benchmark::DoNotOptimize(lines);
+    ~PaletteDraw() {
+        ReleaseDC(nullptr, dc);
+        DeleteObject(palette);
     }
-    Megapixels(state, int64_t(width) * height);
-    ReleaseDC(nullptr, dc);
-    DeleteObject(palette);
+    int Draw() {
+        return StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, bits.data(),
+                             reinterpret_cast<BITMAPINFO*>(info.data()), colourUse, SRCCOPY);
+    }
+};
+
+void StretchDIBits8Bit(benchmark::State& state, UINT colourUse) {
+    PaletteDraw draw(Small() ? 256 : 1024, Small() ? 192 : 768, colourUse, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(draw.Draw());
+    Megapixels(state, int64_t(draw.width) * draw.height);
 }
 
 void BM_StretchDIBits8BitPalColours(benchmark::State& state) {
@@ -83,46 +95,20 @@ void BM_StretchDIBits8BitRgbColours(benchmark::State& state) {
 // its rows into a frame of the same size, both timed in every round; "ratio" is the best
 // draw over the best copy.
 void UnscaledDraw(benchmark::State& state, UINT colourUse) {
-    const int width = Small() ? 320 : 1920, height = Small() ? 240 : 1080;
-    winhost::testing::TestMachine machine{PaletteScreen(width, height)};
-    HDC dc = GetDC(nullptr);
-    std::mt19937 random(3);
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * 4);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-    *header =
-        BITMAPINFOHEADER{40, width, height, 1, 8, BI_RGB, DWORD(width * height), 0, 0, 256, 0};
-    std::vector<uint8_t> logBlock(sizeof(LOGPALETTE) + 254 * sizeof(PALETTEENTRY));
-    auto* log = reinterpret_cast<LOGPALETTE*>(logBlock.data());
-    log->palVersion = 0x300;
-    log->palNumEntries = 254;
-    for (int i = 0; i < 256; ++i) {
-        uint8_t r = uint8_t(random()), g = uint8_t(random()), b = uint8_t(random());
-        if (colourUse == DIB_RGB_COLORS)
-            reinterpret_cast<RGBQUAD*>(info.data() + 40)[i] = RGBQUAD{b, g, r, 0};
-        else
-            reinterpret_cast<WORD*>(info.data() + 40)[i] = WORD(i < 254 ? i : 0);
-        if (i < 254) log->palPalEntry[i] = PALETTEENTRY{r, g, b, PC_RESERVED};
-    }
-    SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
-    HPALETTE palette = CreatePalette(log);
-    SelectPalette(dc, palette, FALSE);
-    RealizePalette(dc);
-    std::vector<uint8_t> bits(size_t(width) * height);
-    for (uint8_t& b : bits) b = uint8_t(random());
-    std::vector<uint8_t> frame(bits.size());
+    PaletteDraw draw(Small() ? 320 : 1920, Small() ? 240 : 1080, colourUse, 3);
+    const int width = draw.width, height = draw.height;
+    std::vector<uint8_t> frame(draw.bits.size());
     double bestDraw = 1e9, bestCopy = 1e9;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        int lines = StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, bits.data(),
-                                  reinterpret_cast<BITMAPINFO*>(info.data()), colourUse, SRCCOPY);
+        benchmark::DoNotOptimize(draw.Draw());
         auto t1 = std::chrono::steady_clock::now();
         for (int y = 0; y < height; ++y)
             std::memcpy(frame.data() + size_t(height - 1 - y) * width,
-                        bits.data() + size_t(y) * width, size_t(width));
+                        draw.bits.data() + size_t(y) * width, size_t(width));
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
         auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(lines);
         bestDraw = std::min(bestDraw, std::chrono::duration<double, std::milli>(t1 - t0).count());
         bestCopy = std::min(bestCopy, std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
@@ -130,8 +116,6 @@ void UnscaledDraw(benchmark::State& state, UINT colourUse) {
     state.counters["copy_ms"] = bestCopy;
     state.counters["ratio"] = bestCopy > 0 ? bestDraw / bestCopy : 0;
     Megapixels(state, int64_t(width) * height);
-    ReleaseDC(nullptr, dc);
-    DeleteObject(palette);
 }
 
 void BM_UnscaledDrawPalColours(benchmark::State& state) {

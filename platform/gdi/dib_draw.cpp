@@ -422,6 +422,8 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
     PixelSource source(h, bits, bitsSize, surface.indexed, &cache);
     const uint8_t* table = static_cast<const uint8_t*>(info) + h.tableOffset;
     LogicalPalette& palette = SelectedPalette(*context);
+    uint32_t tableRgb[256];
+    size_t tableColours = 0;
     for (size_t i = 0; i < h.colours; ++i) {
         if (r.colourUse == DIB_PAL_COLORS) {
             if (h.tableOffset + 2 * i + 2 > infoSize) break;
@@ -429,8 +431,16 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
         } else {
             if (h.tableOffset + h.entrySize * (i + 1) > infoSize) break;
             const uint8_t* q = table + h.entrySize * i;
-            source.lut[i] = source.FromRgb((uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0]);
+            tableRgb[tableColours++] = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
         }
+    }
+    if (tableColours && surface.indexed) {
+        // The whole table matched against the palette in one go.
+        uint8_t slots[256];
+        NearestSlots(tableRgb, slots, tableColours);
+        for (size_t i = 0; i < tableColours; ++i) source.lut[i] = slots[i];
+    } else {
+        for (size_t i = 0; i < tableColours; ++i) source.lut[i] = source.FromRgb(tableRgb[i]);
     }
 
     // The part of the destination that is visible.

@@ -10,7 +10,8 @@
 namespace winhost::gdi {
 namespace {
 
-void LookupBytesScalar(const uint8_t* in, const uint8_t* table, uint8_t* out, size_t count) {
+template <typename Pixel>
+void LookupScalar(const uint8_t* in, const Pixel* table, Pixel* out, size_t count) {
     size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         out[i] = table[in[i]];
@@ -70,18 +71,11 @@ void LookupBytes(const uint8_t* in, const uint8_t* table, uint8_t* out, size_t c
         return;
     }
 #endif
-    LookupBytesScalar(in, table, out, count);
+    LookupScalar(in, table, out, count);
 }
 
 void LookupColours(const uint8_t* in, const uint32_t* table, uint32_t* out, size_t count) {
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        out[i] = table[in[i]];
-        out[i + 1] = table[in[i + 1]];
-        out[i + 2] = table[in[i + 2]];
-        out[i + 3] = table[in[i + 3]];
-    }
-    for (; i < count; ++i) out[i] = table[in[i]];
+    LookupScalar(in, table, out, count);
 }
 
 }  // namespace winhost::gdi

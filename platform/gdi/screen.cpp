@@ -61,24 +61,36 @@ uint32_t StaticColour(int slot) {
 }
 
 uint8_t NearestSlot(uint32_t rgb) {
+    uint8_t slot;
+    NearestSlots(&rgb, &slot, 1);
+    return slot;
+}
+
+void NearestSlots(const uint32_t* rgb, uint8_t* slots, size_t count) {
     const ScreenState& screen = TheScreen();
-    int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    int best = 0;
-    long bestDistance = -1;
+    uint8_t usable[256];
+    int usableCount = 0;
     for (int slot = 0; slot < 256; ++slot) {
         SlotUse use = screen.use[slot];
-        if (use != SlotUse::Static && use != SlotUse::Shared) continue;
-        uint32_t c = screen.hardware[slot];
-        long dr = long((c >> 16) & 0xFF) - r, dg = long((c >> 8) & 0xFF) - g,
-             db = long(c & 0xFF) - b;
-        long distance = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = slot;
-            if (distance == 0) break;
-        }
+        if (use == SlotUse::Static || use == SlotUse::Shared) usable[usableCount++] = uint8_t(slot);
     }
-    return uint8_t(best);
+    for (size_t i = 0; i < count; ++i) {
+        int r = (rgb[i] >> 16) & 0xFF, g = (rgb[i] >> 8) & 0xFF, b = rgb[i] & 0xFF;
+        int best = 0;
+        long bestDistance = -1;
+        for (int k = 0; k < usableCount; ++k) {
+            uint32_t c = screen.hardware[usable[k]];
+            long dr = long((c >> 16) & 0xFF) - r, dg = long((c >> 8) & 0xFF) - g,
+                 db = long(c & 0xFF) - b;
+            long distance = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = usable[k];
+                if (distance == 0) break;
+            }
+        }
+        slots[i] = uint8_t(best);
+    }
 }
 
 uint32_t TrueColourPixel(uint32_t rgb) {

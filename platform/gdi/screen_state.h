@@ -41,6 +41,9 @@ uint32_t StaticColour(int slot);
 // The hardware slot nearest to an 0x00RRGGBB colour among the slots a drawing may use:
 // static, and realised without PC_RESERVED. Ties go to the lowest slot.
 uint8_t NearestSlot(uint32_t rgb);
+// The same for many colours at once (a picture's colour table): the slots a drawing may use
+// are gathered once.
+void NearestSlots(const uint32_t* rgb, uint8_t* slots, size_t count);
 
 // An 0x00RRGGBB colour as the screen stores it (16 bits per pixel loses the low bits).
 uint32_t TrueColourPixel(uint32_t rgb);

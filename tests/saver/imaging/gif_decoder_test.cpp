@@ -18,13 +18,13 @@ namespace {
 
 // LZW data that every decoder reads: each index is sent as its own root code, with a clear
 // code before the table would make the codes grow, so the code size never changes.
-std::vector<uint8_t> PlainLzw(const std::vector<uint8_t>& indices, int minimumCodeSize,
-                              bool endCode = true) {
+// Codes packed least-significant bit first, `codeSize` bits each.
+struct CodeWriter {
     std::vector<uint8_t> out;
     uint32_t buffer = 0;
     int bits = 0;
-    int codeSize = minimumCodeSize + 1;
-    auto put = [&](int code) {
+    int codeSize;
+    void operator()(int code) {
         buffer |= uint32_t(code) << bits;
         bits += codeSize;
         while (bits >= 8) {
@@ -32,7 +32,16 @@ std::vector<uint8_t> PlainLzw(const std::vector<uint8_t>& indices, int minimumCo
             buffer >>= 8;
             bits -= 8;
         }
-    };
+    }
+    std::vector<uint8_t> Bytes() {
+        if (bits > 0) out.push_back(uint8_t(buffer));
+        return out;
+    }
+};
+
+std::vector<uint8_t> PlainLzw(const std::vector<uint8_t>& indices, int minimumCodeSize,
+                              bool endCode = true) {
+    CodeWriter put{{}, 0, 0, minimumCodeSize + 1};
     int clear = 1 << minimumCodeSize;
     int run = 0;
     put(clear);
@@ -45,8 +54,7 @@ std::vector<uint8_t> PlainLzw(const std::vector<uint8_t>& indices, int minimumCo
         ++run;
     }
     if (endCode) put(clear + 1);
-    if (bits > 0) out.push_back(uint8_t(buffer));
-    return out;
+    return put.Bytes();
 }
 
 // Cuts data into sub-blocks of at most `size` bytes and ends them with a zero-length block.
@@ -413,20 +421,9 @@ TEST(DecodeGif, PartialPicturesKeepTheirRows) {
 // A real LZW encoder (longest match, a clear code only when the table is full), so that
 // codes stand for long strings defined long before they are used.
 std::vector<uint8_t> CompressingLzw(const std::vector<uint8_t>& indices, int minimumCodeSize) {
-    std::vector<uint8_t> out;
-    uint32_t buffer = 0;
-    int bits = 0;
     const int clear = 1 << minimumCodeSize;
-    int codeSize = minimumCodeSize + 1;
-    auto put = [&](int code) {
-        buffer |= uint32_t(code) << bits;
-        bits += codeSize;
-        while (bits >= 8) {
-            out.push_back(uint8_t(buffer));
-            buffer >>= 8;
-            bits -= 8;
-        }
-    };
+    CodeWriter put{{}, 0, 0, minimumCodeSize + 1};
+    int& codeSize = put.codeSize;
     std::map<std::pair<int, uint8_t>, int> table;
     int nextFree = clear + 2;
     put(clear);
@@ -456,8 +453,7 @@ std::vector<uint8_t> CompressingLzw(const std::vector<uint8_t>& indices, int min
     }
     if (current >= 0) put(current);
     put(clear + 1);
-    if (bits > 0) out.push_back(uint8_t(buffer));
-    return out;
+    return put.Bytes();
 }
 
 // Strings defined at the start and used again after tens of kilobytes of other output: they
