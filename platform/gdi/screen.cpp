@@ -60,10 +60,28 @@ uint32_t StaticColour(int slot) {
     return 0;
 }
 
+// The squared distance between a hardware colour and the colour (r, g, b).
+static long Distance(uint32_t c, int r, int g, int b) {
+    long dr = long((c >> 16) & 0xFF) - r, dg = long((c >> 8) & 0xFF) - g, db = long(c & 0xFF) - b;
+    return dr * dr + dg * dg + db * db;
+}
+
 uint8_t NearestSlot(uint32_t rgb) {
-    uint8_t slot;
-    NearestSlots(&rgb, &slot, 1);
-    return slot;
+    const ScreenState& screen = TheScreen();
+    int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    int best = 0;
+    long bestDistance = -1;
+    for (int slot = 0; slot < 256; ++slot) {
+        SlotUse use = screen.use[slot];
+        if (use != SlotUse::Static && use != SlotUse::Shared) continue;
+        long distance = Distance(screen.hardware[slot], r, g, b);
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = slot;
+            if (distance == 0) break;
+        }
+    }
+    return uint8_t(best);
 }
 
 void NearestSlots(const uint32_t* rgb, uint8_t* slots, size_t count) {
@@ -79,10 +97,7 @@ void NearestSlots(const uint32_t* rgb, uint8_t* slots, size_t count) {
         int best = 0;
         long bestDistance = -1;
         for (int k = 0; k < usableCount; ++k) {
-            uint32_t c = screen.hardware[usable[k]];
-            long dr = long((c >> 16) & 0xFF) - r, dg = long((c >> 8) & 0xFF) - g,
-                 db = long(c & 0xFF) - b;
-            long distance = dr * dr + dg * dg + db * db;
+            long distance = Distance(screen.hardware[usable[k]], r, g, b);
             if (bestDistance < 0 || distance < bestDistance) {
                 bestDistance = distance;
                 best = usable[k];
