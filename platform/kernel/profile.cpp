@@ -145,29 +145,31 @@ DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR returned, DWORD siz
     if (!section || size < 2) return 0;
     DWORD error = NO_ERROR;
     auto host = ProfileHostPath(fileName, &error);
-    ProfileState& state = State();
-    std::lock_guard lock(state.mutex);
-    struct stat info = {};
-    ProfileText* text = host ? Load(state, *host, &error, &info) : nullptr;
-    if (!text) {
+    DWORD used = 0;
+    bool cut = false;
+    bool read = host && ReadProfile(
+                            *host,
+                            [&](const ProfileText& text) {
+                                text.ListEntries(
+                                    section, [&](std::string_view name, std::string_view value) {
+                                        if (used + name.size() + value.size() + 3 > size) {
+                                            cut = true;
+                                            return false;
+                                        }
+                                        std::memcpy(returned + used, name.data(), name.size());
+                                        used += static_cast<DWORD>(name.size());
+                                        returned[used++] = '=';
+                                        std::memcpy(returned + used, value.data(), value.size());
+                                        used += static_cast<DWORD>(value.size());
+                                        returned[used++] = '\0';
+                                        return true;
+                                    });
+                            },
+                            &error);
+    if (!read) {
         SetLastError(error);
         return 0;
     }
-    DWORD used = 0;
-    bool cut = false;
-    text->ListEntries(section, [&](std::string_view name, std::string_view value) {
-        if (used + name.size() + value.size() + 3 > size) {
-            cut = true;
-            return false;
-        }
-        std::memcpy(returned + used, name.data(), name.size());
-        used += static_cast<DWORD>(name.size());
-        returned[used++] = '=';
-        std::memcpy(returned + used, value.data(), value.size());
-        used += static_cast<DWORD>(value.size());
-        returned[used++] = '\0';
-        return true;
-    });
     std::memset(returned + used, 0, size - used > 2 ? 2 : size - used);
     return cut ? size - 2 : used;
 }
