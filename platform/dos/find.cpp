@@ -139,16 +139,6 @@ void SetName(_find_t* record, const std::string& name) {
     std::memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
 }
 
-bool LinkStaysInside(const std::filesystem::path& host, const std::filesystem::path& root) {
-    char buffer[PATH_MAX];
-    if (!realpath(host.c_str(), buffer)) return false;
-    std::string real = buffer;
-    std::string realRoot = realpath(root.c_str(), buffer) ? buffer : root.string();
-    return real == realRoot || realRoot == "/" ||
-           (real.size() > realRoot.size() && real.compare(0, realRoot.size(), realRoot) == 0 &&
-            real[realRoot.size()] == '/');
-}
-
 // Goes on from the record's position to the next entry that the pattern and mask admit.
 unsigned Continue(_find_t* record) {
     if (record->reserved[0] == 0) return kNoMoreFiles;
@@ -205,7 +195,7 @@ unsigned Continue(_find_t* record) {
         if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
         if (!MatchesFieldForm(pattern, e.shortName)) continue;
         std::string host = folder->host + "/" + e.hostName;
-        if (e.isLink && !LinkStaysInside(host, folder->root)) continue;
+        if (e.isLink && !LinkStaysOnDrive(drive, host)) continue;
         // The entry's own facts are read afresh: a file written in place since the listing
         // was made has its new size and time (and one removed since is passed over).
         struct stat st;

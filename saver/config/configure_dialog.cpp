@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTextBufferSize = 500;
 constexpr int kFallbackPathSize = 200;  // at most 199 characters
-constexpr int kKeyNamesSize = 30000;
 constexpr char kControlIni[] = "control.ini";
 
 char* textBuffer = nullptr;
@@ -81,10 +80,10 @@ void FillDirectoryLists(HWND dialog) {
     SendDlgItemMessage(dialog, ID_INCLUDED, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(dialog, ID_EXCLUDED, LB_RESETCONTENT, 0, 0);
     if (!CurrentTitle().HasText()) return;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kKeyNamesSize);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, theSettings->CatalogKeyBytes);
     char* names = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
     if (names) {
-        GetPrivateProfileString(CurrentTitle().Text(), nullptr, "", names, kKeyNamesSize - 1, catalogFileName);
+        GetPrivateProfileString(CurrentTitle().Text(), nullptr, "", names, theSettings->CatalogKeyBytes - 1, catalogFileName);
         for (const char* name = names; *name; name += lstrlen(name) + 1) {
             if (name[0] == '\\')
                 SendDlgItemMessage(dialog, ID_INCLUDED, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));

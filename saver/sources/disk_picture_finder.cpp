@@ -20,7 +20,6 @@ constexpr char kControlIni[] = "control.ini";
 constexpr char kDefaultExtensions[] = "*.bmp;*.gif;*.dib;*.pcx;*.pcd";
 constexpr int kValueSize = 300;
 constexpr int kLabelSize = 260;
-constexpr int kKeyNamesSize = 30000;
 constexpr int kSliceMs = 700;
 
 // The ten category folders of the maker's photo discs, in the order of cat1..cat10.
@@ -182,10 +181,10 @@ void DiskPictureFinder::LoadCatalog(const char* section) {
             break;
     }
 
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kKeyNamesSize);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, theSettings->CatalogKeyBytes);
     char* names = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
     if (names) {
-        GetPrivateProfileString(section, nullptr, "", names, kKeyNamesSize, catalogFileName);
+        GetPrivateProfileString(section, nullptr, "", names, theSettings->CatalogKeyBytes, catalogFileName);
         const char* root = rootPath.HasText() ? rootPath.Text() : "";
         for (const char* name = names; *name; name += lstrlen(name) + 1) {
             if (name[0] != '\\') continue;
@@ -250,9 +249,16 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
     int32_t pick;
     if (theSettings->Random) {
         // The product is taken in 64 bits: with more than 65,538 pictures a 32-bit product
-        // would overflow and the draw would land nowhere.
+        // would overflow and the draw would land nowhere. One draw has 32,768 values, so
+        // above that many pictures two draws make one of 30 bits; otherwise pictures between
+        // the reachable ones would never be shown.
         do {
-            pick = static_cast<int32_t>(static_cast<int64_t>(total) * rand() / 32768);
+            if (total > 32768) {
+                int64_t wide = static_cast<int64_t>(rand()) << 15 | rand();
+                pick = static_cast<int32_t>(total * wide >> 30);
+            } else {
+                pick = static_cast<int32_t>(static_cast<int64_t>(total) * rand() / 32768);
+            }
         } while (total >= 3 && (pick == lastPick || pick == previousPick));
     } else {
         if (total <= 0) return false;
