@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -181,7 +182,10 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 std::unique_ptr<Desktop> MakeForeignWindowDesktop(unsigned long windowId) {
     auto desktop = std::make_unique<ForeignWindowDesktop>();
-    if (!desktop->Open(windowId)) return nullptr;
+    if (!desktop->Open(windowId)) {
+        std::fprintf(stderr, "winhost: %s\n", SDL_GetError());
+        return nullptr;
+    }
     return desktop;
 }
 

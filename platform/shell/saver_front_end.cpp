@@ -43,6 +43,26 @@ bool IsPreviewSwitch(const std::string& a) {
     return a == "/p" || a == "-p" || a == "/P" || a == "-P";
 }
 
+// 1 to 3600 in decimal digits; 0 for anything else.
+int Seconds(const std::string& text) {
+    if (text.empty() || text.size() > 4) return 0;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 3600 ? value : 0;
+}
+
+// The settings switched on by --NAME and off by --no-NAME.
+const char* FlagSwitchKey(const std::string& a) {
+    static const std::pair<const char*, const char*> kFlags[] = {
+        {"transitions", "Transitions"}, {"file-names", "ShowFileName"}, {"fit-to-screen", "FitToScreen"}};
+    for (const auto& [name, key] : kFlags)
+        if (a == std::string("--") + name || a == std::string("--no-") + name) return key;
+    return nullptr;
+}
+
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     return home && *home ? home : "/";
@@ -200,6 +220,16 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
         } else if (IsSwitch(a, "-window") || IsSwitch(a, "--window")) {
             line.ownWindow = true;
             line.preview = true;
+        } else if (IsSwitch(a, "--slide-time")) {
+            int seconds = hasNext ? Seconds(arguments[i + 1]) : 0;
+            if (seconds == 0) {
+                line.error = "--slide-time needs a number of seconds from 1 to 3600";
+                return line;
+            }
+            line.settings.emplace_back("SlideTime", std::to_string(seconds));
+            ++i;
+        } else if (const char* key = FlagSwitchKey(a)) {
+            line.settings.emplace_back(key, a.rfind("--no-", 0) == 0 ? "FALSE" : "TRUE");
         } else if (IsSwitch(a, "-install") || IsSwitch(a, "-fps") || IsSwitch(a, "-no-fps")) {
             // The daemon's common switches that mean nothing to this saver.
         } else if (IsSwitch(a, "-visual")) {
@@ -300,7 +330,7 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
         if (FolderProblem(pictures).empty()) folders.push_back(fs::canonical(pictures, ec));
     }
 
-    std::string section = frontEnd ? SectionOf(profile) : "";
+    std::string section = frontEnd || !line.settings.empty() ? SectionOf(profile) : "";
     if (!folders.empty()) {
         std::string problem;
         if (!AddPicturesDrive(config, folders, &problem)) {
@@ -315,6 +345,8 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
                             std::string(1, drive.letter) + ":\\", ProfileOverride::Always);
         }
     }
+    for (const auto& [key, value] : line.settings)
+        if (!section.empty()) SetProfileValue(kControlIni, section, key, value, ProfileOverride::Always);
     if (frontEnd && !section.empty()) {
         const bool opticalDrive = !config.cdromDrives.empty();
         for (int i = 0; i < profile.valueCount; ++i) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <winhost/program.h>
@@ -37,6 +38,9 @@ struct SaverCommandLine {
     std::optional<unsigned long> windowId;    // -window-id ID, or /p ID
     bool preview = false;                     // /p ID or -window: the show scaled
     bool ownWindow = false;                   // -window: a small window of its own
+    // Settings the line gives (--slide-time N, --transitions, --file-names, --fit-to-screen
+    // and their --no- forms), as keys of the saver's section and their values.
+    std::vector<std::pair<std::string, std::string>> settings;
     std::vector<std::string> programArguments;  // everything else, for the saver
     std::string error;                          // set when the line cannot be used
 };
