@@ -17,6 +17,8 @@ const winhost::SaverSettingValue kFrontEndValues[] = {
     {"LargestBitmapFile", "200000000"},
     // 5,000 folders of a photo library with names of some 40 characters each, many times over.
     {"CatalogKeyBytes", "4000000"},
+    // Photos copied into a catalogued folder appear without erasing the catalog.
+    {"RescanChangedFolders", "TRUE"},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

@@ -149,6 +149,7 @@ Settings::Settings() {
     // raises them. Never written back.
     LargestBitmapFile = ReadLimit("LargestBitmapFile", kDefaultLargestBitmapFile, work);
     CatalogKeyBytes = ReadLimit("CatalogKeyBytes", kDefaultCatalogKeyBytes, work);
+    RescanChangedFolders = ReadFlag("RescanChangedFolders", "FALSE", work);
 }
 
 Settings::~Settings() {

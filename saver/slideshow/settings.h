@@ -74,6 +74,9 @@ class Settings {
     // section's key names read at once ("LargestBitmapFile", "CatalogKeyBytes").
     int32_t LargestBitmapFile;
     int32_t CatalogKeyBytes;
+    // A complete catalog's tree is walked again for folders changed since it was written
+    // ("RescanChangedFolders", default off).
+    int16_t RescanChangedFolders;
 };
 
 extern Settings* theSettings;

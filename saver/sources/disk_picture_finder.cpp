@@ -31,10 +31,10 @@ bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool InList(PictureDirectoryList& list, const char* path) {
+PictureDirectory* Listed(PictureDirectoryList& list, const char* path) {
     for (PictureDirectory* entry = list.Head(); entry; entry = entry->next)
-        if (entry->path.HasText() && std::strcmp(entry->path.Text(), path) == 0) return true;
-    return false;
+        if (entry->path.HasText() && std::strcmp(entry->path.Text(), path) == 0) return entry;
+    return nullptr;
 }
 
 }  // namespace
@@ -203,7 +203,40 @@ void DiskPictureFinder::LoadCatalog(const char* section) {
     }
     if (block) GlobalFree(block);
 
+    // A front-end run walks a complete catalog's tree again, slice by slice, for folders
+    // changed since it was written; its pictures are shown meanwhile.
+    if (state == FinderReady && theSettings->RescanChangedFolders) {
+        char stamp[16];
+        GetPrivateProfileString(section, "ScannedTime", "", stamp, sizeof stamp, catalogFileName);
+        changedSince = static_cast<uint32_t>(DecimalToLong(stamp));
+        if (changedSince != 0) state = FinderScanning;
+    }
+
     if (state == FinderReady && directories.Total() == 0) state = FinderNoPictures;
+}
+
+// A folder's last change by its directory entry; the root has none and is counted again.
+bool DiskPictureFinder::ChangedSinceCatalog(const char* path) const {
+    if (lstrlen(path) <= 3) return true;
+    _find_t entry;
+    if (_dos_findfirst(path, _A_SUBDIR | _A_HIDDEN | _A_SYSTEM | _A_RDONLY, &entry) != 0)
+        return true;
+    uint32_t written = static_cast<uint32_t>(entry.wr_date) << 16 | entry.wr_time;
+    return written >= changedSince;
+}
+
+// The catalog's own time once the walk is complete: folders changed later are walked again.
+void DiskPictureFinder::StampCatalog() {
+    OFSTRUCT where;
+    HFILE file = OpenFile(catalogFileName, &where, OF_READ);
+    if (file == HFILE_ERROR) return;
+    unsigned date = 0, time = 0;
+    if (_dos_getftime(file, &date, &time) == 0) {
+        char stamp[16];
+        wsprintf(stamp, "%lu", static_cast<unsigned long>(date) << 16 | time);
+        WritePrivateProfileString(catalogSection.Text(), "ScannedTime", stamp, catalogFileName);
+    }
+    _lclose(file);
 }
 
 void DiskPictureFinder::StartScan() {
@@ -222,11 +255,20 @@ int16_t DiskPictureFinder::ScanSlice() {
         walker->GetPath(path);
     }
     while (walker && !ClockHasPassed(MillisecondClock(), deadline)) {
-        if (path.HasText() && !InList(directories, path.Text())) {
+        PictureDirectory* listed = path.HasText() ? Listed(directories, path.Text()) : nullptr;
+        if (path.HasText() &&
+            (!listed || (changedSince != 0 && ChangedSinceCatalog(path.Text())))) {
             OwnedString unused;
             int16_t count = CountOrFindPicture(walker, -1, extensions.Text(), unused);
             if (count == -1) return 1;  // input arrived: resume on this directory next time
-            if (count > 0) {
+            if (listed) {
+                // Counted again: the catalog and the list take the new count.
+                char value[8];
+                wsprintf(value, "%d", count);
+                WritePrivateProfileString(catalogSection.Text(), path.Text() + 2, value,
+                                          catalogFileName);
+                directories.SetCount(listed, count);
+            } else if (count > 0) {
                 char value[8];
                 wsprintf(value, "%d", count);
                 WritePrivateProfileString(catalogSection.Text(), path.Text() + 2, value,
@@ -238,6 +280,8 @@ int16_t DiskPictureFinder::ScanSlice() {
     }
     if (!walker) {
         WritePrivateProfileString(catalogSection.Text(), "Scanned", "complete", catalogFileName);
+        if (theSettings->RescanChangedFolders) StampCatalog();
+        changedSince = 0;
         state = FinderReady;
     }
     return 1;

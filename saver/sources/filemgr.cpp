@@ -158,6 +158,11 @@ void PictureDirectoryList::AddDirectory(const char* path, int16_t count) {
     total = -1;
 }
 
+void PictureDirectoryList::SetCount(PictureDirectory* entry, int16_t count) {
+    entry->count = count;
+    total = -1;
+}
+
 int32_t PictureDirectoryList::Total() {
     if (total == -1) {
         total = 0;

@@ -56,6 +56,8 @@ public:
     PictureDirectoryList& operator=(const PictureDirectoryList&) = delete;
 
     void AddDirectory(const char* path, int16_t count);
+    // A listed directory counted again.
+    void SetCount(PictureDirectory* entry, int16_t count);
     int32_t Total();
     PictureDirectory* Head() const { return head; }
 
