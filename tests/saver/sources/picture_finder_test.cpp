@@ -1,5 +1,6 @@
 #include "sources/disk_picture_finder.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,6 +235,35 @@ TEST_F(PictureFinderTest, RandomDrawNeverRepeatsTheLastTwo) {
         EXPECT_NE(drawn[i], drawn[i - 1]);
         EXPECT_NE(drawn[i], drawn[i - 2]);
     }
+}
+
+// One draw of the generator has 32,768 values: over 100,000 pictures it reached only every
+// third or so, and the others were never shown. Every number can be drawn now.
+TEST_F(PictureFinderTest, RandomDrawOverALargeLibraryReachesPicturesBetweenTheOldSteps) {
+    Options("Random=TRUE\n");
+    auto finder = Finder();
+    finder->state = FinderReady;
+    for (int i = 0; i < 5000; ++i) {
+        char path[16];
+        wsprintf(path, "C:\\D%d", i);
+        finder->directories.AddDirectory(path, 20);
+    }
+    const int32_t total = 100000;
+    std::vector<bool> reachableBefore(total, false);
+    for (int64_t r = 0; r < 32768; ++r) reachableBefore[total * r / 32768] = true;
+    srand(7);
+    int beyondTheOldSteps = 0;
+    int32_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        OwnedString name;
+        finder->NextPicture(name);  // the folders are not there: only the pick counts
+        ASSERT_GE(lastPick, 0);
+        ASSERT_LT(lastPick, total);
+        if (!reachableBefore[lastPick]) ++beyondTheOldSteps;
+        largest = std::max(largest, lastPick);
+    }
+    EXPECT_GT(beyondTheOldSteps, 1000);
+    EXPECT_GT(largest, 90000);
 }
 
 TEST_F(PictureFinderTest, VanishedPictureGivesNoFile) {
