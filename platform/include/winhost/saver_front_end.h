@@ -51,6 +51,9 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
 // when the text has none.
 std::string ImageDirectoryOf(std::string_view settingsText, std::string_view home);
 
+// The text without blanks, tabs and line ends around it.
+std::string TrimmedBlanks(std::string text);
+
 // A window id as the daemon and the other programs give it: decimal, or hex after "0x".
 std::optional<unsigned long> ParseWindowId(std::string_view text);
 
