@@ -90,6 +90,18 @@ control="$work/home/prefix/drive_c/windows/control.ini"
 for line in 'SlideTime=2' 'ShowFileName=TRUE' 'LastShownFile=P:\'; do
   grep -qiF "$line" "$control" 2> /dev/null || { echo "control.ini lacks $line:"; cat "$control"; fail=1; }
 done
+# The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
+# window, so each picture at half its size; it too ends on SIGTERM.
+env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" "${as_user[@]}" \
+  "$hack" -window --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
+preview=$!
+sleep 3
+import -window root "$work/preview.png" 2> /dev/null
+kill -TERM $preview; wait $preview
+status=$?
+[ $status -eq 0 ] || { echo "the preview ended with $status:"; cat "$work/home/preview.out"; fail=1; }
+/usr/bin/python3 "$here/check_preview.py" "$work/pictures.txt" "$work/preview.png" || fail=1
+
 find "$work/pictures" -printf '%P %s %T@\n' | sort > "$work/pictures.after"
 cmp -s "$work/pictures.before" "$work/pictures.after" || { echo "the image folder was changed"; fail=1; }
 [ $fail -eq 0 ] && echo "the daemon showed lumisca's pictures with their captions and ended it cleanly"
