@@ -264,8 +264,7 @@ std::optional<ResolvedPath> ResolveComponents(int drive, const std::vector<std::
         result.dosNames.push_back(dosName);
         result.isDirectory = isDirectory;
     }
-    if (sawLink &&
-        !StaysInside(result.host, result.exists, RealRoot(*root), *FindDrive(drive))) {
+    if (sawLink && !StaysInside(result.host, result.exists, RealRoot(*root), *FindDrive(drive))) {
         *error = kAccessDenied;
         return std::nullopt;
     }

@@ -24,7 +24,10 @@ std::string AnsiFromHostName(const std::string& name) {
     size_t n = name.size();
     for (size_t i = 0; i < n;) {
         unsigned char c = p[i];
-        int extra = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 0;
+        int extra = c >= 0xC2 && c < 0xE0   ? 1
+                    : c >= 0xE0 && c < 0xF0 ? 2
+                    : c >= 0xF0 && c < 0xF5 ? 3
+                                            : 0;
         if (extra > 0 && i + static_cast<size_t>(extra) < n) {
             uint32_t code = c & (0x3Fu >> extra);
             bool good = true;

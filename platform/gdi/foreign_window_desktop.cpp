@@ -26,7 +26,9 @@ constexpr uint64_t kFrameMs = 40;  // the show changes slowly; a frame each 40 m
 
 volatile std::sig_atomic_t endRequested = 0;
 
-void RequestEnd(int) { endRequested = 1; }
+void RequestEnd(int) {
+    endRequested = 1;
+}
 
 void CatchEndSignals() {
     struct sigaction action {};
@@ -57,7 +59,8 @@ class ForeignWindowDesktop : public Desktop {
         width_ = screen.width;
         height_ = screen.height;
         if (windowId != 0) {
-            window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(windowId)));
+            window_ =
+                SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(windowId)));
         } else {
             // A window of its own: a quarter of the screen, at least 320 pixels wide.
             int w = std::max(320, width_ / 2);
@@ -176,7 +179,9 @@ class ForeignWindowDesktop : public Desktop {
 };
 
 // X errors (a window id that names no window) are answers here, not the end of the program.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 

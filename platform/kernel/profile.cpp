@@ -100,8 +100,8 @@ extern "C" {
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                       LPSTR returned, DWORD size, LPCSTR fileName) {
     if (!returned || size == 0) return 0;
-    auto given = section && key ? FindProfileValue(fileName ? fileName : "", section, key)
-                                : std::nullopt;
+    auto given =
+        section && key ? FindProfileValue(fileName ? fileName : "", section, key) : std::nullopt;
     if (given && given->strength == ProfileOverride::Always)
         return CopyOut(given->value, returned, size);
     DWORD error = NO_ERROR;

@@ -30,8 +30,9 @@ int Seconds(const std::string& text) {
 
 // The settings switched on by --NAME and off by --no-NAME.
 const char* FlagSwitchKey(const std::string& a) {
-    static const std::pair<const char*, const char*> kFlags[] = {
-        {"transitions", "Transitions"}, {"file-names", "ShowFileName"}, {"fit-to-screen", "FitToScreen"}};
+    static const std::pair<const char*, const char*> kFlags[] = {{"transitions", "Transitions"},
+                                                                 {"file-names", "ShowFileName"},
+                                                                 {"fit-to-screen", "FitToScreen"}};
     for (const auto& [name, key] : kFlags)
         if (a == std::string("--") + name || a == std::string("--no-") + name) return key;
     return nullptr;
@@ -62,7 +63,8 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
         } else if (IsSwitch(a, "-root") || IsSwitch(a, "--root")) {
             line.root = true;
         } else if (IsSwitch(a, "-window-id") || IsSwitch(a, "--window-id") || IsPreviewSwitch(a)) {
-            std::optional<unsigned long> id = hasNext ? ParseWindowId(arguments[i + 1]) : std::nullopt;
+            std::optional<unsigned long> id =
+                hasNext ? ParseWindowId(arguments[i + 1]) : std::nullopt;
             if (!id) {
                 line.error = a + " needs a window id";
                 return line;
@@ -135,6 +137,5 @@ std::string ImageDirectoryOf(std::string_view text, std::string_view home) {
     }
     return found;
 }
-
 
 }  // namespace winhost

@@ -185,7 +185,8 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
     std::vector<std::string> named = line.pictureFolders;
     if (named.empty() && hack) {
         std::string home = HomeFolder();
-        std::string daemonFolder = ImageDirectoryOf(ReadFile(fs::path(home) / ".xscreensaver"), home);
+        std::string daemonFolder =
+            ImageDirectoryOf(ReadFile(fs::path(home) / ".xscreensaver"), home);
         if (!daemonFolder.empty()) named.push_back(daemonFolder);
     }
     std::vector<fs::path> folders;
@@ -221,7 +222,8 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
         }
     }
     for (const auto& [key, value] : line.settings)
-        if (!section.empty()) SetProfileValue(kControlIni, section, key, value, ProfileOverride::Always);
+        if (!section.empty())
+            SetProfileValue(kControlIni, section, key, value, ProfileOverride::Always);
     if (frontEnd && !section.empty()) {
         const bool opticalDrive = !config.cdromDrives.empty();
         for (int i = 0; i < profile.valueCount; ++i) {
@@ -235,8 +237,8 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
         // A window the size of a screen is the screen; a smaller one shows a whole screen
         // scaled down.
         int width = 0, height = 0;
-        if (window && ForeignWindowSize(*window, &width, &height) && width >= kSmallestScreenWidth &&
-            !line.preview) {
+        if (window && ForeignWindowSize(*window, &width, &height) &&
+            width >= kSmallestScreenWidth && !line.preview) {
             config.screen.width = width;
             config.screen.height = height;
         }

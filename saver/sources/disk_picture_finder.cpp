@@ -184,7 +184,8 @@ void DiskPictureFinder::LoadCatalog(const char* section) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, theSettings->CatalogKeyBytes);
     char* names = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
     if (names) {
-        GetPrivateProfileString(section, nullptr, "", names, theSettings->CatalogKeyBytes, catalogFileName);
+        GetPrivateProfileString(section, nullptr, "", names, theSettings->CatalogKeyBytes,
+                                catalogFileName);
         const char* root = rootPath.HasText() ? rootPath.Text() : "";
         for (const char* name = names; *name; name += lstrlen(name) + 1) {
             if (name[0] != '\\') continue;

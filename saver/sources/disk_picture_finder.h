@@ -17,7 +17,7 @@ extern int32_t sequenceCounter;
 constexpr uint16_t kDefaultDiskCursor = 0x8000;
 
 class DiskPictureFinder final : public PictureFinder {
-public:
+  public:
     DiskPictureFinder();
     ~DiskPictureFinder() override;
     DiskPictureFinder(const DiskPictureFinder&) = delete;
@@ -41,7 +41,7 @@ public:
     // date in the high word, time in the low word); 0 when the walk is a first scan.
     uint32_t changedSince = 0;
 
-private:
+  private:
     void ProbeCdromDrive(char letter);
     void ProbeDefaultDisk();
     void LoadCatalog(const char* section);

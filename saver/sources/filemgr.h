@@ -11,7 +11,7 @@
 // One directory search, possibly based on another: a chain of them is the path from the
 // walk's root to the directory being looked at, each link remembering where it stands.
 class DirSearch {
-public:
+  public:
     explicit DirSearch(const char* szDir);
     explicit DirSearch(DirSearch* pBasedOn);
     ~DirSearch() = default;
@@ -26,7 +26,7 @@ public:
     DirSearch* BasedOn() const { return basedOn; }
     const _find_t& FindData() const { return findData; }
 
-private:
+  private:
     _find_t findData{};
     DirSearch* basedOn = nullptr;
     OwnedString dirPath;
@@ -49,7 +49,7 @@ struct PictureDirectory {
 };
 
 class PictureDirectoryList {
-public:
+  public:
     PictureDirectoryList() = default;
     ~PictureDirectoryList();
     PictureDirectoryList(const PictureDirectoryList&) = delete;
@@ -61,7 +61,7 @@ public:
     int32_t Total();
     PictureDirectory* Head() const { return head; }
 
-private:
+  private:
     PictureDirectory* head = nullptr;
     int32_t total = 0;
 };

@@ -28,7 +28,9 @@ TEST(LongPathName, AliasesBecomeTheHostNames) {
         std::string given;
         std::string expected;
     } cases[] = {
-        {file, "C:\\Trip \xC9t\xE9 2024\\Blick \xFC" "ber den Hafen.bmp"},
+        {file,
+         "C:\\Trip \xC9t\xE9 2024\\Blick \xFC"
+         "ber den Hafen.bmp"},
         {folder, "C:\\Trip \xC9t\xE9 2024"},
         {"c:\\pics\\short.bmp", "C:\\PICS\\SHORT.BMP"},
         {"C:\\", "C:\\"},

@@ -21,9 +21,23 @@ TEST(SaverFrontEnd, CommandLines) {
         Arguments program;
         std::string error;
     } cases[] = {
-        {{"--pictures", "/a b", "--pictures=/c", "/s"}, {"/a b", "/c"}, false, 0, false, false, {"/s"}, ""},
+        {{"--pictures", "/a b", "--pictures=/c", "/s"},
+         {"/a b", "/c"},
+         false,
+         0,
+         false,
+         false,
+         {"/s"},
+         ""},
         // The daemon turns -root into --root and may add its own common switches.
-        {{"--file-names", "--root", "-install", "-visual", "default"}, {}, true, 0, false, false, {}, ""},
+        {{"--file-names", "--root", "-install", "-visual", "default"},
+         {},
+         true,
+         0,
+         false,
+         false,
+         {},
+         ""},
         {{"-window-id", "0x2a00007"}, {}, false, 0x2a00007, false, false, {}, ""},
         {{"/p", "1234"}, {}, false, 1234, true, false, {}, ""},
         {{"/p:0x10"}, {}, false, 16, true, false, {}, ""},
@@ -31,7 +45,13 @@ TEST(SaverFrontEnd, CommandLines) {
         {{"/c"}, {}, false, 0, false, false, {"/c"}, ""},
         {{"--pictures"}, {}, false, 0, false, false, {}, "--pictures needs a folder"},
         {{"-window-id", "12ab"}, {}, false, 0, false, false, {}, "-window-id needs a window id"},
-        {{"--slide-time", "0"}, {}, false, 0, false, false, {},
+        {{"--slide-time", "0"},
+         {},
+         false,
+         0,
+         false,
+         false,
+         {},
          "--slide-time needs a number of seconds from 1 to 3600"},
     };
     for (const Case& c : cases) {

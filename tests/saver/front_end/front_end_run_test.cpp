@@ -88,8 +88,8 @@ TEST_F(FrontEndRunTest, TheUsersFoldersAreShownCataloguedByShortNamesAndOnlyRead
     Options("Random=FALSE\nSlideTime=1\n");
     const std::string before = Listing(home);
 
-    auto run = Run("at 6000 key SPACE\n", {"--pictures", (home / "Bilder").string(),
-                                           "--pictures", (home / "Zweiter Ordner").string()});
+    auto run = Run("at 6000 key SPACE\n", {"--pictures", (home / "Bilder").string(), "--pictures",
+                                           (home / "Zweiter Ordner").string()});
     ASSERT_EQ(run.status, 0) << run.errors;
 
     Entries catalog = PicturesCatalog();
@@ -145,10 +145,14 @@ TEST_F(FrontEndRunTest, FileNamesAndSizesOfAFrontEndRunAndOfAMachineOfItsOwn) {
         const char* options;
         std::set<std::string> shown;
     } cases[] = {
-        {"the computer, its pictures folder", true, "",
+        {"the computer, its pictures folder",
+         true,
+         "",
          {"P:\\PICTURES\\FOTO.PNG", "P:\\PICTURES\\LARGE.BMP"}},
         {"a machine of its own", false, "", {}},
-        {"a machine of its own with its own patterns", false, "Extensions=*.png;*.bmp\n",
+        {"a machine of its own with its own patterns",
+         false,
+         "Extensions=*.png;*.bmp\n",
          {"C:\\PICTURES\\FOTO.PNG"}},
     };
     for (const Case& c : cases) {
