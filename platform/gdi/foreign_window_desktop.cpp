@@ -11,13 +11,15 @@
 #include <winhost/screen.h>
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <vector>
+
+#include "gdi/sdl_desktop.h"
+
+// Last: Xlib's macros (None, Bool, Status) are for the two calls at the end of the file only.
+#include <X11/Xlib.h>
 
 namespace winhost {
 namespace {
@@ -38,86 +40,38 @@ void CatchEndSignals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-class ForeignWindowDesktop : public Desktop {
+class ForeignWindowDesktop : public SdlDesktop {
   public:
-    ~ForeignWindowDesktop() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (SDL_WasInit(0) == 0) SDL_Quit();
-    }
+    ForeignWindowDesktop() : SdlDesktop(kFrameMs) {}
 
     bool Open(unsigned long windowId) {
         // The end signals are the front-end's to turn into a close, not SDL's.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         CatchEndSignals();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        videoStarted_ = true;
-        ScreenView screen = Screen();
-        width_ = screen.width;
-        height_ = screen.height;
+        if (!StartVideo()) return false;
+        SDL_Window* window = nullptr;
         if (windowId != 0) {
-            window_ =
+            window =
                 SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(windowId)));
         } else {
-            // A window of its own: a quarter of the screen, at least 320 pixels wide.
+            // A window of its own: half the screen's width, at least 320 pixels.
             int w = std::max(320, width_ / 2);
             int h = std::max(1, w * height_ / std::max(1, width_));
-            window_ = SDL_CreateWindow("lumisca", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                       w, h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+            window = SDL_CreateWindow("lumisca", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                      w, h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         }
-        if (!window_) return false;
         // Another program's window may have any visual: the software renderer draws into
         // whatever it is.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
-        SDL_RenderSetLogicalSize(renderer_, width_, height_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     width_, height_);
-        if (!texture_) return false;
-        frame_.resize(size_t(width_) * height_);
+        if (!AttachWindow(window, true)) return false;
         Show(true);
         return true;
     }
 
-    bool Wait(uint64_t deadlineMs) override {
-        while (true) {
-            if (Pump()) return true;
-            Show(false);
-            uint64_t now = ClockNow();
-            if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
-            if (ClockIsVirtual()) {
-                ClockAdvanceTo(deadlineMs == UINT64_MAX ? now + kFrameMs
-                                                        : std::min(deadlineMs, now + kFrameMs));
-                continue;
-            }
-            uint64_t wait = deadlineMs == UINT64_MAX
-                                ? kFrameMs
-                                : std::min<uint64_t>(deadlineMs - now, kFrameMs);
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(wait, 1))) && Handle(event))
-                return true;
-        }
-    }
-
-    void Poll() override {
-        Pump();
-        Show(false);
-    }
-
-    void Present() override {
-        if (ScreenGeneration() != shownGeneration_) Show(true);
-    }
-    bool IsHeadless() const override { return false; }
-
   private:
     // True once the show is to end: the windows have been told to close.
-    bool Pump() {
-        bool ended = false;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) ended |= Handle(event);
+    bool Pump() override {
+        bool ended = SdlDesktop::Pump();
         if (endRequested && !closing_) {
             closing_ = true;
             InjectCloseAll();
@@ -126,7 +80,7 @@ class ForeignWindowDesktop : public Desktop {
         return ended;
     }
 
-    bool Handle(const SDL_Event& event) {
+    bool Handle(const SDL_Event& event) override {
         switch (event.type) {
             case SDL_QUIT:
                 if (closing_) return false;
@@ -139,7 +93,7 @@ class ForeignWindowDesktop : public Desktop {
                     InjectCloseAll();
                     return true;
                 }
-                Show(true);
+                ForgetShownFrame();
                 return false;
             default:
                 // Keys and the pointer belong to the window's owner.
@@ -147,34 +101,6 @@ class ForeignWindowDesktop : public Desktop {
         }
     }
 
-    void Show(bool force) {
-        uint64_t now = SDL_GetTicks64();
-        if (!force && now - shownAt_ < kFrameMs) return;
-        shownAt_ = now;
-        uint64_t generation = ScreenGeneration();
-        if (!force && generation == shownGeneration_) return;
-        ScreenView screen = Screen();
-        if (screen.width != width_ || screen.height != height_) return;
-        if (screen.palette)
-            IndicesToRgb(screen.indices, screen.hardwarePalette, frame_.data(), frame_.size());
-        else
-            std::memcpy(frame_.data(), screen.colours, frame_.size() * sizeof(uint32_t));
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-        shownGeneration_ = generation;
-    }
-
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int width_ = 0, height_ = 0;
-    std::vector<uint32_t> frame_;
-    uint64_t shownGeneration_ = ~uint64_t(0);
-    uint64_t shownAt_ = 0;
-    bool videoStarted_ = false;
     bool closing_ = false;
 };
 
