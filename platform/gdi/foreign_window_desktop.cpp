@@ -48,6 +48,10 @@ class ForeignWindowDesktop : public SdlDesktop {
         // The end signals are the front-end's to turn into a close, not SDL's.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // A screen saver's window must not keep the screen saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // Frames go to the window as X images, without loading a GL driver for them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         CatchEndSignals();
         if (!StartVideo()) return false;
         SDL_Window* window = nullptr;
