@@ -1,7 +1,7 @@
 """Checks the daemon's screen shots: each (but those taken between two pictures) shows one
-of the table's pictures upright (its
-colour at the centre, its darker band across the middle, not down it) on black, with a
-caption of white text just above it; together they show two different pictures."""
+of the table's pictures upright (its colour at the centre, its darker band across the
+middle, not down it, its white square in the top left corner and in no other) on black, with
+a caption of its long name just above it; together they show every picture of the table."""
 import sys
 
 from PIL import Image
@@ -38,6 +38,13 @@ for shot in shots:
     if near(band, centre_above_band, 10) or not near(side, centre_above_band):
         print(f"{shot}: {match[0]} is not shown upright (band {band}, below it {side})")
         failed = True
+    right, bottom = left + 319, top + 239
+    corners = [(left + 28, top + 28), (right - 28, top + 28), (left + 28, bottom - 28),
+               (right - 28, bottom - 28)]
+    white = [min(image.getpixel(c)) > 220 for c in corners]
+    if white != [True, False, False, False]:
+        print(f"{shot}: {match[0]} is turned or mirrored (white corners: {white})")
+        failed = True
     if image.getpixel((left - 20, h // 2)) != (0, 0, 0):
         print(f"{shot}: the screen around the picture is not black")
         failed = True
@@ -53,7 +60,8 @@ for shot in shots:
         failed = True
     else:
         print(f"{shot}: {match[0]} with a caption {extent} pixels wide")
-if len(seen) < 2 and not failed:
-    print(f"the show did not move on: only {seen}")
+missing = set(colours.values()) - seen
+if missing:
+    print(f"never shown: {sorted(missing)}")
     failed = True
 sys.exit(1 if failed else 0)

@@ -19,11 +19,23 @@ hack="$work/inst/libexec/xscreensaver/lumisca"
 
 # The pictures: name (as the user gave it), format, colour. Folders and names with blanks
 # and letters beyond ASCII, long enough that their 8.3 aliases (some 33 characters as a
-# path) would make a caption of half the width.
+# path) would make a caption of half the width; a JPEG for each EXIF orientation, a PNG
+# with alpha, WebP and TIFF beside the bitmap, GIF and PCX pictures.
 cat > "$work/pictures.txt" <<'TABLE'
 Sommer am See mit Freunden/Boot bei Sonnenuntergang am Abend.bmp|BMP|200,40,40
 Sommer am See mit Freunden/Café Olé an der Uferpromenade.gif|GIF|40,180,60
 Ärger über Straßen im Winter/Hund im tiefen Schnee vor dem Haus.pcx|PCX|50,70,210
+Kamera 2024/Ausrichtung eins wie aufgenommen.jpg|JPEG-1|220,140,30
+Kamera 2024/Ausrichtung zwei gespiegelt.jpeg|JPEG-2|140,30,200
+Kamera 2024/Ausrichtung drei auf dem Kopf.jpg|JPEG-3|30,170,170
+Kamera 2024/Ausrichtung vier gespiegelt.jpg|JPEG-4|200,200,60
+Kamera 2024/Ausrichtung fünf quer gespiegelt.jpg|JPEG-5|110,110,110
+Kamera 2024/Ausrichtung sechs hochkant gedreht.jpg|JPEG-6|230,90,160
+Kamera 2024/Ausrichtung sieben quer gespiegelt.jpg|JPEG-7|110,220,150
+Kamera 2024/Ausrichtung acht hochkant gedreht.jpg|JPEG-8|160,110,60
+Bildschirmfotos/Halb durchsichtiges Band über Schwarz.png|PNG-ALPHA|120,160,240
+Bildschirmfotos/Verlustfrei gespeichert für später.webp|WEBP|240,60,130
+Scans aus dem Fotoalbum/Großvaters Garten im Sommer.tiff|TIFF|60,120,30
 TABLE
 /usr/bin/python3 "$here/make_pictures.py" "$work/pictures.txt" "$work/pictures" || exit 1
 find "$work/pictures" -printf '%P %s %T@\n' | sort > "$work/pictures.before"
@@ -32,6 +44,12 @@ find "$work/pictures" -printf '%P %s %T@\n' | sort > "$work/pictures.before"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   chmod -R a+rX "$work" && chmod 777 "$work/home"
+fi
+# The pictures in order (the order of their 8.3 names), so that every one comes in the run.
+mkdir -p "$work/home/prefix/drive_c/windows"
+printf '[Screen Saver.Tavex Lumisca]\nRandom=FALSE\n' > "$work/home/prefix/drive_c/windows/control.ini"
+if [ "$(id -u)" -eq 0 ]; then
+  chmod -R a+rwX "$work/home/prefix"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
 
@@ -52,7 +70,7 @@ fade:		False
 unfade:		False
 timeout:	1:00:00
 imageDirectory:	$work/pictures
-programs:	"Lumisca" $hack --file-names --slide-time 2 -root \\n
+programs:	"Lumisca" $hack --file-names --slide-time 1 -root \\n
 EOT
 chmod a+r "$work/home/.xscreensaver"
 env HOME="$work/home" WINHOST_PREFIX="$work/home/prefix" "${as_user[@]}" \
@@ -69,10 +87,10 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ -n "$hack_pid" ] || { echo "the daemon did not start lumisca"; cat "$work/home/daemon.log"; exit 1; }
-sleep 2
-for n in 1 2 3 4 5 6; do
+sleep 1.5
+for n in $(seq 10 62); do
   import -window root "$work/shot$n.png" 2> /dev/null
-  sleep 1
+  sleep 0.4
 done
 
 command_ -deactivate
@@ -85,9 +103,9 @@ grep -q "pid $hack_pid.*SIGTERM\|killing pid $hack_pid\|pid $hack_pid.*kill" "$w
   echo "no SIGTERM to the hack in the daemon's log:"; cat "$work/home/daemon.log"; fail=1; }
 grep -q "pid $hack_pid.*terminated with signal\|pid $hack_pid.*crashed" "$work/home/daemon.log" && {
   echo "the hack died of its signal instead of ending"; fail=1; }
-/usr/bin/python3 "$here/check_screens.py" "$work/pictures.txt" "$work"/shot?.png || fail=1
+/usr/bin/python3 "$here/check_screens.py" "$work/pictures.txt" "$work"/shot??.png || fail=1
 control="$work/home/prefix/drive_c/windows/control.ini"
-for line in 'SlideTime=2' 'ShowFileName=TRUE' 'LastShownFile=P:\'; do
+for line in 'SlideTime=1' 'ShowFileName=TRUE' 'LastShownFile=P:\'; do
   grep -qiF "$line" "$control" 2> /dev/null || { echo "control.ini lacks $line:"; cat "$control"; fail=1; }
 done
 # The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
