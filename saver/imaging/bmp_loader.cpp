@@ -166,7 +166,7 @@ int16_t Slide::LoadBmp(HFILE file) {
         // Run-length codes can claim any size in a few bytes; decoded, the picture may be no
         // larger than the largest uncompressed one the loader takes (well above a full
         // 1280 x 1024 screen at 8 bits).
-        if (pixelBytes > static_cast<uint64_t>(kLargestBitmapFile) + kBitmapSlack) {
+        if (pixelBytes > static_cast<uint64_t>(LargestBitmapFile()) + kBitmapSlack) {
             return SlideFailed;
         }
         // The drawing call reads run-length data no further than biSizeImage, and takes 0 to
