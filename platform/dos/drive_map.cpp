@@ -101,15 +101,17 @@ bool Inside(const std::string& real, const std::string& root) {
            real[root.size()] == '/';
 }
 
-// True when `host` (or, when it does not exist, its folder) lies inside the drive's folder.
-bool StaysInside(const std::filesystem::path& host, bool exists, const std::string& realRoot) {
+// True when `host` (or, when it does not exist, its folder) lies inside the drive's folder
+// or one of the folders its root links to.
+bool StaysInside(const std::filesystem::path& host, bool exists, const std::string& realRoot,
+                 const DriveConfig& drive) {
     char buffer[PATH_MAX];
-    if (exists) {
-        if (!realpath(host.c_str(), buffer)) return false;  // a dangling link
-        return Inside(buffer, realRoot);
-    }
-    if (!realpath(host.parent_path().c_str(), buffer)) return false;
-    return Inside(buffer, realRoot);
+    if (!realpath((exists ? host : host.parent_path()).c_str(), buffer))
+        return false;  // a dangling link
+    if (Inside(buffer, realRoot)) return true;
+    for (const std::filesystem::path& folder : drive.linkedFolders)
+        if (Inside(buffer, RealRoot(folder))) return true;
+    return false;
 }
 
 }  // namespace
@@ -262,11 +264,17 @@ std::optional<ResolvedPath> ResolveComponents(int drive, const std::vector<std::
         result.dosNames.push_back(dosName);
         result.isDirectory = isDirectory;
     }
-    if (sawLink && !StaysInside(result.host, result.exists, RealRoot(*root))) {
+    if (sawLink && !StaysInside(result.host, result.exists, RealRoot(*root), *FindDrive(drive))) {
         *error = kAccessDenied;
         return std::nullopt;
     }
     return result;
+}
+
+bool LinkStaysOnDrive(int drive, const std::filesystem::path& host) {
+    const DriveConfig* config = FindDrive(drive);
+    auto root = DriveRoot(drive);
+    return config && root && StaysInside(host, true, RealRoot(*root), *config);
 }
 
 std::optional<ResolvedPath> Resolve(std::string_view windowsPath, DWORD* error) {

@@ -34,6 +34,10 @@ struct ResolvedPath {
 // relative path taken from the drive's current folder. False for a bad drive letter.
 bool SplitWindowsPath(std::string_view path, int* drive, std::vector<std::string>* components);
 
+// True when a host entry reached through a symbolic link lies inside the drive's folder, or
+// inside one of the folders the drive's root links to.
+bool LinkStaysOnDrive(int drive, const std::filesystem::path& host);
+
 // Resolves a Windows path (see ResolvePath in <winhost/paths.h>).
 std::optional<ResolvedPath> Resolve(std::string_view windowsPath, DWORD* error);
 

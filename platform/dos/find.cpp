@@ -280,16 +280,6 @@ void SetName(_find_t* record, const std::string& name) {
     std::memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
 }
 
-bool LinkStaysInside(const std::filesystem::path& host, const std::filesystem::path& root) {
-    char buffer[PATH_MAX];
-    if (!realpath(host.c_str(), buffer)) return false;
-    std::string real = buffer;
-    std::string realRoot = realpath(root.c_str(), buffer) ? buffer : root.string();
-    return real == realRoot || realRoot == "/" ||
-           (real.size() > realRoot.size() && real.compare(0, realRoot.size(), realRoot) == 0 &&
-            real[realRoot.size()] == '/');
-}
-
 // Goes on from the record's position to the next entry that the pattern and mask admit.
 unsigned Continue(_find_t* record) {
     if (record->reserved[0] == 0) return kNoMoreFiles;
@@ -345,7 +335,8 @@ unsigned Continue(_find_t* record) {
         if (e.hidden) continue;
         if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
         if (!MatchesFieldForm(pattern, e.shortName)) continue;
-        if (e.isLink && !LinkStaysInside(folder->host + "/" + e.hostName, folder->root)) continue;
+        std::string host = folder->host + "/" + e.hostName;
+        if (e.isLink && !LinkStaysOnDrive(drive, host)) continue;
         // The entry's own facts are read afresh as it is handed out: a file written in place
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.

@@ -130,7 +130,8 @@ std::optional<std::filesystem::path> HostPathForWriting(LPCSTR windowsPath, DWOR
     if (windowsPath && *windowsPath) {
         if (auto full = FullWindowsPath(windowsPath)) {
             for (const DriveConfig& drive : Config().drives)
-                if (drive.letter == (*full)[0] && drive.kind == DriveKind::Cdrom) {
+                if (drive.letter == (*full)[0] &&
+                    (drive.kind == DriveKind::Cdrom || drive.readOnly)) {
                     *error = ERROR_ACCESS_DENIED;
                     return std::nullopt;
                 }

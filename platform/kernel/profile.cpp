@@ -8,6 +8,7 @@
 #include <win/kernel.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
+#include <winhost/profile_overrides.h>
 #include <winhost/profiles.h>
 
 #include "profile_store.h"
@@ -29,6 +30,16 @@ std::optional<std::filesystem::path> ProfileHostPath(LPCSTR fileName, DWORD* err
     auto host = ResolvePath(windowsPath, error);
     if (!host && *error == NO_ERROR) *error = ERROR_PATH_NOT_FOUND;
     return host;
+}
+
+// A profile named by a path on a drive that is only read (a user's own picture folders).
+bool OnReadOnlyDrive(LPCSTR fileName) {
+    if (!std::strpbrk(fileName, ":\\/")) return false;
+    auto full = FullWindowsPath(fileName);
+    if (!full) return false;
+    for (const DriveConfig& drive : Config().drives)
+        if (drive.letter == (*full)[0]) return drive.readOnly;
+    return false;
 }
 
 DWORD CopyOut(std::string_view text, LPSTR returned, DWORD size) {
@@ -89,6 +100,10 @@ extern "C" {
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                       LPSTR returned, DWORD size, LPCSTR fileName) {
     if (!returned || size == 0) return 0;
+    auto given =
+        section && key ? FindProfileValue(fileName ? fileName : "", section, key) : std::nullopt;
+    if (given && given->strength == ProfileOverride::Always)
+        return CopyOut(given->value, returned, size);
     DWORD error = NO_ERROR;
     auto host = ProfileHostPath(fileName, &error);
     DWORD result = 0;
@@ -107,6 +122,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
                             },
                             &error);
     if (found) return result;
+    if (given) return CopyOut(given->value, returned, size);
     if (!read && (!section || !key)) {
         returned[0] = '\0';
         if (size >= 2) returned[1] = '\0';
@@ -122,10 +138,13 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
     if (!section || !key) return static_cast<UINT>(defaultValue);
+    auto given = FindProfileValue(fileName ? fileName : "", section, key);
+    if (given && given->strength == ProfileOverride::Always) return ParseProfileInt(given->value);
+    UINT fallback = given ? ParseProfileInt(given->value) : static_cast<UINT>(defaultValue);
     DWORD error = NO_ERROR;
     auto host = ProfileHostPath(fileName, &error);
-    if (!host) return static_cast<UINT>(defaultValue);
-    UINT result = static_cast<UINT>(defaultValue);
+    if (!host) return fallback;
+    UINT result = fallback;
     ReadProfile(
         *host,
         [&](const ProfileText& text) {
@@ -195,6 +214,10 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     auto host = ProfileHostPath(fileName, &error);
     if (!host) {
         SetLastError(error);
+        return FALSE;
+    }
+    if (OnReadOnlyDrive(fileName)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     JournalEntry change;

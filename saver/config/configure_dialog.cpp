@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTextBufferSize = 500;
 constexpr int kFallbackPathSize = 200;  // at most 199 characters
-constexpr int kKeyNamesSize = 30000;
 constexpr char kControlIni[] = "control.ini";
 
 char* textBuffer = nullptr;
@@ -46,7 +45,9 @@ void TakeTitle(const char* text) {
         CurrentTitle().Clear();
 }
 
-void EnableItem(HWND dialog, int id, BOOL enable) { EnableWindow(GetDlgItem(dialog, id), enable); }
+void EnableItem(HWND dialog, int id, BOOL enable) {
+    EnableWindow(GetDlgItem(dialog, id), enable);
+}
 
 // The texts of one list box.
 std::vector<std::string> ListTexts(HWND dialog, int id) {
@@ -56,7 +57,8 @@ std::vector<std::string> ListTexts(HWND dialog, int id) {
         LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
         if (length < 0) continue;
         std::string text(static_cast<size_t>(length) + 1, '\0');
-        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<size_t>(length));
         texts.push_back(std::move(text));
     }
@@ -71,8 +73,8 @@ void SaveLists(HWND dialog) {
     std::vector<const char*> in, out;
     for (const auto& text : included) in.push_back(text.c_str());
     for (const auto& text : excluded) out.push_back(text.c_str());
-    SaveDirectoryLists(CurrentTitle().Text(), in.data(), static_cast<int16_t>(in.size()), out.data(),
-                       static_cast<int16_t>(out.size()));
+    SaveDirectoryLists(CurrentTitle().Text(), in.data(), static_cast<int16_t>(in.size()),
+                       out.data(), static_cast<int16_t>(out.size()));
 }
 
 // Fills the two directory lists from the current title's section: backslash keys are
@@ -81,15 +83,18 @@ void FillDirectoryLists(HWND dialog) {
     SendDlgItemMessage(dialog, ID_INCLUDED, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(dialog, ID_EXCLUDED, LB_RESETCONTENT, 0, 0);
     if (!CurrentTitle().HasText()) return;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kKeyNamesSize);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, theSettings->CatalogKeyBytes);
     char* names = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
     if (names) {
-        GetPrivateProfileString(CurrentTitle().Text(), nullptr, "", names, kKeyNamesSize - 1, catalogFileName);
+        GetPrivateProfileString(CurrentTitle().Text(), nullptr, "", names,
+                                theSettings->CatalogKeyBytes - 1, catalogFileName);
         for (const char* name = names; *name; name += lstrlen(name) + 1) {
             if (name[0] == '\\')
-                SendDlgItemMessage(dialog, ID_INCLUDED, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+                SendDlgItemMessage(dialog, ID_INCLUDED, LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(name));
             else if (name[0] == '!')
-                SendDlgItemMessage(dialog, ID_EXCLUDED, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name + 1));
+                SendDlgItemMessage(dialog, ID_EXCLUDED, LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(name + 1));
         }
         GlobalUnlock(block);
     }
@@ -97,7 +102,8 @@ void FillDirectoryLists(HWND dialog) {
 }
 
 void AddTitle(const char* name, void* context) {
-    SendDlgItemMessage(static_cast<HWND>(context), ID_DISK_TITLES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SendDlgItemMessage(static_cast<HWND>(context), ID_DISK_TITLES, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(name));
 }
 
 // The selected title's text in the text buffer, or "" when none is selected.
@@ -105,7 +111,8 @@ const char* SelectedTitle(HWND dialog) {
     textBuffer[0] = '\0';
     LRESULT selected = SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETCURSEL, 0, 0);
     if (selected == CB_ERR) return textBuffer;
-    LRESULT length = SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    LRESULT length = SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETLBTEXTLEN,
+                                        static_cast<WPARAM>(selected), 0);
     if (length < 0 || length >= kTextBufferSize) return textBuffer;
     SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_GETLBTEXT, static_cast<WPARAM>(selected),
                        reinterpret_cast<LPARAM>(textBuffer));
@@ -125,11 +132,14 @@ void FillDiskTitles(HWND dialog) {
 void MoveSelected(HWND dialog, int from, int to) {
     LRESULT selected = SendDlgItemMessage(dialog, from, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR) return;
-    LRESULT length = SendDlgItemMessage(dialog, from, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
+    LRESULT length =
+        SendDlgItemMessage(dialog, from, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
     if (length < 0 || length >= kTextBufferSize) return;
-    SendDlgItemMessage(dialog, from, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(textBuffer));
+    SendDlgItemMessage(dialog, from, LB_GETTEXT, static_cast<WPARAM>(selected),
+                       reinterpret_cast<LPARAM>(textBuffer));
     SendDlgItemMessage(dialog, from, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
-    LRESULT added = SendDlgItemMessage(dialog, to, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(textBuffer));
+    LRESULT added =
+        SendDlgItemMessage(dialog, to, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(textBuffer));
     SendDlgItemMessage(dialog, to, LB_SETCURSEL, static_cast<WPARAM>(added), 0);
     SetFocus(GetDlgItem(dialog, from));
     listsChanged = 1;
@@ -171,12 +181,14 @@ INT_PTR CALLBACK CategoryDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_INITDIALOG:
             for (int n = 1; n <= 10; ++n)
-                CheckDlgButton(dialog, ID_CATEGORY_FIRST + n - 1, theSettings->Category(n) ? BST_CHECKED : BST_UNCHECKED);
+                CheckDlgButton(dialog, ID_CATEGORY_FIRST + n - 1,
+                               theSettings->Category(n) ? BST_CHECKED : BST_UNCHECKED);
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
                 for (int n = 1; n <= 10; ++n)
-                    theSettings->Category(n) = IsDlgButtonChecked(dialog, ID_CATEGORY_FIRST + n - 1) ? 1 : 0;
+                    theSettings->Category(n) =
+                        IsDlgButtonChecked(dialog, ID_CATEGORY_FIRST + n - 1) ? 1 : 0;
                 theSettings->modified = 1;
                 EndDialog(dialog, IDOK);
                 return TRUE;
@@ -232,18 +244,24 @@ BOOL OnInitDialog(HWND dialog) {
     LoadPasswordTexts();
     // 6.
     SetDlgItemInt(dialog, ID_SLIDE_TIME, static_cast<uint16_t>(theSettings->SlideTime), FALSE);
-    SetDlgItemInt(dialog, ID_SMALLEST_BITMAP, static_cast<uint16_t>(theSettings->SmallestBitmap), FALSE);
+    SetDlgItemInt(dialog, ID_SMALLEST_BITMAP, static_cast<uint16_t>(theSettings->SmallestBitmap),
+                  FALSE);
     CheckDlgButton(dialog, ID_TRANSITIONS, theSettings->Transitions ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, ID_SHOW_FILE_NAME, theSettings->ShowFileName ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ID_SHOW_FILE_NAME,
+                   theSettings->ShowFileName ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, ID_RANDOM, theSettings->Random ? BST_CHECKED : BST_UNCHECKED);
     CheckRadioButton(dialog, ID_VIEW_BOTH, ID_VIEW_PORTRAIT, theSettings->ViewMode);
     pendingViewMode = theSettings->ViewMode;
     CheckRadioButton(dialog, ID_SIZE_512, ID_SIZE_128, theSettings->PcdSizeMode);
     pendingPcdSizeMode = theSettings->PcdSizeMode;
-    CheckDlgButton(dialog, ID_FIT_TO_SCREEN, theSettings->FitToScreen ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, ID_BLACK_AND_WHITE, theSettings->Blackandwhite ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, ID_SHOW_DESCRIPTION, theSettings->ShowDescription ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(dialog, ID_FALLBACK_PATH, theSettings->FallbackPath ? theSettings->FallbackPath : "");
+    CheckDlgButton(dialog, ID_FIT_TO_SCREEN,
+                   theSettings->FitToScreen ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ID_BLACK_AND_WHITE,
+                   theSettings->Blackandwhite ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ID_SHOW_DESCRIPTION,
+                   theSettings->ShowDescription ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(dialog, ID_FALLBACK_PATH,
+                   theSettings->FallbackPath ? theSettings->FallbackPath : "");
     CheckDlgButton(dialog, ID_PW_PROTECTED, pwProtected ? BST_CHECKED : BST_UNCHECKED);
     // 7.
     FillDiskTitles(dialog);
@@ -266,7 +284,8 @@ void OnOk(HWND dialog) {
     // 1. and 2. The two number fields.
     BOOL translated = FALSE;
     UINT slideTime = GetDlgItemInt(dialog, ID_SLIDE_TIME, &translated, FALSE);
-    if (static_cast<int16_t>(slideTime) > 0) theSettings->SlideTime = static_cast<int16_t>(slideTime);
+    if (static_cast<int16_t>(slideTime) > 0)
+        theSettings->SlideTime = static_cast<int16_t>(slideTime);
     UINT smallest = GetDlgItemInt(dialog, ID_SMALLEST_BITMAP, &translated, FALSE);
     if (static_cast<int16_t>(smallest) >= 0)
         theSettings->SmallestBitmap = static_cast<int16_t>(smallest == 0 ? 1 : smallest);
@@ -308,7 +327,8 @@ BOOL OnCommand(HWND dialog, int id, int notification) {
         case ID_SHOW_DESCRIPTION:
             return TRUE;  // read on OK
         case ID_FIT_TO_SCREEN:
-            EnableItem(dialog, ID_TRANSITIONS, IsDlgButtonChecked(dialog, ID_FIT_TO_SCREEN) ? FALSE : TRUE);
+            EnableItem(dialog, ID_TRANSITIONS,
+                       IsDlgButtonChecked(dialog, ID_FIT_TO_SCREEN) ? FALSE : TRUE);
             return TRUE;
         case ID_PW_PROTECTED:
             pwProtected = pwProtected ? 0 : 1;
@@ -369,7 +389,8 @@ BOOL OnCommand(HWND dialog, int id, int notification) {
             TakeTitle(SelectedTitle(dialog));
             if (selected == CB_ERR) return TRUE;
             EraseCatalog(CurrentTitle().HasText() ? CurrentTitle().Text() : nullptr);
-            SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+            SendDlgItemMessage(dialog, ID_DISK_TITLES, CB_DELETESTRING,
+                               static_cast<WPARAM>(selected), 0);
             FillDiskTitles(dialog);
             return TRUE;
         }
@@ -409,7 +430,9 @@ void OnSpin(HWND dialog, HWND scrollBar, int code) {
 
 }  // namespace
 
-BOOL RegisterDialogClasses(HINSTANCE /*instance*/) { return TRUE; }
+BOOL RegisterDialogClasses(HINSTANCE /*instance*/) {
+    return TRUE;
+}
 
 extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam,
                                                        LPARAM lParam) {

@@ -8,15 +8,20 @@
 #include <vector>
 
 #include "imaging/decoded_picture.h"
+#include "slideshow/settings.h"
 #include "slideshow/slide.h"
 
 namespace {
 
-constexpr LONG kLargestBitmapFile = 2000000;
 constexpr DWORD kFileHeaderSize = 14;
 constexpr DWORD kCoreHeaderSize = 12;
 constexpr DWORD kInfoHeaderSize = 40;
 constexpr DWORD kLargestHeaderSize = 124;
+
+// The largest file the loader takes: the settings' limit (2,000,000 bytes unless raised).
+LONG LargestBitmapFile() {
+    return theSettings != nullptr ? theSettings->LargestBitmapFile : kDefaultLargestBitmapFile;
+}
 
 uint32_t Little32(const BYTE* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -77,7 +82,7 @@ struct Channel {
 int16_t Slide::LoadBmp(HFILE file) {
     // 1. The file's size; larger files than the loader takes are a memory matter.
     LONG fileSize = _llseek(file, 0, FILE_END);
-    if (fileSize > kLargestBitmapFile) return SlideNoMemory;
+    if (fileSize > LargestBitmapFile()) return SlideNoMemory;
     if (fileSize < 0) return SlideFailed;
 
     // 2. The file header (only bfOffBits counts) and the header's size field after it.
@@ -152,7 +157,7 @@ int16_t Slide::LoadBmp(HFILE file) {
     // can hold is refused.
     uint64_t blockSize = static_cast<uint64_t>(dataSize) + kBitmapSlack;
     if (header.biCompression == BI_RGB) {
-        if (pixelBytes > static_cast<uint64_t>(kLargestBitmapFile) + kBitmapSlack) {
+        if (pixelBytes > static_cast<uint64_t>(LargestBitmapFile()) + kBitmapSlack) {
             return SlideFailed;
         }
         blockSize = std::max(blockSize, pixelBytes);
@@ -161,7 +166,7 @@ int16_t Slide::LoadBmp(HFILE file) {
         // Run-length codes can claim any size in a few bytes; decoded, the picture may be no
         // larger than the largest uncompressed one the loader takes (well above a full
         // 1280 x 1024 screen at 8 bits).
-        if (pixelBytes > static_cast<uint64_t>(kLargestBitmapFile) + kBitmapSlack) {
+        if (pixelBytes > static_cast<uint64_t>(LargestBitmapFile()) + kBitmapSlack) {
             return SlideFailed;
         }
         // The drawing call reads run-length data no further than biSizeImage, and takes 0 to
@@ -234,8 +239,8 @@ int16_t Slide::WidenToTrueColour(HFILE file, const BITMAPINFOHEADER& fileHeader,
     const uint64_t stride = RowStride(width, 24);
     const uint64_t pixelBytes = stride * static_cast<uint64_t>(height);
     if (sourceStride * static_cast<uint64_t>(height) >
-            static_cast<uint64_t>(kLargestBitmapFile) + kBitmapSlack ||
-        pixelBytes > 2 * static_cast<uint64_t>(kLargestBitmapFile)) {
+            static_cast<uint64_t>(LargestBitmapFile()) + kBitmapSlack ||
+        pixelBytes > 2 * static_cast<uint64_t>(LargestBitmapFile())) {
         return SlideFailed;
     }
 

@@ -40,6 +40,13 @@ int16_t ReadDecimal(const char* key, const char* fallback, char* work) {
     return static_cast<int16_t>(DecimalToLong(work));
 }
 
+// A size limit: a positive decimal number, else the built-in one.
+int32_t ReadLimit(const char* key, int32_t fallback, char* work) {
+    ReadText(key, "", work);
+    int32_t value = DecimalToLong(work);
+    return value > 0 ? value : fallback;
+}
+
 int16_t ReadInteger(const char* key, int fallback) {
     return static_cast<int16_t>(GetPrivateProfileInt(saverSection, key, fallback, kControlIni));
 }
@@ -137,6 +144,12 @@ Settings::Settings() {
     }
     FallbackPath = AllocateText(lstrlen(work) + 1);
     CopyBounded(FallbackPath, work, lstrlen(work) + 1);
+
+    // The sizes that fit a machine with 16-bit memory; a front-end on a larger machine
+    // raises them. Never written back.
+    LargestBitmapFile = ReadLimit("LargestBitmapFile", kDefaultLargestBitmapFile, work);
+    CatalogKeyBytes = ReadLimit("CatalogKeyBytes", kDefaultCatalogKeyBytes, work);
+    RescanChangedFolders = ReadFlag("RescanChangedFolders", "FALSE", work);
 }
 
 Settings::~Settings() {

@@ -11,6 +11,8 @@ constexpr int kSoundFileSize = 50;
 constexpr int kDescriptionTextSize = 70;
 constexpr int kDiscTitleSize = 20;
 constexpr int kSettingsWorkBufferSize = 200;
+constexpr int32_t kDefaultLargestBitmapFile = 2000000;
+constexpr int32_t kDefaultCatalogKeyBytes = 30000;
 
 // Radio-button identifiers stored as option values.
 constexpr int16_t kViewModeBoth = 526;
@@ -68,6 +70,13 @@ class Settings {
     char* descriptionText;  // 70 characters
     char* discTitle;        // 20 characters
     char cdDriveLetter;
+    // Limits, read only: the largest bitmap file loaded and the bytes of a catalog
+    // section's key names read at once ("LargestBitmapFile", "CatalogKeyBytes").
+    int32_t LargestBitmapFile;
+    int32_t CatalogKeyBytes;
+    // A complete catalog's tree is walked again for folders changed since it was written
+    // ("RescanChangedFolders", default off).
+    int16_t RescanChangedFolders;
 };
 
 extern Settings* theSettings;

@@ -21,7 +21,6 @@ constexpr char kControlIni[] = "control.ini";
 constexpr char kDefaultExtensions[] = "*.bmp;*.gif;*.dib;*.pcx;*.pcd";
 constexpr int kValueSize = 300;
 constexpr int kLabelSize = 260;
-constexpr int kKeyNamesSize = 30000;
 constexpr DWORD kSectionReadSize = 65536;
 constexpr int kSliceMs = 700;
 
@@ -34,16 +33,14 @@ bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// The number a profile value reads as (GetPrivateProfileInt's reading): blanks, an optional
-// minus sign, the decimal digits up to the first other character, in 32-bit arithmetic; an
-// empty value reads as the default 0.
+// The number a profile value reads as (GetPrivateProfileInt's reading): blanks, then the
+// decimal digits up to the first other character, in 32-bit arithmetic; an empty value, or
+// one that starts with anything else (a minus sign too), reads as 0.
 UINT ProfileNumber(const char* value) {
     while (*value == ' ' || *value == '\t') ++value;
-    bool negative = *value == '-';
-    if (negative) ++value;
     UINT number = 0;
     for (; *value >= '0' && *value <= '9'; ++value) number = number * 10u + UINT(*value - '0');
-    return negative ? 0u - number : number;
+    return number;
 }
 
 // All lines of a catalog section ("name=value", each ended by a NUL), read into a global
@@ -74,9 +71,9 @@ char* ReadCatalogSection(const char* section, HGLOBAL* block) {
 
 // Calls `use` with the name and value of each key of the section lines (split in place),
 // each name once (without regard to case) with the value of its first line, for as many
-// names as the list of key names would hold in kKeyNamesSize bytes.
+// names as the list of key names would hold in `keyNameBytes` bytes.
 template <typename Use>
-void EachCatalogKey(char* lines, TextSet& seen, Use use) {
+void EachCatalogKey(char* lines, int32_t keyNameBytes, TextSet& seen, Use use) {
     int32_t nameBytes = 0;
     for (char* line = lines; *line; line += lstrlen(line) + 1) {
         char* value = line;
@@ -86,11 +83,17 @@ void EachCatalogKey(char* lines, TextSet& seen, Use use) {
         line = value;  // so that the step past it reaches the next line
         if (!name[0] || seen.Contains(name)) continue;
         int32_t length = lstrlen(name);
-        if (nameBytes + length + 2 > kKeyNamesSize) return;
+        if (nameBytes + length + 2 > keyNameBytes) return;
         nameBytes += length + 1;
         if (!seen.Add(name)) return;  // out of memory: no longer sure which names came before
         use(name, value);
     }
+}
+
+PictureDirectory* Listed(PictureDirectoryList& list, const char* path) {
+    for (PictureDirectory* entry = list.Head(); entry; entry = entry->next)
+        if (entry->path.HasText() && std::strcmp(entry->path.Text(), path) == 0) return entry;
+    return nullptr;
 }
 
 }  // namespace
@@ -237,32 +240,67 @@ void DiskPictureFinder::LoadCatalog(const char* section) {
             break;
     }
 
-    // The whole section in one read, as "name=value" lines; only the names that the
-    // 30,000-byte list of key names would hold count, each name once, with the value of its
-    // first line (what GetPrivateProfileInt would read for it).
+    // The whole section in one read, as "name=value" lines; only the names that the list
+    // of key names (CatalogKeyBytes long) would hold count, each name once, with the value
+    // of its first line (what GetPrivateProfileInt would read for it).
     HGLOBAL block = nullptr;
     char* lines = ReadCatalogSection(section, &block);
     if (lines) {
         TextSet seen(true);
         const char* root = rootPath.HasText() ? rootPath.Text() : "";
-        EachCatalogKey(lines, seen, [&](const char* name, const char* text) {
-            if (name[0] != '\\') return;
-            // A count that is not a number, 0 or negative ("-1": excluded with no count
-            // known, then included again) lists no directory. A count is a 16-bit number of
-            // pictures; larger ones are taken as the most one directory can be counted to.
-            int value = static_cast<int>(ProfileNumber(text));
-            if (value <= 0) return;
-            int count = value > 32767 ? 32767 : value;
-            char path[kValueSize];
-            wsprintf(path, "%c%c", root[0], root[0] ? root[1] : '\0');
-            lstrcpyn(path + lstrlen(path), name, kValueSize - lstrlen(path));
-            directories.AddDirectory(path, static_cast<int16_t>(count));
-        });
+        EachCatalogKey(lines, theSettings->CatalogKeyBytes, seen,
+                       [&](const char* name, const char* text) {
+                           if (name[0] != '\\') return;
+                           // A count that is not a number, 0 or negative ("-1": excluded with no
+                           // count known, then included again) lists no directory. A count is a
+                           // 16-bit number of pictures; larger ones are taken as the most one
+                           // directory can be counted to.
+                           int value = static_cast<int>(ProfileNumber(text));
+                           if (value <= 0) return;
+                           int count = value > 32767 ? 32767 : value;
+                           char path[kValueSize];
+                           wsprintf(path, "%c%c", root[0], root[0] ? root[1] : '\0');
+                           lstrcpyn(path + lstrlen(path), name, kValueSize - lstrlen(path));
+                           directories.AddDirectory(path, static_cast<int16_t>(count));
+                       });
         GlobalUnlock(block);
     }
     if (block) GlobalFree(block);
 
+    // A front-end run walks a complete catalog's tree again, slice by slice, for folders
+    // changed since it was written; its pictures are shown meanwhile.
+    if (state == FinderReady && theSettings->RescanChangedFolders) {
+        char stamp[16];
+        GetPrivateProfileString(section, "ScannedTime", "", stamp, sizeof stamp, catalogFileName);
+        changedSince = static_cast<uint32_t>(DecimalToLong(stamp));
+        if (changedSince != 0) state = FinderScanning;
+    }
+
     if (state == FinderReady && directories.Total() == 0) state = FinderNoPictures;
+}
+
+// A folder's last change by its directory entry; the root has none and is counted again.
+bool DiskPictureFinder::ChangedSinceCatalog(const char* path) const {
+    if (lstrlen(path) <= 3) return true;
+    _find_t entry;
+    if (_dos_findfirst(path, _A_SUBDIR | _A_HIDDEN | _A_SYSTEM | _A_RDONLY, &entry) != 0)
+        return true;
+    uint32_t written = static_cast<uint32_t>(entry.wr_date) << 16 | entry.wr_time;
+    return written >= changedSince;
+}
+
+// The catalog's own time once the walk is complete: folders changed later are walked again.
+void DiskPictureFinder::StampCatalog() {
+    OFSTRUCT where;
+    HFILE file = OpenFile(catalogFileName, &where, OF_READ);
+    if (file == HFILE_ERROR) return;
+    unsigned date = 0, time = 0;
+    if (_dos_getftime(file, &date, &time) == 0) {
+        char stamp[16];
+        wsprintf(stamp, "%lu", static_cast<unsigned long>(date) << 16 | time);
+        WritePrivateProfileString(catalogSection.Text(), "ScannedTime", stamp, catalogFileName);
+    }
+    _lclose(file);
 }
 
 void DiskPictureFinder::StartScan() {
@@ -281,11 +319,24 @@ int16_t DiskPictureFinder::ScanSlice() {
         walker->GetPath(path);
     }
     while (walker && !ClockHasPassed(MillisecondClock(), deadline)) {
-        if (path.HasText() && !directories.Contains(path.Text())) {
+        // A listed folder is counted again only when it changed since the catalog was
+        // written (a front-end run's rescan); the hash set answers for all the others.
+        bool known = path.HasText() && directories.Contains(path.Text());
+        PictureDirectory* listed = known && changedSince != 0 && ChangedSinceCatalog(path.Text())
+                                       ? Listed(directories, path.Text())
+                                       : nullptr;
+        if (path.HasText() && (!known || listed)) {
             OwnedString unused;
             int16_t count = CountOrFindPicture(walker, -1, extensions.Text(), unused);
             if (count == -1) return 1;  // input arrived: resume on this directory next time
-            if (count > 0) {
+            if (listed) {
+                // Counted again: the catalog and the list take the new count.
+                char value[8];
+                wsprintf(value, "%d", count);
+                WritePrivateProfileString(catalogSection.Text(), path.Text() + 2, value,
+                                          catalogFileName);
+                directories.SetCount(listed, count);
+            } else if (count > 0) {
                 char value[8];
                 wsprintf(value, "%d", count);
                 WritePrivateProfileString(catalogSection.Text(), path.Text() + 2, value,
@@ -297,6 +348,8 @@ int16_t DiskPictureFinder::ScanSlice() {
     }
     if (!walker) {
         WritePrivateProfileString(catalogSection.Text(), "Scanned", "complete", catalogFileName);
+        if (theSettings->RescanChangedFolders) StampCatalog();
+        changedSince = 0;
         state = FinderReady;
     }
     return 1;
@@ -308,9 +361,16 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
     int32_t pick;
     if (theSettings->Random) {
         // The product is taken in 64 bits: with more than 65,538 pictures a 32-bit product
-        // would overflow and the draw would land nowhere.
+        // would overflow and the draw would land nowhere. One draw has 32,768 values, so
+        // above that many pictures two draws make one of 30 bits; otherwise pictures between
+        // the reachable ones would never be shown.
         do {
-            pick = static_cast<int32_t>(static_cast<int64_t>(total) * rand() / 32768);
+            if (total > 32768) {
+                int64_t wide = static_cast<int64_t>(rand()) << 15 | rand();
+                pick = static_cast<int32_t>(total * wide >> 30);
+            } else {
+                pick = static_cast<int32_t>(static_cast<int64_t>(total) * rand() / 32768);
+            }
         } while (total >= 3 && (pick == lastPick || pick == previousPick));
     } else {
         if (total <= 0) return false;

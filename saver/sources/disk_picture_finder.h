@@ -37,10 +37,15 @@ class DiskPictureFinder final : public PictureFinder {
     OwnedString rootPath;
     PictureDirectoryList directories;
     DirSearch* walker = nullptr;
+    // A catalogued tree walked again for folders changed since the catalog's time (a DOS
+    // date in the high word, time in the low word); 0 when the walk is a first scan.
+    uint32_t changedSince = 0;
 
   private:
     void ProbeCdromDrive(char letter);
     void ProbeDefaultDisk();
     void LoadCatalog(const char* section);
     int16_t LetterCount() const;
+    bool ChangedSinceCatalog(const char* path) const;
+    void StampCatalog();
 };

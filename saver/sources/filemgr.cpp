@@ -166,6 +166,11 @@ void PictureDirectoryList::AddDirectory(const char* path, int16_t count) {
     if (entry->path.HasText()) paths.Add(entry->path.Text());
 }
 
+void PictureDirectoryList::SetCount(PictureDirectory* entry, int16_t count) {
+    entry->count = count;
+    total = -1;
+}
+
 int32_t PictureDirectoryList::Total() {
     if (total == -1) {
         total = 0;

@@ -58,6 +58,8 @@ class PictureDirectoryList {
 
     void AddDirectory(const char* path, int16_t count);
     bool Contains(const char* path) const;
+    // A listed directory counted again.
+    void SetCount(PictureDirectory* entry, int16_t count);
     int32_t Total();
     PictureDirectory* Head() const { return head; }
 

@@ -187,6 +187,13 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName);
 #define CopyFile CopyFileA
 #define DeleteFile DeleteFileA
 
+// The long form of an existing file's or folder's path: each component as the host names it
+// (in the ANSI code page; characters it lacks become "?"), where the path may give 8.3
+// aliases. Returns the length without the NUL; when `size` is too small, the size needed
+// with the NUL and nothing copied; 0 with the last error set when the path does not exist.
+DWORD WINAPI GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD size);
+#define GetLongPathName GetLongPathNameA
+
 // ---------------------------------------------------------------------------------------
 // The C run time's handle duplication and buffered streams, under the underscore names of
 // the era's run time so that they never meet the C library's FILE functions:

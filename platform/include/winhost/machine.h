@@ -23,6 +23,10 @@ struct DriveConfig {
     std::filesystem::path device;       // an optical device read for the label only
     std::optional<std::string> label;   // as machine.ini gives it
     std::optional<uint64_t> freeBytes;  // simulated free space
+    bool readOnly = false;              // files are read, never made, changed or deleted
+    // Folders the root's symbolic links may lead into (a drive of the user's own folders,
+    // whose root links to each of them).
+    std::vector<std::filesystem::path> linkedFolders;
 };
 
 struct ScreenConfig {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <win/windows.h>
+#include <winhost/machine.h>
 #include <winhost/testing.h>
 
 namespace {
@@ -39,6 +40,45 @@ TEST(ReadOnlyDrive, CdromDriveRefusesEveryWrite) {
     SetLastError(0);
     EXPECT_EQ(_lopen("D:\\PHOTO.BMP", OF_WRITE), HFILE_ERROR);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+}  // namespace
+
+namespace {
+
+// The drive a front-end makes of the user's own folders: its root links to them, reading
+// goes through the links, and nothing on it is written.
+TEST(ReadOnlyDrive, UsersFoldersAreReadThroughTheirLinksAndNeverWritten) {
+    winhost::testing::TestMachine machine;
+    const std::filesystem::path own = machine.prefix() / "elsewhere" / "Urlaub 2024";
+    machine.WriteFile("elsewhere/Urlaub 2024/STRAND.BMP", "BM");
+    machine.WriteFile("elsewhere/OUTSIDE.TXT", "x");
+    std::filesystem::create_directories(machine.prefix() / "links");
+    std::filesystem::create_directory_symlink(own, machine.prefix() / "links" / "Urlaub 2024");
+    std::filesystem::create_symlink(machine.prefix() / "elsewhere" / "OUTSIDE.TXT",
+                                    own / "LEAK.TXT");
+    winhost::DriveConfig drive;
+    drive.letter = 'P';
+    drive.hostPath = machine.prefix() / "links";
+    drive.readOnly = true;
+    drive.linkedFolders = {own};
+    winhost::MutableConfig().drives.push_back(drive);
+    winhost::MutableConfig().lastDrive = 'P';
+
+    HFILE file = _lopen("P:\\Urlaub 2024\\STRAND.BMP", OF_READ);
+    EXPECT_NE(file, HFILE_ERROR) << "a picture in a linked folder";
+    if (file != HFILE_ERROR) _lclose(file);
+    EXPECT_EQ(_lopen("P:\\Urlaub 2024\\LEAK.TXT", OF_READ), HFILE_ERROR)
+        << "a link inside the folder that leads out of it";
+
+    EXPECT_EQ(_lopen("P:\\Urlaub 2024\\STRAND.BMP", OF_WRITE), HFILE_ERROR);
+    EXPECT_EQ(_lcreat("P:\\Urlaub 2024\\NEW.TXT", 0), HFILE_ERROR);
+    EXPECT_FALSE(DeleteFile("P:\\Urlaub 2024\\STRAND.BMP"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "V", "P:\\Urlaub 2024\\INFO.INI"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(std::filesystem::exists(own / "STRAND.BMP"));
+    EXPECT_FALSE(std::filesystem::exists(own / "NEW.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(own / "INFO.INI"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sources/disk_picture_finder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -129,13 +130,15 @@ TEST_F(PictureFinderTest, TheWholeExtensionsListOf299CharactersIsCounted) {
 // (without regard to case) with its first value, numbers as GetPrivateProfileInt reads them,
 // and only the names that a 30,000-byte list of key names holds.
 TEST_F(PictureFinderTest, CatalogLoadReadsEachNameOnceWithinTheNameList) {
-    WriteCatalog("[C:\\]\nScanned=complete\n\\PICS=3\n\\pics=5\n\\Z=0\n\\Z=4\n\\N= 12 \n"
-                 "\\BIG=99999\n!\\X=5\nOther=9\n");
+    WriteCatalog(
+        "[C:\\]\nScanned=complete\n\\PICS=3\n\\pics=5\n\\Z=0\n\\Z=4\n\\N= 12 \n"
+        "\\BIG=99999\n!\\X=5\nOther=9\n");
     auto finder = Finder();
     finder->ProbeNextSource();
     EXPECT_EQ(finder->state, FinderReady);
     std::set<std::string> paths;
-    for (PictureDirectory* d = finder->directories.Head(); d; d = d->next) paths.insert(d->path.Text());
+    for (PictureDirectory* d = finder->directories.Head(); d; d = d->next)
+        paths.insert(d->path.Text());
     EXPECT_EQ(paths, (std::set<std::string>{"C:\\PICS", "C:\\N", "C:\\BIG"}));
     EXPECT_EQ(finder->DirectoryTotal(), 3u + 12u + 32767u);
 
@@ -263,6 +266,35 @@ TEST_F(PictureFinderTest, RandomDrawNeverRepeatsTheLastTwo) {
         EXPECT_NE(drawn[i], drawn[i - 1]);
         EXPECT_NE(drawn[i], drawn[i - 2]);
     }
+}
+
+// One draw of the generator has 32,768 values: over 100,000 pictures it reached only every
+// third or so, and the others were never shown. Every number can be drawn now.
+TEST_F(PictureFinderTest, RandomDrawOverALargeLibraryReachesPicturesBetweenTheOldSteps) {
+    Options("Random=TRUE\n");
+    auto finder = Finder();
+    finder->state = FinderReady;
+    for (int i = 0; i < 5000; ++i) {
+        char path[16];
+        wsprintf(path, "C:\\D%d", i);
+        finder->directories.AddDirectory(path, 20);
+    }
+    const int32_t total = 100000;
+    std::vector<bool> reachableBefore(total, false);
+    for (int64_t r = 0; r < 32768; ++r) reachableBefore[total * r / 32768] = true;
+    srand(7);
+    int beyondTheOldSteps = 0;
+    int32_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        OwnedString name;
+        finder->NextPicture(name);  // the folders are not there: only the pick counts
+        ASSERT_GE(lastPick, 0);
+        ASSERT_LT(lastPick, total);
+        if (!reachableBefore[lastPick]) ++beyondTheOldSteps;
+        largest = std::max(largest, lastPick);
+    }
+    EXPECT_GT(beyondTheOldSteps, 1000);
+    EXPECT_GT(largest, 90000);
 }
 
 TEST_F(PictureFinderTest, VanishedPictureGivesNoFile) {

@@ -1,0 +1,34 @@
+// The input is a ~/.xscreensaver text and, cut at blanks, a command line: the image folder
+// is a line's own text, and a command line either fails with a reason or keeps every
+// argument it did not take for itself.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <winhost/saver_front_end.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string folder = winhost::ImageDirectoryOf(text, "/home/u");
+    if (folder.find('\n') != std::string::npos) __builtin_trap();
+
+    std::vector<std::string> arguments;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\n') {
+            arguments.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    arguments.push_back(word);
+    winhost::SaverCommandLine line = winhost::ParseSaverCommandLine(arguments);
+    if (line.error.empty() &&
+        line.programArguments.size() + line.pictureFolders.size() + line.settings.size() >
+            arguments.size())
+        __builtin_trap();
+    if (line.windowId && *line.windowId == 0) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "gdi/sdl_desktop.h"
+
+#include <winhost/clock.h>
+#include <winhost/screen.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace winhost {
+
+SdlDesktop::~SdlDesktop() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();  // nothing else uses SDL: let it go entirely
+}
+
+bool SdlDesktop::StartVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoStarted_ = true;
+    ScreenView screen = Screen();
+    width_ = screen.width;
+    height_ = screen.height;
+    return true;
+}
+
+bool SdlDesktop::AttachWindow(SDL_Window* window, bool softwareOnly) {
+    window_ = window;
+    if (!window_) return false;
+    if (!softwareOnly) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width_, height_);
+    if (!texture_) return false;
+    frame_.resize(size_t(width_) * height_);
+    return true;
+}
+
+bool SdlDesktop::Wait(uint64_t deadlineMs) {
+    while (true) {
+        if (Pump()) return true;
+        Show(false);
+        uint64_t now = ClockNow();
+        if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
+        if (ClockIsVirtual()) {
+            // A scripted run in a window: time jumps, the window only shows it.
+            ClockAdvanceTo(deadlineMs == UINT64_MAX ? now + frameMs_
+                                                    : std::min(deadlineMs, now + frameMs_));
+            continue;
+        }
+        uint64_t wait =
+            deadlineMs == UINT64_MAX ? frameMs_ : std::min<uint64_t>(deadlineMs - now, frameMs_);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(wait, 1))) && Handle(event))
+            return true;
+    }
+}
+
+void SdlDesktop::Poll() {
+    Pump();
+    Show(false);
+}
+
+void SdlDesktop::Present() {
+    if (ScreenGeneration() != shownGeneration_) Show(true);
+}
+
+bool SdlDesktop::Pump() {
+    bool input = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) input |= Handle(event);
+    return input;
+}
+
+void SdlDesktop::Show(bool force) {
+    uint64_t now = SDL_GetTicks64();
+    if (!force && now - shownAt_ < frameMs_) return;  // the program polls far more often
+    shownAt_ = now;
+    BeforeFrame();
+    DrawFrame(force);
+}
+
+void SdlDesktop::DrawFrame(bool force) {
+    uint64_t generation = ScreenGeneration();
+    if (!force && generation == shownGeneration_) return;
+    ScreenView screen = Screen();
+    if (screen.width != width_ || screen.height != height_) return;
+    if (screen.palette)
+        IndicesToRgb(screen.indices, screen.hardwarePalette, frame_.data(), frame_.size());
+    else
+        std::memcpy(frame_.data(), screen.colours, frame_.size() * sizeof(uint32_t));
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    shownGeneration_ = generation;
+}
+
+}  // namespace winhost

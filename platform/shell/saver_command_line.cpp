@@ -1,0 +1,141 @@
+// The readers of the saver front-end's outside input: its host command line (as the
+// screen-saver daemon, a menu entry or a person gives it), the daemon's ~/.xscreensaver and
+// window ids.
+#include <winhost/saver_front_end.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace winhost {
+namespace {
+
+bool IsSwitch(const std::string& argument, const char* name) {
+    return argument == name;
+}
+
+bool IsPreviewSwitch(const std::string& a) {
+    return a == "/p" || a == "-p" || a == "/P" || a == "-P";
+}
+
+// 1 to 3600 in decimal digits; 0 for anything else.
+int Seconds(const std::string& text) {
+    if (text.empty() || text.size() > 4) return 0;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 3600 ? value : 0;
+}
+
+// The settings switched on by --NAME and off by --no-NAME.
+const char* FlagSwitchKey(const std::string& a) {
+    static const std::pair<const char*, const char*> kFlags[] = {{"transitions", "Transitions"},
+                                                                 {"file-names", "ShowFileName"},
+                                                                 {"fit-to-screen", "FitToScreen"}};
+    for (const auto& [name, key] : kFlags)
+        if (a == std::string("--") + name || a == std::string("--no-") + name) return key;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string TrimmedBlanks(std::string text) {
+    size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return "";
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(start, end - start + 1);
+}
+
+SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments) {
+    SaverCommandLine line;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        bool hasNext = i + 1 < arguments.size();
+        if (IsSwitch(a, "--pictures")) {
+            if (!hasNext || arguments[i + 1].empty()) {
+                line.error = "--pictures needs a folder";
+                return line;
+            }
+            line.pictureFolders.push_back(arguments[++i]);
+        } else if (a.rfind("--pictures=", 0) == 0) {
+            line.pictureFolders.push_back(a.substr(11));
+        } else if (IsSwitch(a, "-root") || IsSwitch(a, "--root")) {
+            line.root = true;
+        } else if (IsSwitch(a, "-window-id") || IsSwitch(a, "--window-id") || IsPreviewSwitch(a)) {
+            std::optional<unsigned long> id =
+                hasNext ? ParseWindowId(arguments[i + 1]) : std::nullopt;
+            if (!id) {
+                line.error = a + " needs a window id";
+                return line;
+            }
+            ++i;
+            line.windowId = id;
+            line.preview = line.preview || IsPreviewSwitch(a);
+        } else if (a.size() > 3 && IsPreviewSwitch(a.substr(0, 2)) && a[2] == ':') {
+            std::optional<unsigned long> id = ParseWindowId(a.substr(3));
+            if (!id) {
+                line.error = a + ": not a window id";
+                return line;
+            }
+            line.windowId = id;
+            line.preview = true;
+        } else if (IsSwitch(a, "-window") || IsSwitch(a, "--window")) {
+            line.ownWindow = true;
+            line.preview = true;
+        } else if (IsSwitch(a, "--slide-time")) {
+            int seconds = hasNext ? Seconds(arguments[i + 1]) : 0;
+            if (seconds == 0) {
+                line.error = "--slide-time needs a number of seconds from 1 to 3600";
+                return line;
+            }
+            line.settings.emplace_back("SlideTime", std::to_string(seconds));
+            ++i;
+        } else if (const char* key = FlagSwitchKey(a)) {
+            line.settings.emplace_back(key, a.rfind("--no-", 0) == 0 ? "FALSE" : "TRUE");
+        } else if (IsSwitch(a, "-install") || IsSwitch(a, "-fps") || IsSwitch(a, "-no-fps")) {
+            // The daemon's common switches that mean nothing to this saver.
+        } else if (IsSwitch(a, "-visual")) {
+            if (hasNext) ++i;
+        } else {
+            line.programArguments.push_back(a);
+        }
+    }
+    return line;
+}
+
+std::optional<unsigned long> ParseWindowId(std::string_view text) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    std::string copy(text);
+    errno = 0;
+    char* end = nullptr;
+    unsigned long value = std::strtoul(copy.c_str(), &end, 0);
+    if (errno != 0 || end == copy.c_str() || *end != '\0' || copy[0] == '-' || value == 0)
+        return std::nullopt;
+    return value;
+}
+
+std::string ImageDirectoryOf(std::string_view text, std::string_view home) {
+    std::string found;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos) continue;
+        line.remove_prefix(start);
+        constexpr std::string_view kKey = "imageDirectory:";
+        if (line.substr(0, kKey.size()) != kKey) continue;
+        std::string value = TrimmedBlanks(std::string(line.substr(kKey.size())));
+        if (value == "~")
+            value = std::string(home);
+        else if (value.rfind("~/", 0) == 0)
+            value = std::string(home) + value.substr(1);
+        found = value;  // the last one stands, as the resource reader has it
+    }
+    return found;
+}
+
+}  // namespace winhost
