@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -335,6 +336,14 @@ TEST_F(UlmSave, AFolderTheUserMayNotWriteIsAccessDenied) {
     std::string program = kProgram;
     if (geteuid() == 0) {
         if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to drop root";
+        // The ordinary user must reach the machine: a temporary folder closed to others (as
+        // `mktemp -d` makes one) leaves no user but root who could run the program here.
+        for (auto folder = machine.prefix().parent_path(); folder != folder.root_path();
+             folder = folder.parent_path()) {
+            struct stat st;
+            if (stat(folder.c_str(), &st) == 0 && !(st.st_mode & S_IXOTH))
+                GTEST_SKIP() << folder << " is closed to other users";
+        }
         std::filesystem::path bin = machine.prefix() / "bin";
         std::filesystem::create_directories(bin);
         std::filesystem::copy_file(kProgram, bin / "ulmsave");
