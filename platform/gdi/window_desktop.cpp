@@ -11,6 +11,7 @@
 #include "gdi/window_desktop_checks.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -136,7 +137,10 @@ class WindowDesktop : public Desktop {
     ~WindowDesktop() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) {
+            Withdraw();
+            SDL_DestroyWindow(window_);
+        }
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(0) == 0) SDL_Quit();  // nothing else uses SDL: let it go entirely
     }
@@ -202,6 +206,20 @@ class WindowDesktop : public Desktop {
     bool IsHeadless() const override { return false; }
 
   private:
+    // Takes the window off the screen at once. Left mapped, SDL would first take a
+    // full-screen window out of full screen and wait up to 100 ms for a window manager to
+    // answer, which with none never comes: the program's end would wait for it.
+    void Withdraw() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!mapped_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+            return;
+        XUnmapWindow(info.info.x11.display, info.info.x11.window);
+        XSync(info.info.x11.display, False);
+#endif
+    }
+
     // Handles every waiting event; true when one of them was input for the machine.
     bool Pump() {
         bool input = false;
