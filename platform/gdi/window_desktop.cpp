@@ -6,8 +6,10 @@
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
 #include <winhost/input.h>
+#include <winhost/process_end.h>
 #include <winhost/screen.h>
 
+#include "gdi/display_connection.h"
 #include "gdi/window_desktop_checks.h"
 
 #include <SDL.h>
@@ -23,6 +25,9 @@ namespace {
 
 constexpr uint64_t kFrameMs = 15;       // at most one frame in this time while the program draws
 constexpr uint64_t kIdleFrameMs = 100;  // how long a wait sleeps when the screen is shown
+// With the display gone, how long the program has to end through its windows before the
+// process ends without it (a program that answers no WM_CLOSE, or waits in a dialog).
+constexpr uint64_t kLostDisplayGraceMs = 5000;
 
 unsigned VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return unsigned('A' + (key - SDLK_a));
@@ -135,6 +140,7 @@ int ButtonNumber(Uint8 button) {
 class WindowDesktop : public Desktop {
   public:
     ~WindowDesktop() override {
+        if (ConnectionLost()) return;  // nothing of it is left to destroy
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) {
@@ -157,6 +163,7 @@ class WindowDesktop : public Desktop {
         window_ = SDL_CreateWindow(ProgramTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
                                    SDL_WINDOWPOS_UNDEFINED, width_, height_, SDL_WINDOW_HIDDEN);
         if (!window_) return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
+        WatchConnection(window_);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail(RendererFailure(window_));
@@ -174,6 +181,7 @@ class WindowDesktop : public Desktop {
     bool Wait(uint64_t deadlineMs) override {
         while (true) {
             if (Pump()) return true;
+            if (ConnectionLost()) return SleepWithoutDisplay(deadlineMs);
             Show(false);
             uint64_t now = ClockNow();
             if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
@@ -206,6 +214,20 @@ class WindowDesktop : public Desktop {
     bool IsHeadless() const override { return false; }
 
   private:
+    // The display is gone: every window was asked to close; the program's waits sleep
+    // until it has ended, and a program still running after the grace time is ended.
+    bool SleepWithoutDisplay(uint64_t deadlineMs) {
+        uint64_t now = ClockNow();
+        if (now >= lostAt_ + kLostDisplayGraceMs) {
+            std::fprintf(stderr, "winhost: the program did not end without its display\n");
+            EndProcessNow(kNoWindowExitStatus);
+        }
+        if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
+        uint64_t wait = deadlineMs == UINT64_MAX ? kIdleFrameMs : deadlineMs - now;
+        SDL_Delay(Uint32(std::min(wait, kIdleFrameMs)));
+        return false;
+    }
+
     // Takes the window off the screen at once. Left mapped, SDL would first take a
     // full-screen window out of full screen and wait up to 100 ms for a window manager to
     // answer, which with none never comes: the program's end would wait for it.
@@ -224,7 +246,14 @@ class WindowDesktop : public Desktop {
     bool Pump() {
         bool input = false;
         SDL_Event event;
-        while (SDL_PollEvent(&event)) input |= Handle(event);
+        while (!ConnectionLost() && SDL_PollEvent(&event)) input |= Handle(event);
+        if (ConnectionLost() && !closeAsked_) {
+            closeAsked_ = true;
+            // Closed as when the person closes the window: the program's own end runs.
+            lostAt_ = ClockNow();
+            InjectCloseAll();
+            return true;
+        }
         return input;
     }
 
@@ -292,6 +321,7 @@ class WindowDesktop : public Desktop {
 
     // Shows the framebuffer when it changed (at most once a frame unless forced).
     void Show(bool force) {
+        if (ConnectionLost()) return;
         uint64_t now = SDL_GetTicks64();
         if (!force && now - shownAt_ < kFrameMs) return;  // the program polls far more often
         shownAt_ = now;
@@ -370,6 +400,8 @@ class WindowDesktop : public Desktop {
     bool cursorShown_ = false;
     bool pointerKnown_ = false;  // a pointer position has come from the window system
     bool videoStarted_ = false;
+    bool closeAsked_ = false;  // the display's loss has closed the program's windows
+    uint64_t lostAt_ = 0;      // when the display's loss was seen
 };
 
 }  // namespace
