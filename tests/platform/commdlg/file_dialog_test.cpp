@@ -8,6 +8,7 @@
 #include <string>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include <winhost/clock.h>
@@ -232,6 +233,142 @@ TEST_F(FileDialogTest, WindowDialogTakesATypedName) {
     EXPECT_TRUE(GetOpenFileNameA(&ofn));
     EXPECT_STREQ(file_, "C:\\docs\\notes.txt");
     EXPECT_TRUE(Logged("openfile choose \"C:\\docs\\notes.txt\""));
+    winhost::SetDesktop(winhost::MakeHeadlessDesktop());
+}
+
+// The window desktop's dialog, used by the mouse alone: each time its loop waits, the next
+// step presses the mouse at a screen place it finds on the open dialog (a list entry, a
+// button), as a person points at what the screen shows.
+class PointingDesktop : public winhost::Desktop {
+  public:
+    using Step = std::function<POINT(HWND dialog)>;
+    PointingDesktop(std::deque<Step> steps, int clicksPerStep)
+        : steps_(std::move(steps)), clicks_(clicksPerStep) {}
+    bool Wait(uint64_t deadlineMs) override {
+        if (deadlineMs != UINT64_MAX) winhost::ClockAdvanceTo(deadlineMs);
+        winhost::ClockAdvanceTo(winhost::ClockNow() + 600);  // apart from the last click
+        HWND dialog = GetActiveWindow();
+        if (steps_.empty() || !dialog) {
+            ADD_FAILURE() << "the dialog is still open and the test has nothing left to do";
+            winhost::InjectKey(VK_ESCAPE, true);
+            winhost::InjectKey(VK_ESCAPE, false);
+            return true;
+        }
+        POINT at = steps_.front()(dialog);
+        steps_.pop_front();
+        for (int i = 0; i < clicks_; ++i) {
+            winhost::InjectButton(0, true, at.x, at.y);
+            winhost::InjectButton(0, false, at.x, at.y);
+        }
+        return true;
+    }
+    void Poll() override {}
+    void Present() override {}
+    bool IsHeadless() const override { return false; }
+    size_t left() const { return steps_.size(); }
+
+  private:
+    std::deque<Step> steps_;
+    int clicks_;
+};
+
+POINT Centre(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The screen place of a list box's entry with this text.
+PointingDesktop::Step Entry(int listId, std::string text) {
+    return [listId, text](HWND dialog) {
+        HWND list = GetDlgItem(dialog, listId);
+        LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(text.c_str()));
+        EXPECT_NE(index, LB_ERR) << text << " is not listed";
+        RECT item{};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&item));
+        POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(list, &at);
+        return at;
+    };
+}
+
+PointingDesktop::Step Control(int id) {
+    return [id](HWND dialog) { return Centre(GetDlgItem(dialog, id)); };
+}
+
+// The screen place of an entry in a combo box's dropped-down list.
+PointingDesktop::Step DroppedEntry(int comboId, std::string text) {
+    return [comboId, text](HWND dialog) {
+        RECT dropped{};
+        SendMessageA(GetDlgItem(dialog, comboId), CB_GETDROPPEDCONTROLRECT, 0,
+                     reinterpret_cast<LPARAM>(&dropped));
+        HWND list = WindowFromPoint(POINT{dropped.left + 3, dropped.bottom - 3});
+        LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(text.c_str()));
+        EXPECT_NE(index, LB_ERR) << text << " is not in the dropped list";
+        RECT item{};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&item));
+        POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(list, &at);
+        return at;
+    };
+}
+
+constexpr int kFileList = 0x460, kFolderList = 0x461, kTypeCombo = 0x470, kDriveCombo = 0x471;
+
+TEST_F(FileDialogTest, WindowDialogByTheMouseAlone) {
+    machine_.WriteFile("drive_c/DOCS/OLD/MEMO.ULM", "a memo");
+    // Double-clicks: into [old], back out through [..], into [old] again, then on a file,
+    // which chooses it; the existing file's question is answered at its Yes button.
+    auto desktop = std::make_unique<PointingDesktop>(
+        std::deque<PointingDesktop::Step>{Entry(kFolderList, "[old]"), Entry(kFolderList, "[..]"),
+                                          Entry(kFolderList, "[old]"), Entry(kFileList, "memo.ulm"),
+                                          Control(IDYES)},
+        2);
+    PointingDesktop* pointing = desktop.get();
+    winhost::SetDesktop(std::move(desktop));
+    OPENFILENAMEA ofn = SaveAs();
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file_, "C:\\DOCS\\old\\memo.ulm");
+    EXPECT_EQ(pointing->left(), 0u);
+
+    // Single clicks: a file entry puts its name in the edit, OK takes it; Cancel cancels.
+    desktop = std::make_unique<PointingDesktop>(
+        std::deque<PointingDesktop::Step>{Entry(kFileList, "letter.ulm"), Control(IDOK),
+                                          Control(IDYES)},
+        1);
+    pointing = desktop.get();
+    winhost::SetDesktop(std::move(desktop));
+    ofn = SaveAs();
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file_, "C:\\DOCS\\letter.ulm");
+    EXPECT_EQ(pointing->left(), 0u);
+
+    // The type combo dropped down and its second type chosen lists the text files; the
+    // drive combo's drive is chosen again; a text file double-clicked is taken.
+    std::memcpy(filter_, "Ulmar\0*.ulm\0Text\0*.txt\0", 24);
+    desktop = std::make_unique<PointingDesktop>(
+        std::deque<PointingDesktop::Step>{Control(kTypeCombo), DroppedEntry(kTypeCombo, "Text"),
+                                          Control(kDriveCombo), DroppedEntry(kDriveCombo, "[-c-]"),
+                                          Control(kTypeCombo), DroppedEntry(kTypeCombo, "Text"),
+                                          Entry(kFileList, "notes.txt"), Control(IDOK),
+                                          Control(IDYES)},
+        1);
+    pointing = desktop.get();
+    winhost::SetDesktop(std::move(desktop));
+    ofn = SaveAs();
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file_, "C:\\DOCS\\notes.txt");
+    EXPECT_EQ(pointing->left(), 0u);
+
+    winhost::SetDesktop(
+        std::make_unique<PointingDesktop>(std::deque<PointingDesktop::Step>{Control(IDCANCEL)}, 1));
+    ofn = SaveAs();
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
     winhost::SetDesktop(winhost::MakeHeadlessDesktop());
 }
 
