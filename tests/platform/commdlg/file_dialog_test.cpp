@@ -246,7 +246,7 @@ class PointingDesktop : public winhost::Desktop {
         : steps_(std::move(steps)), clicks_(clicksPerStep) {}
     bool Wait(uint64_t deadlineMs) override {
         if (deadlineMs != UINT64_MAX) winhost::ClockAdvanceTo(deadlineMs);
-        winhost::ClockAdvanceTo(winhost::ClockNow() + 600);  // apart from the last click
+        winhost::ClockAdvanceTo(winhost::ClockNow() + 600);
         HWND dialog = GetActiveWindow();
         if (steps_.empty() || !dialog) {
             ADD_FAILURE() << "the dialog is still open and the test has nothing left to do";
@@ -320,6 +320,9 @@ PointingDesktop::Step DroppedEntry(int comboId, std::string text) {
 constexpr int kFileList = 0x460, kFolderList = 0x461, kTypeCombo = 0x470, kDriveCombo = 0x471;
 
 TEST_F(FileDialogTest, WindowDialogByTheMouseAlone) {
+    // Steps 600 ms apart, so that only a step's own two clicks make a double-click.
+    bool wasVirtual = winhost::ClockIsVirtual();
+    winhost::ClockSetVirtual(true);
     machine_.WriteFile("drive_c/DOCS/OLD/MEMO.ULM", "a memo");
     // Double-clicks: into [old], back out through [..], into [old] again, then on a file,
     // which chooses it; the existing file's question is answered at its Yes button.
@@ -370,6 +373,7 @@ TEST_F(FileDialogTest, WindowDialogByTheMouseAlone) {
     EXPECT_FALSE(GetSaveFileNameA(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     winhost::SetDesktop(winhost::MakeHeadlessDesktop());
+    winhost::ClockSetVirtual(wasVirtual);
 }
 
 TEST(FileDialogDeathTest, UnansweredDialogEndsTheRun) {
