@@ -1,6 +1,7 @@
 // The window desktop under a virtual X server: a full-screen program window fills the X
 // screen with the framebuffer, and palette animation shows without drawing.
 #include <gtest/gtest.h>
+#include <win/commdlg.h>
 #include <winhost/desktop.h>
 
 #include <SDL.h>
@@ -258,6 +259,81 @@ TEST(WindowDesktop, APanelAloneIsItsOwnSizeAndAnswersTheRealMouseThroughItsGroup
 
     desktop.reset();
     DestroyWindow(panel);
+}
+
+// The Save As dialog in a real window, operated by the real mouse alone: when its loop first
+// waits, the places of a folder entry, a file entry and OK are read off the open dialog, and
+// xdotool double-clicks the folder, clicks the file and clicks OK at those places of the X
+// window (an Escape follows later, so that a click that misses ends the dialog unchosen).
+std::string pointerPlan;
+
+LRESULT CALLBACK PlanClicks(int code, WPARAM wParam, LPARAM lParam) {
+    HWND dialog = GetActiveWindow();
+    if (code >= 0 && pointerPlan.empty() && dialog && GetDlgItem(dialog, 0x461)) {
+        RECT frame{}, row{};
+        GetWindowRect(dialog, &frame);
+        auto place = [&](HWND control, int index) {
+            POINT at{};
+            if (index >= 0) {
+                SendMessageA(control, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                             reinterpret_cast<LPARAM>(&row));
+                at = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+                ClientToScreen(control, &at);
+            } else {
+                GetWindowRect(control, &row);
+                at = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+            }
+            return "$((X + " + std::to_string(at.x - frame.left) + ")) $((Y + " +
+                   std::to_string(at.y - frame.top) + "))";
+        };
+        // [..] is the folder list's first entry and [old] its second; memo.ulm is the only
+        // file of the folder entered.
+        pointerPlan =
+            "eval $(xdotool search --sync --onlyvisible --name winhost "
+            "getwindowgeometry --shell | tail -n 6); sleep 0.3; "
+            "xdotool mousemove --sync " +
+            place(GetDlgItem(dialog, 0x461), 1) +
+            " click --repeat 2 --delay 80 1; sleep 0.5; "
+            "xdotool mousemove --sync " +
+            place(GetDlgItem(dialog, 0x460), 0) +
+            " click 1; sleep 0.5; "
+            "xdotool mousemove --sync " +
+            place(GetDlgItem(dialog, IDOK), -1) + " click 1; sleep 8; xdotool key Escape";
+        std::string command = "(" + pointerPlan + ") > /dev/null 2>&1 &";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(WindowDesktop, SaveAsAnswersTheRealMouse) {
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 ||
+        std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    setenv("WINHOST_DESKTOP", "headless", 1);
+    winhost::testing::TestMachine machine{ScreenIni(640, 480, 24)};
+    machine.WriteFile("drive_c/DOCS/LETTER.ULM", "a letter");
+    machine.WriteFile("drive_c/DOCS/OLD/MEMO.ULM", "a memo");
+    std::unique_ptr<winhost::Desktop> desktop = winhost::MakeWindowDesktop();
+    ASSERT_NE(desktop, nullptr);
+    winhost::SetDesktop(std::move(desktop));
+    pointerPlan.clear();
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, PlanClicks, nullptr, 0);
+
+    char file[260] = "", filter[] = "Ulmar Files\0*.ulm\0";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "C:\\DOCS";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    EXPECT_TRUE(GetSaveFileNameA(&ofn)) << pointerPlan;
+    EXPECT_STREQ(file, "C:\\DOCS\\old\\memo.ulm");
+    UnhookWindowsHookEx(hook);
+    winhost::SetDesktop(winhost::MakeHeadlessDesktop());
 }
 
 }  // namespace
