@@ -267,6 +267,12 @@ TEST(WindowDesktop, APanelAloneIsItsOwnSizeAndAnswersTheRealMouseThroughItsGroup
 // window (an Escape follows later, so that a click that misses ends the dialog unchosen).
 std::string pointerPlan;
 
+// Where the clicking shell's process number is kept, so that the test ends it (and its late
+// Escape) rather than leave it to press a key on a later test's display of the same number.
+std::filesystem::path PlanProcessFile() {
+    return std::filesystem::temp_directory_path() / ("save-as-clicks-" + std::to_string(getpid()));
+}
+
 LRESULT CALLBACK PlanClicks(int code, WPARAM wParam, LPARAM lParam) {
     HWND dialog = GetActiveWindow();
     if (code >= 0 && pointerPlan.empty() && dialog && GetDlgItem(dialog, 0x461)) {
@@ -299,7 +305,8 @@ LRESULT CALLBACK PlanClicks(int code, WPARAM wParam, LPARAM lParam) {
             " click 1; sleep 0.5; "
             "xdotool mousemove --sync " +
             place(GetDlgItem(dialog, IDOK), -1) + " click 1; sleep 8; xdotool key Escape";
-        std::string command = "(" + pointerPlan + ") > /dev/null 2>&1 &";
+        std::string command =
+            "(" + pointerPlan + ") > /dev/null 2>&1 & echo $! > " + PlanProcessFile().string();
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -333,6 +340,9 @@ TEST(WindowDesktop, SaveAsAnswersTheRealMouse) {
     EXPECT_TRUE(GetSaveFileNameA(&ofn)) << pointerPlan;
     EXPECT_STREQ(file, "C:\\DOCS\\old\\memo.ulm");
     UnhookWindowsHookEx(hook);
+    std::string stop = "kill $(cat " + PlanProcessFile().string() + ") 2>/dev/null; rm -f " +
+                       PlanProcessFile().string();
+    EXPECT_GE(std::system(stop.c_str()), 0);
     winhost::SetDesktop(winhost::MakeHeadlessDesktop());
 }
 
