@@ -278,42 +278,34 @@ POINT Centre(HWND window) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// The screen place of a list box's entry with this text.
+// The screen place of the entry with this text in a list box.
+POINT ListPlace(HWND list, const std::string& text) {
+    LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(text.c_str()));
+    EXPECT_NE(index, LB_ERR) << text << " is not listed";
+    RECT item{};
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &at);
+    return at;
+}
+
+// An entry of one of the dialog's list boxes.
 PointingDesktop::Step Entry(int listId, std::string text) {
-    return [listId, text](HWND dialog) {
-        HWND list = GetDlgItem(dialog, listId);
-        LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(text.c_str()));
-        EXPECT_NE(index, LB_ERR) << text << " is not listed";
-        RECT item{};
-        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&item));
-        POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-        ClientToScreen(list, &at);
-        return at;
-    };
+    return [listId, text](HWND dialog) { return ListPlace(GetDlgItem(dialog, listId), text); };
 }
 
 PointingDesktop::Step Control(int id) {
     return [id](HWND dialog) { return Centre(GetDlgItem(dialog, id)); };
 }
 
-// The screen place of an entry in a combo box's dropped-down list.
+// An entry in a combo box's dropped-down list, the list found at the place it drops to.
 PointingDesktop::Step DroppedEntry(int comboId, std::string text) {
     return [comboId, text](HWND dialog) {
         RECT dropped{};
         SendMessageA(GetDlgItem(dialog, comboId), CB_GETDROPPEDCONTROLRECT, 0,
                      reinterpret_cast<LPARAM>(&dropped));
-        HWND list = WindowFromPoint(POINT{dropped.left + 3, dropped.bottom - 3});
-        LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(text.c_str()));
-        EXPECT_NE(index, LB_ERR) << text << " is not in the dropped list";
-        RECT item{};
-        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&item));
-        POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-        ClientToScreen(list, &at);
-        return at;
+        return ListPlace(WindowFromPoint(POINT{dropped.left + 3, dropped.bottom - 3}), text);
     };
 }
 

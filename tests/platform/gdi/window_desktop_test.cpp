@@ -199,14 +199,24 @@ int Field(const std::string& shell, const std::string& name) {
     return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
 }
 
-TEST(WindowDesktop, APanelAloneIsItsOwnSizeAndAnswersTheRealMouseThroughItsGroupBox) {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 ||
-        std::system("command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+// Xvfb and xdotool, which the tests of the real mouse need.
+bool HaveRealMouse() {
+    return std::system("command -v Xvfb > /dev/null 2>&1") == 0 &&
+           std::system("command -v xdotool > /dev/null 2>&1") == 0;
+}
+
+// The window desktop is to open on this display; the program's own start stays headless.
+bool UseDisplay(const VirtualDisplay& display) {
+    if (display.Name().empty()) return false;
     setenv("DISPLAY", display.Name().c_str(), 1);
     setenv("WINHOST_DESKTOP", "headless", 1);
+    return true;
+}
+
+TEST(WindowDesktop, APanelAloneIsItsOwnSizeAndAnswersTheRealMouseThroughItsGroupBox) {
+    if (!HaveRealMouse()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    VirtualDisplay display;
+    ASSERT_TRUE(UseDisplay(display)) << "Xvfb did not start";
     winhost::testing::TestMachine machine{ScreenIni(640, 480, 24)};
     clicks = 0;
     WNDCLASS wc{};
@@ -313,13 +323,9 @@ LRESULT CALLBACK PlanClicks(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(WindowDesktop, SaveAsAnswersTheRealMouse) {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 ||
-        std::system("command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!HaveRealMouse()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.Name().c_str(), 1);
-    setenv("WINHOST_DESKTOP", "headless", 1);
+    ASSERT_TRUE(UseDisplay(display)) << "Xvfb did not start";
     winhost::testing::TestMachine machine{ScreenIni(640, 480, 24)};
     machine.WriteFile("drive_c/DOCS/LETTER.ULM", "a letter");
     machine.WriteFile("drive_c/DOCS/OLD/MEMO.ULM", "a memo");
