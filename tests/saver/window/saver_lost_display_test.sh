@@ -12,10 +12,12 @@ printf '[machine]\nwindows = C:\\WINDOWS\n[drive C]\npath = drive_c\nkind = fixe
 # Wipes and one-second slides: the server goes while the saver draws.
 printf '[Screen Saver.Tavex Lumisca]\nTransitions=TRUE\nSlideTime=1\n' > "$work/prefix/drive_c/WINDOWS/CONTROL.INI"
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp 2> "$work/xvfb.log")
-read -r -t 10 number <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-exec 3<&-
-xvfb=$(pgrep -n -x Xvfb)
+# The server is this script's own child, known by its process number; it writes its
+# display number into a file once it is ready.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb=$!
+for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+read -r number < "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 trap 'kill $xvfb 2>/dev/null' EXIT
 export DISPLAY=":$number" WINHOST_DESKTOP=window WINHOST_PREFIX="$work/prefix" WINHOST_LOG="$work/transcript"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

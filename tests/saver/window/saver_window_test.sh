@@ -14,9 +14,12 @@ printf '[Screen Saver.Tavex Lumisca]\nTransitions=FALSE\nSlideTime=30\n' > "$wor
 # A screen larger than the machine's 640 x 480: the X pointer starts at its centre, away from
 # the machine's cursor, as a real pointer is, so a saver that took the window's first pointer
 # report for a mouse move would close at once.
-exec 3< <(Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp 2> "$work/xvfb.log")
-read -r -t 10 number <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-xvfb=$(pgrep -n -x Xvfb)
+# The server is this script's own child, known by its process number; it writes its
+# display number into a file once it is ready.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb=$!
+for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+read -r number < "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 trap 'kill $xvfb 2>/dev/null' EXIT
 export DISPLAY=":$number" WINHOST_DESKTOP=window WINHOST_PREFIX="$work/prefix" WINHOST_LOG="$work/transcript"
 unset WINHOST_SCRIPT
