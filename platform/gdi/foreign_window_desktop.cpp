@@ -76,6 +76,7 @@ class ForeignWindowDesktop : public SdlDesktop {
     // True once the show is to end: the windows have been told to close.
     bool Pump() override {
         bool ended = SdlDesktop::Pump();
+        if (DisplayLost()) closing_ = true;  // the windows were told to close
         if (endRequested && !closing_) {
             closing_ = true;
             InjectCloseAll();

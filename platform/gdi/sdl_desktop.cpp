@@ -1,14 +1,26 @@
 #include "gdi/sdl_desktop.h"
 
 #include <winhost/clock.h>
+#include <winhost/input.h>
+#include <winhost/process_end.h>
 #include <winhost/screen.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "gdi/display_connection.h"
+
 namespace winhost {
+namespace {
+
+// How long a program may take to end by itself once its display is gone.
+constexpr uint64_t kLostDisplayGraceMs = 5000;
+
+}  // namespace
 
 SdlDesktop::~SdlDesktop() {
+    if (ConnectionLost()) return;  // nothing of it is left to destroy
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -28,6 +40,7 @@ bool SdlDesktop::StartVideo() {
 bool SdlDesktop::AttachWindow(SDL_Window* window, bool softwareOnly) {
     window_ = window;
     if (!window_) return false;
+    WatchConnection(window_);
     if (!softwareOnly) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
@@ -42,8 +55,19 @@ bool SdlDesktop::AttachWindow(SDL_Window* window, bool softwareOnly) {
 bool SdlDesktop::Wait(uint64_t deadlineMs) {
     while (true) {
         if (Pump()) return true;
-        Show(false);
         uint64_t now = ClockNow();
+        if (DisplayLost()) {
+            // The windows were told to close; a program that does not end is ended.
+            if (now >= lostAt_ + kLostDisplayGraceMs) {
+                std::fprintf(stderr, "winhost: the program did not end without its display\n");
+                EndProcessNow(kNoWindowExitStatus);
+            }
+            if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
+            SDL_Delay(Uint32(std::min<uint64_t>(
+                deadlineMs == UINT64_MAX ? frameMs_ : deadlineMs - now, frameMs_)));
+            continue;
+        }
+        Show(false);
         if (deadlineMs != UINT64_MAX && now >= deadlineMs) return false;
         if (ClockIsVirtual()) {
             // A scripted run in a window: time jumps, the window only shows it.
@@ -71,11 +95,18 @@ void SdlDesktop::Present() {
 bool SdlDesktop::Pump() {
     bool input = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) input |= Handle(event);
+    while (!ConnectionLost() && SDL_PollEvent(&event)) input |= Handle(event);
+    if (ConnectionLost() && !DisplayLost()) {
+        // Closed as when the windows' owner closes them: the program's own end runs.
+        lostAt_ = ClockNow() + 1;
+        InjectCloseAll();
+        return true;
+    }
     return input;
 }
 
 void SdlDesktop::Show(bool force) {
+    if (ConnectionLost()) return;
     uint64_t now = SDL_GetTicks64();
     if (!force && now - shownAt_ < frameMs_) return;  // the program polls far more often
     shownAt_ = now;

@@ -31,6 +31,9 @@ class SdlDesktop : public Desktop {
     // the machine's screen; `softwareOnly` for windows of other programs, whose visual may
     // be anything.
     bool AttachWindow(SDL_Window* window, bool softwareOnly);
+    // True once the window system's connection broke: the windows have been told to close
+    // and nothing more is asked of SDL.
+    bool DisplayLost() const { return lostAt_ != 0; }
 
     // Handles every waiting event; true when one of them was input for the machine.
     virtual bool Pump();
@@ -57,6 +60,7 @@ class SdlDesktop : public Desktop {
     uint64_t shownGeneration_ = ~uint64_t(0);
     uint64_t shownAt_ = 0;
     bool videoStarted_ = false;
+    uint64_t lostAt_ = 0;  // when the connection was seen broken (+1, so that 0 is never)
 };
 
 }  // namespace winhost

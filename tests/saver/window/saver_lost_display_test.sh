@@ -2,9 +2,12 @@
 # The saver in a real window whose X server is killed under it: the saver ends by itself,
 # through its own close (the settings written, the sound stopped, status 0), with one line
 # naming the display, and does not stay behind on a core.
-# Usage: saver_lost_display_test.sh <lumisca> <samples folder> <work folder>
+# Usage: saver_lost_display_test.sh <lumisca> <samples folder> <work folder> [how]
+# where `how` is the saver's switches (default /s; -window is the show as another
+# program's hack, in a window of its own).
 set -u
 program=$1 samples=$2 work=$3
+how=${4:-/s}
 command -v Xvfb > /dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/prefix/drive_c/WINDOWS" "$work/prefix/drive_c/PICTURES"
 cp "$samples"/aurora.bmp "$samples"/dunes.gif "$work/prefix/drive_c/PICTURES/"
@@ -22,7 +25,7 @@ trap 'kill $xvfb 2>/dev/null' EXIT
 export DISPLAY=":$number" WINHOST_DESKTOP=window WINHOST_PREFIX="$work/prefix" WINHOST_LOG="$work/transcript"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset WINHOST_SCRIPT
-timeout -s KILL 20 "$program" /s 2> "$work/stderr" &
+timeout -s KILL 20 "$program" $how 2> "$work/stderr" &
 saver=$!
 # Up once its window is made, and a picture or two later.
 for ((i = 0; i < 100; i++)); do
