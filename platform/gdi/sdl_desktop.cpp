@@ -19,6 +19,17 @@ constexpr uint64_t kLostDisplayGraceMs = 5000;
 
 }  // namespace
 
+bool ScreenToTexture(SDL_Texture* texture, std::vector<uint32_t>& frame, int width, int height) {
+    ScreenView screen = Screen();
+    if (screen.width != width || screen.height != height) return false;
+    if (screen.palette)
+        IndicesToRgb(screen.indices, screen.hardwarePalette, frame.data(), frame.size());
+    else
+        std::memcpy(frame.data(), screen.colours, frame.size() * sizeof(uint32_t));
+    SDL_UpdateTexture(texture, nullptr, frame.data(), width * 4);
+    return true;
+}
+
 SdlDesktop::~SdlDesktop() {
     if (ConnectionLost()) return;  // nothing of it is left to destroy
     if (texture_) SDL_DestroyTexture(texture_);
@@ -117,13 +128,7 @@ void SdlDesktop::Show(bool force) {
 void SdlDesktop::DrawFrame(bool force) {
     uint64_t generation = ScreenGeneration();
     if (!force && generation == shownGeneration_) return;
-    ScreenView screen = Screen();
-    if (screen.width != width_ || screen.height != height_) return;
-    if (screen.palette)
-        IndicesToRgb(screen.indices, screen.hardwarePalette, frame_.data(), frame_.size());
-    else
-        std::memcpy(frame_.data(), screen.colours, frame_.size() * sizeof(uint32_t));
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
+    if (!ScreenToTexture(texture_, frame_, width_, height_)) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);

@@ -13,6 +13,10 @@
 
 namespace winhost {
 
+// Puts the machine's screen, as colours, into `frame` and the streaming `texture` (both the
+// screen's size); false when the screen is no longer that size.
+bool ScreenToTexture(SDL_Texture* texture, std::vector<uint32_t>& frame, int width, int height);
+
 class SdlDesktop : public Desktop {
   public:
     explicit SdlDesktop(uint64_t frameMs) : frameMs_(frameMs) {}

@@ -10,6 +10,7 @@
 #include <winhost/screen.h>
 
 #include "gdi/display_connection.h"
+#include "gdi/sdl_desktop.h"
 #include "gdi/window_desktop_checks.h"
 
 #include <SDL.h>
@@ -333,13 +334,7 @@ class WindowDesktop : public Desktop {
         }
         uint64_t generation = ScreenGeneration();
         if (!force && generation == shownGeneration_) return;
-        ScreenView screen = Screen();
-        if (screen.width != width_ || screen.height != height_) return;
-        if (screen.palette)
-            IndicesToRgb(screen.indices, screen.hardwarePalette, frame_.data(), frame_.size());
-        else
-            std::memcpy(frame_.data(), screen.colours, frame_.size() * sizeof(uint32_t));
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
+        if (!ScreenToTexture(texture_, frame_, width_, height_)) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_Rect source{shown_.left, shown_.top, shown_.right - shown_.left,
