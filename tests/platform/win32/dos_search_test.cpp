@@ -20,13 +20,23 @@ std::vector<std::string> Names(const std::string& pattern, unsigned mask) {
 }  // namespace
 
 TestFolder::TestFolder() {
+    // The folder itself is the claim on its name: tests run as parallel processes, and a
+    // name taken from a temporary file and freed again can be handed to another test.
     char base[MAX_PATH];
     GetTempPathA(sizeof base, base);
-    char unique[MAX_PATH];
-    GetTempFileNameA(base, "w16", 0, unique);
-    DeleteFileA(unique);
-    CreateDirectoryA(unique, nullptr);
-    path = std::string(unique) + "\\";
+    const std::string stem =
+        std::string(base) + "w16-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string candidate = stem + std::to_string(attempt);
+        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+            path = candidate + "\\";
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS || attempt > 10000) {
+            ADD_FAILURE() << "cannot make a test folder under " << base;
+            return;
+        }
+    }
 }
 
 TestFolder::~TestFolder() {
