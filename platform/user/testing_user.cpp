@@ -6,7 +6,7 @@
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
 
-#include "shell/script_player.h"
+#include "desktop/script_player.h"
 #include "user/window_table.h"
 
 namespace winhost::testing {

@@ -5,7 +5,7 @@
 #include <winhost/script.h>
 #include <winhost/transcript.h>
 
-#include "gdi_test_machine.h"
+#include "../gdi/gdi_test_machine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <winhost/script.h>
 #include <winhost/transcript.h>
 
-#include "control_common.h"
-#include "dialog_manager.h"
+#include "user/control_common.h"
+#include "user/dialog_manager.h"
 
 namespace winhost::dialogs {
 namespace {

@@ -9,7 +9,7 @@
 #include <winhost/desktop.h>
 #include <winhost/machine.h>
 
-#include "shell/script_player.h"
+#include "desktop/script_player.h"
 
 namespace winhost {
 

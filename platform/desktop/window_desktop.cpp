@@ -9,9 +9,9 @@
 #include <winhost/process_end.h>
 #include <winhost/screen.h>
 
-#include "gdi/display_connection.h"
-#include "gdi/sdl_desktop.h"
-#include "gdi/window_desktop_checks.h"
+#include "desktop/display_connection.h"
+#include "desktop/sdl_desktop.h"
+#include "desktop/window_desktop_checks.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

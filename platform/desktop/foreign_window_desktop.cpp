@@ -16,7 +16,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "gdi/sdl_desktop.h"
+#include "desktop/sdl_desktop.h"
 
 // Last: Xlib's macros (None, Bool, Status) are for the two calls at the end of the file only.
 #include <X11/Xlib.h>

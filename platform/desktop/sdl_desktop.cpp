@@ -1,4 +1,4 @@
-#include "gdi/sdl_desktop.h"
+#include "desktop/sdl_desktop.h"
 
 #include <winhost/clock.h>
 #include <winhost/input.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gdi/display_connection.h"
+#include "desktop/display_connection.h"
 
 namespace winhost {
 namespace {

@@ -1,5 +1,5 @@
 // The window desktop's checks before it shows anything, and the name it shows.
-#include "gdi/window_desktop_checks.h"
+#include "desktop/window_desktop_checks.h"
 
 #include <cstdlib>
 #include <cstring>

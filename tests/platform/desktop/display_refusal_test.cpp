@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi_test_machine.h"
+#include "../gdi/gdi_test_machine.h"
 #include "virtual_display.h"
 
 using namespace gdi_test;

@@ -19,7 +19,7 @@
 #include <functional>
 #include <thread>
 
-#include "gdi_test_machine.h"
+#include "../gdi/gdi_test_machine.h"
 #include "virtual_display.h"
 
 // The X11 and D-Bus libraries that SDL loads keep a few blocks until the process ends (and

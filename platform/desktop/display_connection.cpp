@@ -1,7 +1,7 @@
 // The loss of the X connection: Xlib's own handling prints a line and exits at once, from
 // inside whatever call noticed it; the exit handlers then talk to the dead server again.
 // Here the loss is only recorded, and the desktop ends the program through its windows.
-#include "gdi/display_connection.h"
+#include "desktop/display_connection.h"
 
 #include <SDL_syswm.h>
 

@@ -17,7 +17,7 @@
 
 #include <win/user.h>
 
-#include "shell/script_player.h"
+#include "desktop/script_player.h"
 
 namespace winhost {
 

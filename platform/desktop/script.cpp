@@ -12,7 +12,7 @@
 #include <winhost/machine.h>
 #include <winhost/process_end.h>
 
-#include "shell/script_player.h"
+#include "desktop/script_player.h"
 
 namespace winhost {
 namespace {
