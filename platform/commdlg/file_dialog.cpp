@@ -1,11 +1,12 @@
-// GetOpenFileName and GetSaveFileName. On the headless desktop the script chooses (or
-// cancels); the flags are checked as on a screen, a refused name is told in a message box
-// and the next answer is taken. On the window desktop the dialog of the era is shown.
+// GetOpenFileName and GetSaveFileName. The desktop answers for the person (the headless one
+// from its script: a choice or a cancel), and the flags are checked as on a screen; or it
+// leaves the choice to the person, and the dialog of the era is shown.
 #include <win/commdlg.h>
 #include <win/dialog.h>
 
+#include <optional>
+
 #include <winhost/desktop.h>
-#include <winhost/script.h>
 #include <winhost/transcript.h>
 
 #include "file_choice.h"
@@ -17,31 +18,15 @@ bool SizeAccepted(DWORD size) {
     return size == OPENFILENAME_SIZE_VERSION_400 || size == sizeof(OPENFILENAMEA);
 }
 
-bool Scripted(OPENFILENAMEA& ofn, Kind kind) {
-    const char* word = kind == Kind::Open ? "openfile" : "savefile";
-    auto answerKind =
-        kind == Kind::Open ? ScriptAnswer::Kind::OpenFile : ScriptAnswer::Kind::SaveFile;
-    std::string folder = StartFolder(ofn);
-    for (;;) {
-        ScriptAnswer* answer = TakeAnswer(answerKind, "");
-        if (!answer) Unanswered(std::string(word) + " " + Quote(Title(ofn, kind)));
-        if (!answer->path) {
-            TranscriptLine(std::string(word) + " cancel");
-            SetError(0);
-            return false;
-        }
-        Outcome outcome = Check(ofn, kind, folder, *answer->path, ofn.hwndOwner);
-        if (outcome.what == Outcome::What::Accept) {
-            TranscriptLine(std::string(word) + " choose " + Quote(outcome.path));
-            return Deliver(ofn, outcome.path);
-        }
-        if (outcome.what == Outcome::What::Refuse) {
-            TranscriptLine(std::string(word) + " refuse " + Quote(*answer->path));
-            MessageBoxA(ofn.hwndOwner, outcome.message.c_str(), Title(ofn, kind).c_str(),
-                        MB_OK | MB_ICONEXCLAMATION);
-        }
-        // Refused, or the user would not replace the file: the dialog stays open.
+// The dialog of the era, shown to the person, who chooses or cancels.
+BOOL Shown(OPENFILENAMEA& ofn, Kind kind, const char* word) {
+    std::string chosen;
+    if (!RunFileDialog(ofn, kind, &chosen)) {
+        TranscriptLine(std::string(word) + " cancel");
+        return FALSE;
     }
+    TranscriptLine(std::string(word) + " choose " + Quote(chosen));
+    return Deliver(ofn, chosen) ? TRUE : FALSE;
 }
 
 BOOL Run(LPOPENFILENAMEA ofn, Kind kind) {
@@ -58,15 +43,32 @@ BOOL Run(LPOPENFILENAMEA ofn, Kind kind) {
         SetError(FNERR_INVALIDFILENAME);
         return FALSE;
     }
-    if (CurrentDesktop().IsHeadless()) return Scripted(*ofn, kind) ? TRUE : FALSE;
-    std::string chosen;
     const char* word = kind == Kind::Open ? "openfile" : "savefile";
-    if (!RunFileDialog(*ofn, kind, &chosen)) {
-        TranscriptLine(std::string(word) + " cancel");
-        return FALSE;
+    std::optional<std::string> folder;
+    // A choice the desktop gives for the person is checked as the dialog checks a typed
+    // name: a refused name is told in a message box and the next answer is taken.
+    for (;;) {
+        FileDialogAnswer answer =
+            CurrentDesktop().AnswerFileDialog(kind == Kind::Save, Title(*ofn, kind));
+        if (answer.kind == FileDialogAnswer::Kind::Shown) return Shown(*ofn, kind, word);
+        if (answer.kind == FileDialogAnswer::Kind::Cancel) {
+            TranscriptLine(std::string(word) + " cancel");
+            SetError(0);
+            return FALSE;
+        }
+        if (!folder) folder = StartFolder(*ofn);
+        Outcome outcome = Check(*ofn, kind, *folder, answer.path, ofn->hwndOwner);
+        if (outcome.what == Outcome::What::Accept) {
+            TranscriptLine(std::string(word) + " choose " + Quote(outcome.path));
+            return Deliver(*ofn, outcome.path) ? TRUE : FALSE;
+        }
+        if (outcome.what == Outcome::What::Refuse) {
+            TranscriptLine(std::string(word) + " refuse " + Quote(answer.path));
+            MessageBoxA(ofn->hwndOwner, outcome.message.c_str(), Title(*ofn, kind).c_str(),
+                        MB_OK | MB_ICONEXCLAMATION);
+        }
+        // Refused, or the user would not replace the file: the dialog stays open.
     }
-    TranscriptLine(std::string(word) + " choose " + Quote(chosen));
-    return Deliver(*ofn, chosen) ? TRUE : FALSE;
 }
 
 }  // namespace

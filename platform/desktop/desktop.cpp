@@ -1,5 +1,6 @@
-// Which desktop shows the machine: WINHOST_DESKTOP=window|headless, else a window when a
-// display is there and one can be opened, else headless.
+// Which desktop shows the machine (WINHOST_DESKTOP=window|headless, else a window when a
+// display is there and one can be opened, else headless), and what a desktop a person sees
+// does where desktops differ.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,31 +8,17 @@
 
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
-#include <winhost/machine.h>
 
-#include "desktop/script_player.h"
+#include "desktop/current_desktop.h"
+#include "desktop/sdl_audio.h"
 
 namespace winhost {
-
-void ForgetHeadlessRun();
-
-// Until the drawing area links its window desktop, there is none.
-__attribute__((weak)) std::unique_ptr<Desktop> MakeWindowDesktop() {
-    return nullptr;
-}
-__attribute__((weak)) const std::string& WindowDesktopFailure() {
-    static const std::string none = "this build has no window desktop";
-    return none;
-}
-
 namespace {
 
 std::unique_ptr<Desktop>& Slot() {
     static std::unique_ptr<Desktop> desktop;
     return desktop;
 }
-
-ResetHook resetDesktop([] { ForgetHeadlessRun(); });
 
 void OnClock(uint64_t) {
     if (auto& desktop = Slot()) desktop->Poll();
@@ -72,6 +59,34 @@ std::unique_ptr<Desktop> Choose() {
 }
 
 }  // namespace
+
+// A desktop a person sees: the person gives the input and answers what the program asks,
+// and sound is played aloud.
+bool Desktop::PlayScript(Script&) {
+    return false;
+}
+
+void Desktop::AnswerDialog(HWND, const std::string&) {}
+
+int Desktop::AnswerMessageBox(const std::string&, const std::vector<MessageBoxButton>&) {
+    return 0;
+}
+
+FileDialogAnswer Desktop::AnswerFileDialog(bool, const std::string&) {
+    return {};
+}
+
+std::optional<bool> Desktop::AnswerHelp(bool) {
+    return std::nullopt;
+}
+
+bool Desktop::PlaySound(const SoundSamples& sound, bool loop) {
+    return StartSdlAudio(sound, loop);
+}
+
+void Desktop::StopSound() {
+    StopSdlAudio();
+}
 
 void ConnectDesktopToClock() {
     ClockSetListener(&OnClock);

@@ -2,16 +2,19 @@
 // acts through the real controls, with the messages a user's keys and clicks would cause,
 // so the dialog procedure sees what it would see on a screen. Texts set into edits are never
 // written anywhere: they may be passwords.
-#include <winhost/script.h>
 #include <winhost/transcript.h>
 
+#include "desktop/script_answers.h"
+#include "desktop/script_player.h"
+#include "kernel/ansi_case.h"
 #include "user/control_common.h"
 #include "user/dialog_manager.h"
 
-namespace winhost::dialogs {
+namespace winhost {
 namespace {
 
 using namespace winhost::controls;
+using namespace winhost::dialogs;
 
 [[noreturn]] void Fail(const std::string& name, const DialogAction& action,
                        const std::string& what) {
@@ -22,7 +25,7 @@ std::string ClassOf(HWND control) {
     char name[32] = {0};
     GetClassNameA(control, name, sizeof name);
     std::string text = name;
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(AnsiToUpper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -129,7 +132,7 @@ void Apply(HWND dialog, const std::string& name, const DialogAction& action, boo
 
 }  // namespace
 
-void AnswerFromScript(HWND dialog, const std::string& name) {
+void AnswerDialogFromScript(HWND dialog, const std::string& name) {
     std::string caption = WindowText(dialog);
     ScriptAnswer* answer = TakeAnswer(ScriptAnswer::Kind::Dialog, name);
     if (!answer) {
@@ -147,4 +150,4 @@ void AnswerFromScript(HWND dialog, const std::string& name) {
     }
 }
 
-}  // namespace winhost::dialogs
+}  // namespace winhost

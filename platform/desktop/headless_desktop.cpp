@@ -9,6 +9,7 @@
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
 #include <winhost/input.h>
+#include <winhost/machine.h>
 #include <winhost/program.h>
 #include <winhost/process_end.h>
 #include <winhost/screen.h>
@@ -17,14 +18,10 @@
 
 #include <win/user.h>
 
+#include "desktop/script_answers.h"
 #include "desktop/script_player.h"
 
 namespace winhost {
-
-namespace user {
-int PostCloseToOpenWindows();
-}
-
 namespace {
 
 // After the script's last event the program may go on (its timers still tick), but not
@@ -93,7 +90,7 @@ class HeadlessDesktop : public Desktop {
         DeliverDueScriptEvents(ClockNow());
         // Windows that could not be closed when the script said quit (a dialog had them
         // disabled) are closed once they can be.
-        if (quitDelivered && user::PostCloseToOpenWindows() > 0) return true;
+        if (quitDelivered && InjectCloseAll() > 0) return true;
         if (!ClockIsVirtual()) {
             if (deadlineMs == UINT64_MAX)
                 NothingLeft("it has no timer and nothing can give it input (no script)");
@@ -123,8 +120,31 @@ class HeadlessDesktop : public Desktop {
 
     void Poll() override { DeliverDueScriptEvents(ClockNow()); }
     void Present() override {}
-    bool IsHeadless() const override { return true; }
+
+    // No person sees this desktop: the script gives the input and every answer.
+    bool PlayScript(Script& script) override {
+        InstallScript(std::move(script));
+        return true;
+    }
+    void AnswerDialog(HWND dialog, const std::string& name) override {
+        AnswerDialogFromScript(dialog, name);
+    }
+    int AnswerMessageBox(const std::string& caption,
+                         const std::vector<MessageBoxButton>& buttons) override {
+        return AnswerMessageBoxFromScript(caption, buttons);
+    }
+    FileDialogAnswer AnswerFileDialog(bool save, const std::string& title) override {
+        return AnswerFileDialogFromScript(save, title);
+    }
+    std::optional<bool> AnswerHelp(bool quit) override { return AnswerHelpFromScript(quit); }
+    // A headless run (scripted, or with no display) makes no noise.
+    bool PlaySound(const SoundSamples&, bool) override { return false; }
 };
+
+ResetHook forgetRun([] {
+    quitDelivered = false;
+    outsideTime = 0;
+});
 
 }  // namespace
 
@@ -138,11 +158,6 @@ void DeliverDueScriptEvents(uint64_t now) {
         Deliver(event);
     }
     delivering = false;
-}
-
-void ForgetHeadlessRun() {
-    quitDelivered = false;
-    outsideTime = 0;
 }
 
 std::unique_ptr<Desktop> MakeHeadlessDesktop() {

@@ -71,10 +71,7 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     Module* module = ModuleFromHandle(instance);
     std::string moduleName = module && module->image->name ? module->image->name : "PROGRAM";
     HINSTANCE previous = PreviousInstanceRunning(moduleName) ? instance : nullptr;
-    Desktop& desktop = CurrentDesktop();
-    if (script && desktop.IsHeadless())
-        InstallScript(std::move(*script));
-    else if (script)
+    if (script && !CurrentDesktop().PlayScript(*script))
         std::fprintf(stderr,
                      "winhost: %s drives the headless desktop only; a window shows "
                      "the program, and the script is not played\n",

@@ -1,18 +1,13 @@
-// The headless script: its parser, the running script, and the answers it gives.
+// The headless script's parser: a script text into timed input and answers, with the
+// names of the keys a script may press.
 #include <winhost/script.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include <win/user.h>
-#include <winhost/clock.h>
-#include <winhost/machine.h>
-#include <winhost/process_end.h>
 
-#include "desktop/script_player.h"
+#include "kernel/ansi_case.h"
 
 namespace winhost {
 namespace {
@@ -22,26 +17,13 @@ struct Token {
     bool quoted = false;
 };
 
-struct ScriptState {
-    Script script;
-    bool have = false;
-    size_t nextEvent = 0;
-};
-
-ScriptState& State() {
-    static ScriptState state;
-    return state;
-}
-
-ResetHook resetScript([] { State() = ScriptState{}; });
-
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(AnsiToLower(static_cast<unsigned char>(c)));
     return text;
 }
 
 std::string UpperText(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(AnsiToUpper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -419,21 +401,6 @@ class Parser {
     int blockLine_ = 0;
 };
 
-bool Matches(const ScriptAnswer& answer, const std::string& target, const std::string& alternate) {
-    auto same = [](const std::string& a, const std::string& b) {
-        return !a.empty() && UpperText(a) == UpperText(b);
-    };
-    switch (answer.kind) {
-        case ScriptAnswer::Kind::Dialog:
-            return same(answer.target, target) || same(answer.target, alternate);
-        case ScriptAnswer::Kind::MessageBox:
-            return answer.target == "*" || answer.target == target ||
-                   (!alternate.empty() && answer.target == alternate);
-        default:
-            return true;
-    }
-}
-
 }  // namespace
 
 std::optional<Script> ParseScript(const std::string& text, const std::string& file,
@@ -466,70 +433,6 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& fi
     Script script = std::move(parser.script());
     script.file = file;
     return script;
-}
-
-Script& ActiveScript() {
-    return State().script;
-}
-
-void InstallScript(Script script) {
-    ScriptState& state = State();
-    std::stable_sort(script.events.begin(), script.events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
-    state.script = std::move(script);
-    state.have = true;
-    state.nextEvent = 0;
-    ClockSetVirtual(true);
-    ConnectDesktopToClock();
-}
-
-bool HaveScript() {
-    return State().have;
-}
-
-ScriptAnswer* TakeAnswer(ScriptAnswer::Kind kind, const std::string& target,
-                         const std::string& alternateTarget) {
-    ScriptState& state = State();
-    if (!state.have) return nullptr;
-    for (ScriptAnswer& answer : state.script.answers) {
-        if (answer.used || answer.kind != kind) continue;
-        if (!Matches(answer, target, alternateTarget)) continue;
-        answer.used = true;
-        return &answer;
-    }
-    return nullptr;
-}
-
-void Unanswered(const std::string& what) {
-    if (HaveScript())
-        std::fprintf(stderr, "winhost: %s has no answer in the script\n", what.c_str());
-    else
-        std::fprintf(stderr,
-                     "winhost: %s needs an answer, and nothing can give one here "
-                     "(the headless desktop without a script)\n",
-                     what.c_str());
-    EndProcessNow(97);
-}
-
-// The player's view of the running script.
-const ScriptEvent* NextScriptEvent() {
-    ScriptState& state = State();
-    if (!state.have || state.nextEvent >= state.script.events.size()) return nullptr;
-    return &state.script.events[state.nextEvent];
-}
-
-void ScriptEventDone() {
-    ++State().nextEvent;
-}
-
-uint64_t NextScriptEventTime() {
-    const ScriptEvent* e = NextScriptEvent();
-    return e ? e->at : UINT64_MAX;
-}
-
-uint64_t LastScriptEventTime() {
-    ScriptState& state = State();
-    return state.script.events.empty() ? 0 : state.script.events.back().at;
 }
 
 }  // namespace winhost

@@ -1,13 +1,14 @@
-#include "mmsystem/sound_output.h"
-
-#include <winhost/desktop.h>
+// The loudspeaker of a desktop a person sees: SDL2 audio, fed from a copy of the samples
+// by SDL's audio thread.
+#include "desktop/sdl_audio.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
-namespace winhost::mmsystem {
+namespace winhost {
 namespace {
 
 struct Output {
@@ -35,15 +36,9 @@ void Fill(void*, Uint8* stream, int length) {
     std::memset(stream + written, output.silence8 ? 0x80 : 0, wanted - written);
 }
 
-// A headless run (scripted, or with no display) makes no noise: only a machine shown in a
-// real window plays aloud.
-bool AudioWanted() {
-    return !CurrentDesktop().IsHeadless();
-}
-
 }  // namespace
 
-void StopOutput() {
+void StopSdlAudio() {
     if (output.device) {
         SDL_CloseAudioDevice(output.device);
         output.device = 0;
@@ -52,9 +47,8 @@ void StopOutput() {
     output.position = 0;
 }
 
-bool StartOutput(const WaveSound& sound, bool loop) {
-    StopOutput();
-    if (!AudioWanted()) return false;
+bool StartSdlAudio(const SoundSamples& sound, bool loop) {
+    StopSdlAudio();
     static bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!initialised) return false;
     SDL_AudioSpec want{};
@@ -67,7 +61,7 @@ bool StartOutput(const WaveSound& sound, bool loop) {
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device) return false;
     SDL_LockAudioDevice(device);
-    output.pcm = sound.pcm;
+    output.pcm.assign(sound.pcm, sound.pcm + sound.size);
     output.position = 0;
     output.loop = loop;
     output.silence8 = sound.bitsPerSample == 8;
@@ -77,4 +71,4 @@ bool StartOutput(const WaveSound& sound, bool loop) {
     return true;
 }
 
-}  // namespace winhost::mmsystem
+}  // namespace winhost

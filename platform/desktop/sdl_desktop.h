@@ -26,7 +26,6 @@ class SdlDesktop : public Desktop {
     void Poll() override;
     // The program asked: show what changed now, without waiting for the next frame.
     void Present() override;
-    bool IsHeadless() const override { return false; }
 
   protected:
     // Starts SDL's video; false when it cannot be.

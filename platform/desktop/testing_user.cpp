@@ -12,8 +12,9 @@
 namespace winhost::testing {
 
 void UseScript(Script script) {
-    if (!CurrentDesktop().IsHeadless()) SetDesktop(MakeHeadlessDesktop());
-    InstallScript(std::move(script));
+    if (CurrentDesktop().PlayScript(script)) return;
+    SetDesktop(MakeHeadlessDesktop());
+    CurrentDesktop().PlayScript(script);
 }
 
 void AdvanceTime(uint64_t ms) {

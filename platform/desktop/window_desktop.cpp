@@ -212,7 +212,6 @@ class WindowDesktop : public Desktop {
     void Present() override {
         if (ScreenGeneration() != shownGeneration_) Show(true);
     }
-    bool IsHeadless() const override { return false; }
 
   private:
     // The display is gone: every window was asked to close; the program's waits sleep

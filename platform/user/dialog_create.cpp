@@ -58,10 +58,6 @@ HWND OwnerWindow(HWND owner) {
     return at;
 }
 
-bool Headless() {
-    return CurrentDesktop().IsHeadless();
-}
-
 void ChooseFont(const DialogTemplate& dialog, DialogState* state) {
     state->font = nullptr;
     state->ownsFont = false;
@@ -280,8 +276,8 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode) {
         }
     }
     state = FindDialog(dialog);
-    if (state && Headless() && !state->ended && !state->messageBox)
-        AnswerFromScript(dialog, state->name);
+    if (state && !state->ended && !state->messageBox)
+        winhost::CurrentDesktop().AnswerDialog(dialog, state->name);
     for (;;) {
         state = FindDialog(dialog);
         if (!state || state->ended || !IsWindow(dialog)) break;
@@ -370,7 +366,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     std::string name = TemplateName(templateName);
     winhost::TranscriptLine("dialog open " + name + " owner=" + (owner ? "window" : "none"));
     HWND handle = CreateFromTemplate(instance, *dialog, owner, dialogProc, initParam, name, false);
-    if (handle && Headless()) AnswerFromScript(handle, name);
+    if (handle) winhost::CurrentDesktop().AnswerDialog(handle, name);
     return handle;
 }
 

@@ -72,11 +72,6 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode);
 // The top-level window that owns a dialog for the given owner (the root of a child window).
 HWND OwnerWindow(HWND owner);
 
-// Headless desktop: applies the script's answer for this dialog through its controls, as a
-// user would. Without an answer the run ends (Unanswered).
-void AnswerFromScript(HWND dialog, const std::string& name);
-bool Headless();
-
 // Dialog units of a dialog into pixels.
 RECT DialogUnitsToPixels(const DialogState& state, int x, int y, int cx, int cy);
 

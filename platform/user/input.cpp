@@ -480,8 +480,8 @@ void InjectButton(int button, bool down, int x, int y) {
     Queue(down ? downs[button] : downs[button] + 1, MouseKeyFlags(), 0, QS_MOUSEBUTTON);
 }
 
-void InjectCloseAll() {
-    PostCloseToOpenWindows();
+int InjectCloseAll() {
+    return PostCloseToOpenWindows();
 }
 
 bool CursorVisible() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <winhost/script.h>
+#include <winhost/desktop.h>
 #include <winhost/transcript.h>
 
 #include "control_common.h"
@@ -237,17 +237,11 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type) {
     int defaultIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
     if (defaultIndex >= static_cast<int>(buttons.size())) defaultIndex = 0;
 
-    if (Headless()) {
-        winhost::ScriptAnswer* answer =
-            winhost::TakeAnswer(winhost::ScriptAnswer::Kind::MessageBox, caption);
-        if (!answer) winhost::Unanswered("messagebox " + winhost::Quote(caption));
-        for (const auto& button : buttons)
-            if (answer->button == button.answer) {
-                Record(caption, text, type, button.id);
-                return button.id;
-            }
-        winhost::Unanswered("messagebox " + winhost::Quote(caption) + " (it has no " +
-                            answer->button + " button; line " + std::to_string(answer->line) + ")");
+    std::vector<winhost::MessageBoxButton> named;
+    for (const auto& button : buttons) named.push_back({button.id, button.answer});
+    if (int pressed = winhost::CurrentDesktop().AnswerMessageBox(caption, named)) {
+        Record(caption, text, type, pressed);
+        return pressed;
     }
 
     BoxSetup setup{type, buttons[static_cast<size_t>(defaultIndex)].id,

@@ -1,21 +1,17 @@
 // WinHelp. On a desktop a person sees, winhost's help service shows the topic of the help
-// file in its own window (see help_window.cpp). On the headless desktop the machine has no
-// help viewer, so every request fails, unless the script starts one for the next request
-// ("when help start"). Every request is a transcript line.
+// file in its own window (see help_window.cpp). The headless desktop answers the request
+// instead (it has no help viewer unless its script starts one). Every request is a
+// transcript line.
 #include <win/help.h>
 #include <winhost/desktop.h>
 #include <winhost/help_text.h>
-#include <winhost/machine.h>
-#include <winhost/script.h>
 #include <winhost/transcript.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
-
-bool viewerRunning = false;
-winhost::ResetHook forgetViewer([] { viewerRunning = false; });
 
 const char* CommandName(UINT command) {
     switch (command) {
@@ -64,17 +60,8 @@ BOOL ShownHelp(const std::string& file, UINT command, ULONG_PTR data) {
 
 extern "C" BOOL WINAPI WinHelp(HWND, LPCSTR helpFile, UINT command, ULONG_PTR data) {
     std::string file = helpFile ? helpFile : "";
-    BOOL result = FALSE;
-    if (!winhost::CurrentDesktop().IsHeadless()) {
-        result = ShownHelp(file, command, data);
-    } else if (command == HELP_QUIT) {
-        // Closing a viewer that runs succeeds; with none there is nothing to close.
-        result = viewerRunning ? TRUE : FALSE;
-        viewerRunning = false;
-    } else if (winhost::TakeAnswer(winhost::ScriptAnswer::Kind::Help, "")) {
-        viewerRunning = true;
-        result = TRUE;
-    }
+    std::optional<bool> answered = winhost::CurrentDesktop().AnswerHelp(command == HELP_QUIT);
+    BOOL result = answered ? (*answered ? TRUE : FALSE) : ShownHelp(file, command, data);
     std::string line = "help ";
     if (const char* name = CommandName(command)) {
         line += name;

@@ -169,7 +169,6 @@ void KeyMessageTaken(const MSG& msg);
 void MouseMessageTaken(const MSG& msg);
 DWORD MouseKeyFlags();
 HCURSOR CurrentCursorHandle();
-int PostCloseToOpenWindows();
 
 // Hooks (hooks.cpp): true when a WH_KEYBOARD hook discards the key message.
 bool KeyboardHookEats(const MSG& msg);

@@ -9,7 +9,9 @@ void InjectKey(unsigned virtualKey, bool down);  // the shift/ctrl/alt state fol
 void InjectChar(unsigned char character);        // a WM_CHAR without key messages
 void InjectMouseMove(int x, int y);              // screen coordinates, clamped to the screen
 void InjectButton(int button, bool down, int x, int y);  // 0 left, 1 right, 2 middle
-void InjectCloseAll();  // the user closes every window (script "quit")
+// The user closes every window of the program that can be closed now (visible, enabled)
+// and has not been closed so already (script "quit", a display gone); returns how many.
+int InjectCloseAll();
 
 // Types a text as the keyboard would: for each character its key presses (with Shift
 // where needed) so that TranslateMessage makes its WM_CHAR; characters no key makes

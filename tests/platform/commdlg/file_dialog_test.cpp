@@ -195,7 +195,6 @@ class TypingDesktop : public winhost::Desktop {
     }
     void Poll() override {}
     void Present() override {}
-    bool IsHeadless() const override { return false; }
     size_t left() const { return steps_.size(); }
 
   private:
@@ -264,7 +263,6 @@ class PointingDesktop : public winhost::Desktop {
     }
     void Poll() override {}
     void Present() override {}
-    bool IsHeadless() const override { return false; }
     size_t left() const { return steps_.size(); }
 
   private:

@@ -6,6 +6,8 @@
 #include <winhost/script.h>
 #include <winhost/testing.h>
 
+#include "desktop/script_player.h"
+
 namespace {
 
 using winhost::DialogAction;

@@ -79,7 +79,8 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
     ASSERT_NE(window, nullptr);
     std::unique_ptr<winhost::Desktop> desktop = winhost::MakeWindowDesktop();
     ASSERT_NE(desktop, nullptr);
-    EXPECT_FALSE(desktop->IsHeadless());
+    winhost::Script script;
+    EXPECT_FALSE(desktop->PlayScript(script));  // a person gives the input, not a script
 
     HDC dc = GetDC(window);
     SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);

@@ -195,7 +195,6 @@ class PictureDesktop : public winhost::Desktop {
     }
     void Poll() override {}
     void Present() override {}
-    bool IsHeadless() const override { return false; }
     std::vector<uint32_t> screen;
 };
 

@@ -85,7 +85,6 @@ class KeyDesktop : public winhost::Desktop {
     }
     void Poll() override {}
     void Present() override {}
-    bool IsHeadless() const override { return false; }
     int presses() const { return presses_; }
 
   private:

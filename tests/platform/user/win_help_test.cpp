@@ -41,7 +41,6 @@ class SeenDesktop : public winhost::Desktop {
     bool Wait(uint64_t) override { return true; }
     void Poll() override {}
     void Present() override {}
-    bool IsHeadless() const override { return false; }
 };
 
 std::string Title(HWND window) {

@@ -214,7 +214,6 @@ class KeysDesktop : public winhost::Desktop {
     }
     void Poll() override {}
     void Present() override {}
-    bool IsHeadless() const override { return false; }
     int pressed = 0;
     std::string helpTitle;
 };
