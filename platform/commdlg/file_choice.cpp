@@ -1,12 +1,13 @@
 #include "file_choice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include <win/dialog.h>
 #include <win/dos.h>
 #include <winhost/paths.h>
+
+#include "kernel/ansi_case.h"
 
 namespace winhost::commdlg {
 namespace {
@@ -17,7 +18,7 @@ DWORD& LastError() {
 }
 
 std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(AnsiToUpper(static_cast<unsigned char>(c)));
     return text;
 }
 

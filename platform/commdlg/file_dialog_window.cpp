@@ -12,6 +12,7 @@
 #include <winhost/paths.h>
 
 #include "commdlg/file_choice.h"
+#include "kernel/ansi_case.h"
 #include "user/dialog_manager.h"
 
 namespace winhost::commdlg {
@@ -54,7 +55,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(AnsiToLower(static_cast<unsigned char>(c)));
     return text;
 }
 

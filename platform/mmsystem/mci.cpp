@@ -3,11 +3,11 @@
 #include <win/mmsystem.h>
 #include <winhost/machine.h>
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "kernel/ansi_case.h"
 #include "mmsystem/system_ini.h"
 
 namespace winhost::mmsystem {
@@ -32,8 +32,8 @@ ResetHook forgetDevices([] { TheDevices() = Devices{}; });
 
 bool SameText(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
+        if (AnsiToLower(static_cast<unsigned char>(*a)) !=
+            AnsiToLower(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
