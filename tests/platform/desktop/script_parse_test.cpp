@@ -141,7 +141,9 @@ TEST(ScriptParse, AnswersAreTakenOnceInTheOrderWritten) {
         "when messagebox \"Zebnet Online\" press no\n"
         "when messagebox * press ok\n"
         "when dialog PREFBOX\nend\n"
-        "when dialog 2003\nend\n");
+        "when dialog 2003\nend\n"
+        "when dialog \xC9"
+        "CRAN\nend\n");
     winhost::InstallScript(s);
     using K = ScriptAnswer::Kind;
     ScriptAnswer* first = winhost::TakeAnswer(K::MessageBox, "Zebnet Online");
@@ -154,6 +156,12 @@ TEST(ScriptParse, AnswersAreTakenOnceInTheOrderWritten) {
     EXPECT_NE(winhost::TakeAnswer(K::Dialog, "2003", "Configure"), nullptr);
     EXPECT_EQ(winhost::TakeAnswer(K::Dialog, "2003"), nullptr);
     EXPECT_NE(winhost::TakeAnswer(K::Dialog, "7", "prefbox"), nullptr);  // by name, any case
+    // Names are matched in the 1252 code page's case, as Windows matches resource names.
+    EXPECT_EQ(winhost::TakeAnswer(K::Dialog, "8",
+                                  "\xC9"
+                                  "CRAN_"),
+              nullptr);
+    EXPECT_NE(winhost::TakeAnswer(K::Dialog, "8", "\xE9\x63ran"), nullptr);
     EXPECT_EQ(winhost::TakeAnswer(K::SaveFile, ""), nullptr);
 }
 
