@@ -1,6 +1,6 @@
 // The machine the programs run on: what machine.ini (or the real computer) says it is.
 // One machine exists per process; tests make a fresh one with ResetMachine().
-// The file format is described at the top of platform/shell/machine_ini.cpp and in
+// The file format is described at the top of platform/machine/machine_ini.cpp and in
 // docs/machine-ini.md.
 #pragma once
 

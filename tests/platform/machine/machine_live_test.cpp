@@ -7,7 +7,7 @@
 
 #include <winhost/testing.h>
 
-#include "shell/machine_live.h"
+#include "machine/machine_live.h"
 
 namespace {
 

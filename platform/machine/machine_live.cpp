@@ -2,7 +2,7 @@
 // prefix's drive_c, the computer's optical drives are D:, E:, ... (each served by the CD-ROM
 // extensions, its files from where it is mounted, its label read off the disc), and the
 // screen is the real desktop's size when a display is there.
-#include "shell/machine_live.h"
+#include "machine/machine_live.h"
 
 #include <winhost/machine.h>
 
