@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dos/iso9660.h"
+#include "kernel/iso9660.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "dos/disk_space.h"
 #include "dos/dos_time.h"
-#include "dos/drive_map.h"
+#include "kernel/drive_map.h"
 #include "kernel/open_files.h"
 
 using namespace winhost;

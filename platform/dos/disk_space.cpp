@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "dos/drive_map.h"
+#include "kernel/drive_map.h"
 
 namespace winhost::dos {
 namespace {

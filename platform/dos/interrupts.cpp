@@ -18,7 +18,7 @@
 #include <winhost/paths.h>
 
 #include "dos/disk_space.h"
-#include "dos/drive_map.h"
+#include "kernel/drive_map.h"
 #include "dos/far_pointer.h"
 #include "dos/find.h"
 #include "mscdex/cdrom_extensions.h"

@@ -1,4 +1,4 @@
-#include "dos/short_names.h"
+#include "kernel/short_names.h"
 
 #include <algorithm>
 #include <cstdint>

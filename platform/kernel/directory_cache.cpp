@@ -1,4 +1,4 @@
-#include "dos/directory_cache.h"
+#include "kernel/directory_cache.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <list>
 #include <mutex>
 
-#include "dos/short_names.h"
+#include "kernel/short_names.h"
 
 namespace winhost::dos {
 namespace {

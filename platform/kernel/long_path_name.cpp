@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dos/drive_map.h"
+#include "kernel/drive_map.h"
 #include "user/resource_file.h"
 
 namespace winhost::dos {

@@ -1,4 +1,4 @@
-#include "dos/iso_cache.h"
+#include "kernel/iso_cache.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "dos/iso9660.h"
+#include "kernel/iso9660.h"
 
 namespace winhost::dos {
 namespace {

@@ -1,4 +1,4 @@
-#include "dos/iso9660.h"
+#include "kernel/iso9660.h"
 
 #include <cstring>
 #include <set>
