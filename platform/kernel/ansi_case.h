@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace winhost {
 
@@ -32,6 +34,21 @@ inline unsigned char AnsiToUpper(unsigned char c) {
 }
 inline unsigned char AnsiToLower(unsigned char c) {
     return kAnsiCase.lower[c];
+}
+
+// A text in upper case, and two texts compared without regard to case, by the same table.
+inline std::string UpperAnsi(std::string text) {
+    for (char& c : text) c = static_cast<char>(AnsiToUpper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+inline bool EqualAnsiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AnsiToUpper(static_cast<unsigned char>(a[i])) !=
+            AnsiToUpper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 }  // namespace winhost

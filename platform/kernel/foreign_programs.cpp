@@ -1,5 +1,7 @@
 // Other programs on the machine that GetModuleHandle can find: those a test declares
-// running (with their windows), and, on a live machine, the processes of the computer.
+// running, and, on a live machine, the processes of the computer.
+#include "kernel/foreign_programs.h"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -12,9 +14,9 @@
 #include <winhost/machine.h>
 #include <winhost/testing_user.h>
 
-#include "user/window_table.h"
+#include "kernel/ansi_case.h"
 
-namespace winhost::user {
+namespace winhost {
 namespace {
 
 struct ForeignProgram {
@@ -95,10 +97,8 @@ bool RunsOnAnotherMachine(const std::string& base) {
 
 }  // namespace
 
-// "ZIVU.EXE", "zivu" and "C:\ZEB\ZIVU.EXE" name the same program: the last component,
-// without regard to case, and without its extension when either side has none.
 bool SameProgramName(const std::string& a, const std::string& b) {
-    std::string x = Upper(LastComponent(a)), y = Upper(LastComponent(b));
+    std::string x = UpperAnsi(LastComponent(a)), y = UpperAnsi(LastComponent(b));
     if (x.empty() || y.empty()) return false;
     if (x == y) return true;
     bool xDot = x.find('.') != std::string::npos, yDot = y.find('.') != std::string::npos;
@@ -153,7 +153,7 @@ HINSTANCE LiveProgramInstance(const std::string& name) {
     closedir(proc);
     if (!found) return nullptr;
     ForeignState& state = Foreign();
-    std::string key = Upper(LastComponent(name));
+    std::string key = UpperAnsi(LastComponent(name));
     auto it = state.liveHandles.find(key);
     if (it != state.liveHandles.end()) return it->second;
     HINSTANCE handle = NewHandle();
@@ -161,11 +161,26 @@ HINSTANCE LiveProgramInstance(const std::string& name) {
     return handle;
 }
 
-}  // namespace winhost::user
+std::string DeclaredProgramFile(const std::string& name) {
+    for (const ForeignProgram& p : Foreign().programs)
+        if (SameProgramName(p.fileName, name)) return p.fileName;
+    return {};
+}
+
+std::string ForgetDeclaredProgram(const std::string& name) {
+    auto& programs = Foreign().programs;
+    for (size_t i = 0; i < programs.size(); ++i)
+        if (SameProgramName(programs[i].fileName, name)) {
+            std::string declared = programs[i].fileName;
+            programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(i));
+            return declared;
+        }
+    return {};
+}
+
+}  // namespace winhost
 
 namespace winhost::testing {
-
-using namespace winhost::user;
 
 HINSTANCE DeclareRunningProgram(const std::string& fileName) {
     HINSTANCE instance = nullptr;
@@ -173,25 +188,6 @@ HINSTANCE DeclareRunningProgram(const std::string& fileName) {
     instance = NewHandle();
     Foreign().programs.push_back(ForeignProgram{fileName, instance});
     return instance;
-}
-
-void EndRunningProgram(const std::string& fileName) {
-    auto& programs = Foreign().programs;
-    for (size_t i = 0; i < programs.size(); ++i)
-        if (SameProgramName(programs[i].fileName, fileName)) {
-            DestroyForeignWindows(programs[i].fileName);
-            programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-}
-
-HWND DeclareForeignWindow(const std::string& program, const std::string& className,
-                          const std::string& title, HMENU menuBar) {
-    DeclareRunningProgram(program);
-    std::string declared = program;
-    for (const auto& p : Foreign().programs)
-        if (SameProgramName(p.fileName, program)) declared = p.fileName;
-    return CreateForeignWindow(declared, className, title, menuBar);
 }
 
 }  // namespace winhost::testing

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kernel/drive_map.h"
-#include "user/resource_file.h"
+#include "kernel/code_page.h"
 
 namespace winhost::dos {
 namespace {

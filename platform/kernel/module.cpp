@@ -13,14 +13,10 @@
 #include <winhost/module_registry.h>
 #include <winhost/started_programs.h>
 
-#include "user/window_table.h"
+#include "kernel/ansi_case.h"
+#include "kernel/foreign_programs.h"
 
-namespace winhost::user {
-
-bool SameProgramName(const std::string& a, const std::string& b);
-std::string ForeignProgramFile(HINSTANCE instance);
-HINSTANCE LiveProgramInstance(const std::string& name);
-
+namespace winhost {
 namespace {
 
 struct LibraryEntry {
@@ -51,7 +47,7 @@ std::string LastComponent(const char* path) {
 template <typename Proc>
 Proc ExportNamed(const ModuleImage* image, const char* name) {
     for (size_t i = 0; i < image->exportCount; ++i)
-        if (image->exports[i].name && EqualNoCase(image->exports[i].name, name))
+        if (image->exports[i].name && EqualAnsiNoCase(image->exports[i].name, name))
             return reinterpret_cast<Proc>(image->exports[i].address);
     return nullptr;
 }
@@ -127,19 +123,13 @@ Module* LoadFromDisk(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace
-
 // The Windows path a module is known by: its file in the Windows directory.
 std::string ModulePath(const Module* module) {
     std::string name = module->image->name ? module->image->name : "";
     return Config().windowsDirectory + "\\" + name + (module->image->library ? ".DLL" : ".EXE");
 }
 
-}  // namespace winhost::user
-
-namespace winhost {
-
-using namespace winhost::user;
+}  // namespace
 
 void SetLibraryEntry(const ModuleImage* image, LibMainProc libMain, WepProc wep) {
     if (!image) return;
@@ -186,7 +176,7 @@ void UnloadAllLibraries() {
 
 }  // namespace winhost
 
-using namespace winhost::user;
+using namespace winhost;
 
 extern "C" {
 
@@ -276,7 +266,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
         return nullptr;
     }
     for (size_t i = 0; i < image->exportCount; ++i)
-        if (image->exports[i].name && EqualNoCase(image->exports[i].name, procName))
+        if (image->exports[i].name && EqualAnsiNoCase(image->exports[i].name, procName))
             return reinterpret_cast<FARPROC>(image->exports[i].address);
     return nullptr;
 }

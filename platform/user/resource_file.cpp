@@ -8,6 +8,9 @@
 
 #include <winhost/module_registry.h>
 
+#include "kernel/ansi_case.h"
+#include "kernel/code_page.h"
+
 namespace winhost {
 namespace {
 
@@ -17,25 +20,6 @@ uint16_t Word(const uint8_t* p) {
 uint32_t Dword(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Code page 1252's characters 0x80..0x9F, by their Unicode values (0: unassigned).
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char AnsiFromUnit(uint16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
-    for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] == unit && unit != 0) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 // A type or name field of a resource header: 0xFFFF and a number, or a UTF-16 text.
@@ -51,7 +35,7 @@ bool ReadNameField(const uint8_t* header, size_t size, size_t* offset, ResourceN
     auto text = ReadUtf16Z(header, size, offset);
     if (!text || text->empty()) return false;
     out->id = 0;
-    out->text = Upper(*text);
+    out->text = UpperAnsi(*text);
     return true;
 }
 
@@ -61,13 +45,6 @@ bool SameName(const ResourceName& a, const ResourceName& b) {
 }
 
 }  // namespace
-
-std::string AnsiFromUtf16(const uint8_t* units, size_t count) {
-    std::string text;
-    text.reserve(count);
-    for (size_t i = 0; i < count; ++i) text += AnsiFromUnit(Word(units + 2 * i));
-    return text;
-}
 
 std::optional<std::string> ReadUtf16Z(const uint8_t* data, size_t size, size_t* offset) {
     size_t end = *offset;
@@ -149,7 +126,7 @@ ResourceName ResourceNameFrom(LPCSTR name) {
             return out;
         }
     }
-    out.text = Upper(name);
+    out.text = UpperAnsi(name);
     return out;
 }
 

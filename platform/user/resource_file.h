@@ -44,10 +44,6 @@ ResourceName ResourceNameFrom(LPCSTR name);
 const ResourceEntry* FindModuleResource(HINSTANCE instance, const ResourceName& type,
                                         const ResourceName& name);
 
-// UTF-16 (little endian, as in the file) to the machine's ANSI code page (1252); characters
-// it has no code for become "?".
-std::string AnsiFromUtf16(const uint8_t* units, size_t count);
-
 // Reads a NUL-terminated UTF-16 text at `offset` of [data, data + size); advances offset
 // past its NUL. nullopt when the text runs past the end.
 std::optional<std::string> ReadUtf16Z(const uint8_t* data, size_t size, size_t* offset);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kernel/code_page.h"
 #include "resource_file.h"
 
 namespace winhost {

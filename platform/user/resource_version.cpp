@@ -10,6 +10,7 @@
 
 #include <winhost/module_registry.h>
 
+#include "kernel/code_page.h"
 #include "resource_file.h"
 
 namespace winhost {

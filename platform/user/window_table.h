@@ -183,11 +183,10 @@ bool MenuExists(HMENU menu);
 LONG ProcToLong(WNDPROC proc);
 WNDPROC LongToProc(LONG_PTR value);
 
-// Foreign programs and windows declared by tests (foreign_programs.cpp, window.cpp).
+// Windows of other programs declared by tests (window.cpp).
 HWND CreateForeignWindow(const std::string& program, const std::string& className,
                          const std::string& title, HMENU menu);
 void DestroyForeignWindows(const std::string& program);
-bool ForeignProgramRunning(const std::string& name, HINSTANCE* instance);
 
 std::string Upper(std::string text);
 bool EqualNoCase(const std::string& a, const std::string& b);
