@@ -14,8 +14,6 @@
 
 namespace winhost {
 
-// Opens the host file of a Windows path with the access and share mode of an OF_ mode;
-// creating (and truncating) it when `create` is set. Sets the last error on failure.
 HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
     DWORD error = NO_ERROR;
     bool writing = create || (mode & 3) != OF_READ;

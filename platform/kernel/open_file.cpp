@@ -14,10 +14,6 @@
 #include "host_errors.h"
 #include "open_files.h"
 
-namespace winhost {
-HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute);
-}
-
 using namespace winhost;
 
 namespace {

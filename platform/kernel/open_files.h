@@ -41,4 +41,9 @@ std::optional<std::filesystem::path> HostPath(LPCSTR windowsPath, DWORD* error);
 // so such a path there fails with 5 (access denied) whatever the host folder allows.
 std::optional<std::filesystem::path> HostPathForWriting(LPCSTR windowsPath, DWORD* error);
 
+// Opens the host file of a Windows path with the access and share mode of an OF_ mode,
+// creating (and truncating) it when `create` is set, and records the open. Sets the last
+// error on failure.
+HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute);
+
 }  // namespace winhost

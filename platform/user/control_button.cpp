@@ -2,6 +2,7 @@
 // three-state), radio buttons (plain and automatic) and group boxes.
 #include <map>
 
+#include "control_classes.h"
 #include "control_common.h"
 #include "dialog_manager.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "control_classes.h"
 #include "control_common.h"
 #include "control_list_choice.h"
 #include "control_list_paint.h"

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <map>
 
+#include "control_classes.h"
 #include "control_common.h"
 
 namespace winhost::controls {

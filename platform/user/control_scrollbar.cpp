@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "control_classes.h"
 #include "control_common.h"
 
 namespace winhost::controls {

@@ -2,6 +2,7 @@
 // icons (SS_ICON, STM_SETICON) and the filled and framed rectangles.
 #include <map>
 
+#include "control_classes.h"
 #include "control_common.h"
 #include "resource_icon.h"
 

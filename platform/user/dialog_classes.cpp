@@ -1,16 +1,8 @@
 // Registers the dialog class and the predefined control classes as system classes, when
 // winhost is loaded, so that templates and programs can create them by name.
+#include "control_classes.h"
 #include "control_common.h"
 #include "dialog_manager.h"
-
-namespace winhost::controls {
-WNDPROC ButtonClassProc();
-WNDPROC StaticClassProc();
-WNDPROC EditClassProc();
-WNDPROC ListBoxClassProc();
-WNDPROC ComboBoxClassProc();
-WNDPROC ScrollBarClassProc();
-}  // namespace winhost::controls
 
 namespace winhost::dialogs {
 namespace {
