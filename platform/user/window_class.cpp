@@ -6,6 +6,7 @@
 
 #include <winhost/machine.h>
 
+#include "kernel/ansi_case.h"
 #include "user/window_table.h"
 
 namespace winhost::user {
@@ -113,18 +114,14 @@ std::string ClassNameText(LPCSTR className) {
     return NameOf(className);
 }
 
+// Class names, window titles and module names compare as Windows compares them: by the
+// code page's case table, so that accented letters match their other case too.
 std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return UpperAnsi(std::move(text));
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return EqualAnsiNoCase(a, b);
 }
 
 }  // namespace winhost::user
