@@ -1,6 +1,7 @@
 // The software interrupts programs call through int86, int86x, intdos and intdosx: DOS's
-// interrupt 21h (the functions below), the multiplex interrupt 2Fh (the CD-ROM extensions)
-// and DPMI's interrupt 31h. Pointers travel as selector:offset (FP_SEG / FP_OFF); int86 and
+// interrupt 21h (the functions below), and through their vectors the interrupts that
+// drivers above DOS hook: the multiplex interrupt 2Fh (the CD-ROM extensions) and DPMI's
+// interrupt 31h. Pointers travel as selector:offset (FP_SEG / FP_OFF); int86 and
 // intdos, which take no segment registers, pass 0, so a function that needs a pointer
 // fails there with carry set.
 //
@@ -21,8 +22,7 @@
 #include "kernel/drive_map.h"
 #include "dos/far_pointer.h"
 #include "dos/find.h"
-#include "mscdex/cdrom_extensions.h"
-#include "mscdex/dpmi.h"
+#include "dos/interrupt_vectors.h"
 
 namespace winhost::dos {
 namespace {
@@ -190,20 +190,14 @@ int Interrupt(int number, union REGS* in, union REGS* out, struct SREGS* segment
     REGS r = *in;
     SREGS s = segments ? *segments : SREGS{};
     r.x.cflag = 0;
-    switch (number) {
-        case 0x21:
-            DosInterrupt(r, s);
-            break;
-        case 0x2F:
-            if (!mscdex::MultiplexInterrupt(r, s, AddressSpace::Protected)) Fail(r, 9);
-            break;
-        case 0x31:
-            mscdex::DpmiInterrupt(r, s);
-            break;
-        default:
-            r.x.cflag = 1;
-            break;
-    }
+    InterruptHandler hooked =
+        number >= 0 && number <= 0xFF ? InterruptVector(static_cast<uint8_t>(number)) : nullptr;
+    if (number == 0x21)
+        DosInterrupt(r, s);
+    else if (hooked)
+        hooked(r, s);
+    else
+        r.x.cflag = 1;
     *out = r;
     if (segments) *segments = s;
     return r.x.ax;

@@ -4,7 +4,20 @@
 
 #include <winhost/machine.h>
 
+#include "dos/interrupt_vectors.h"
+
 namespace winhost::mscdex {
+namespace {
+
+// Loaded, the extensions answer the multiplex interrupt. A register pair that cannot be
+// reached fails with 9 (invalid memory block address).
+dos::InterruptHook hookMultiplex(0x2F, [](REGS& regs, SREGS& segments) {
+    if (MultiplexInterrupt(regs, segments, dos::AddressSpace::Protected)) return;
+    regs.x.ax = 9;
+    regs.x.cflag = 1;
+});
+
+}  // namespace
 
 bool MultiplexInterrupt(REGS& regs, SREGS& segments, dos::AddressSpace space) {
     const MachineConfig& machine = Config();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/far_pointer.h"
+#include "dos/interrupt_vectors.h"
 #include "mscdex/cdrom_extensions.h"
 #include "mscdex/real_mode_call.h"
 
@@ -36,5 +37,11 @@ void DpmiInterrupt(REGS& regs, SREGS& segments) {
     std::memcpy(record, &rm, sizeof rm);
     regs.x.cflag = 0;
 }
+
+namespace {
+
+dos::InterruptHook hookDpmi(0x31, DpmiInterrupt);
+
+}  // namespace
 
 }  // namespace winhost::mscdex
