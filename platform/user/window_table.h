@@ -139,6 +139,13 @@ bool IsVisibleUp(const Window& w);  // it and every parent have WS_VISIBLE
 
 // The client rectangle DefWindowProc gives a window of this style (relative to the window).
 RECT DefaultClientRect(const RECT& windowRect, DWORD style, DWORD exStyle, bool menu);
+// Sets the window's client rectangle to what its procedure answers to WM_NCCALCSIZE.
+void CalcClient(Window& w);
+// Puts a top-level window at the top of its band of the z-order: top-most windows above all
+// others (window_position.cpp).
+void InsertTopLevel(Window& w);
+// Takes the handle out of a list of windows (the z-order, a window's children).
+void EraseFrom(std::vector<HWND>& list, HWND handle);
 
 // Activation, focus and capture (activation.cpp).
 bool ActivateWindow(HWND window, int how, bool force);
