@@ -1,9 +1,10 @@
 #include <winhost/module_registry.h>
 
-#include <algorithm>
-#include <cctype>
 #include <deque>
 #include <string>
+#include <utility>
+
+#include "kernel/ansi_case.h"
 
 namespace winhost {
 namespace {
@@ -21,9 +22,7 @@ std::string BaseName(const char* name) {
     if (slash != std::string::npos) text = text.substr(slash + 1);
     size_t dot = text.find('.');
     if (dot != std::string::npos) text = text.substr(0, dot);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+    return UpperAnsi(std::move(text));
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <winhost/started_programs.h>
 #include <winhost/transcript.h>
 
+#include "kernel/ansi_case.h"
+
 extern char** environ;
 
 namespace winhost {
@@ -76,20 +78,13 @@ ResetHook forgetStartedPrograms([] {
     table.nextInstance = kFirstInstance;
 });
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
-
 std::string_view LastComponent(std::string_view path) {
     size_t cut = path.find_last_of("\\/:");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
 bool NameMatches(const StartedProgram& program, const char* name) {
-    std::string wanted = Upper(LastComponent(name ? name : ""));
+    std::string wanted = UpperAnsi(std::string(LastComponent(name ? name : "")));
     if (wanted.empty()) return false;
     if (wanted == program.fileName) return true;
     // A name without an extension names the module: "SETUP" is SETUP.EXE.
@@ -312,7 +307,7 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
     StartedTable& table = Table();
     StartedProgram started;
     started.pid = pid;
-    started.fileName = Upper(LastComponent(program));
+    started.fileName = UpperAnsi(std::string(LastComponent(program)));
     started.instance = table.nextInstance++;
     started.startedAt = ClockNow();
     started.startedReal = std::chrono::steady_clock::now();
