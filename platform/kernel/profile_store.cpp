@@ -629,4 +629,11 @@ void FlushProfiles() {
     FlushAll(store, false);
 }
 
+namespace {
+
+// A test that reads or edits a profile from outside sees what the program wrote.
+FlushHook flushProfiles(FlushProfiles);
+
+}  // namespace
+
 }  // namespace winhost

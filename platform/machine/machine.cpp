@@ -12,6 +12,11 @@ std::vector<void (*)()>& Hooks() {
     return hooks;
 }
 
+std::vector<void (*)()>& FlushHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
 std::unique_ptr<MachineConfig>& Current() {
     static std::unique_ptr<MachineConfig> current;
     return current;
@@ -19,7 +24,17 @@ std::unique_ptr<MachineConfig>& Current() {
 
 }  // namespace
 
-ResetHook::ResetHook(void (*forget)()) { Hooks().push_back(forget); }
+ResetHook::ResetHook(void (*forget)()) {
+    Hooks().push_back(forget);
+}
+
+FlushHook::FlushHook(void (*writeOut)()) {
+    FlushHooks().push_back(writeOut);
+}
+
+void FlushMachine() {
+    for (auto writeOut : FlushHooks()) writeOut();
+}
 
 std::filesystem::path DefaultPrefix() {
     if (const char* prefix = std::getenv("WINHOST_PREFIX"); prefix && *prefix) return prefix;
@@ -29,7 +44,9 @@ std::filesystem::path DefaultPrefix() {
     return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share" / "winhost";
 }
 
-const MachineConfig& Config() { return MutableConfig(); }
+const MachineConfig& Config() {
+    return MutableConfig();
+}
 
 MachineConfig& MutableConfig() {
     auto& current = Current();

@@ -1,7 +1,6 @@
 // TestMachine: a fresh machine in a temporary prefix for one test.
 #include <winhost/machine.h>
 #include <winhost/process_end.h>
-#include <winhost/profiles.h>
 #include <winhost/testing.h>
 
 #include <unistd.h>
@@ -106,7 +105,7 @@ TestMachine::~TestMachine() {
 }
 
 void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_view bytes) const {
-    FlushProfiles();  // as a person edits a file between two runs
+    FlushMachine();  // as a person edits a file between two runs
     std::filesystem::path file = prefix_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -117,7 +116,7 @@ void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_v
 std::string TestMachine::ReadFile(const std::filesystem::path& relative) const {
     // A test reads a file as another program sees it once this one has written its
     // profile changes out (as it does whenever it waits for input).
-    FlushProfiles();
+    FlushMachine();
     std::ifstream in(prefix_ / relative, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -67,6 +67,17 @@ struct ResetHook {
     explicit ResetHook(void (*forget)());
 };
 
+// Writes out what every subsystem keeps in memory of its files (the profiles' changes), so
+// that the files on disk show it to a reader outside the program, as they do whenever the
+// program waits for input.
+void FlushMachine();
+
+// Registers a function that writes a subsystem's files out for FlushMachine.
+// Use from a namespace-scope object: static FlushHook hook(WriteOut);
+struct FlushHook {
+    explicit FlushHook(void (*writeOut)());
+};
+
 // Reads machine.ini, or the computer, into a configuration. On a malformed file: prints
 // "<file>:<line>: <what>" to standard error and exits with status 2.
 MachineConfig LoadMachineConfig(const std::filesystem::path& prefix);
