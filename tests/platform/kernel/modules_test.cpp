@@ -1,5 +1,7 @@
 // Modules: the program's own, libraries loaded from disk with their LibMain and WEP, the
 // export table by name and by ordinal, and other programs that run.
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +14,8 @@
 #include <win/windows.h>
 #include <winhost/machine.h>
 #include <winhost/module_registry.h>
+#include <winhost/testing.h>
 #include <winhost/testing_user.h>
-
-#include "recorder.h"
 
 namespace {
 
