@@ -1,5 +1,5 @@
 // The drive map: Windows paths as the programs see them, and the host files they stand for.
-// (Implemented by the dos area, which also owns the 8.3 names of long host names.)
+// (Implemented by the kernel area, which also owns the 8.3 names of long host names.)
 #pragma once
 
 #include <cstdint>
