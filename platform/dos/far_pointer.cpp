@@ -76,7 +76,7 @@ void* _MK_FP(uint16_t selector, uint16_t offset) {
 
 }  // extern "C"
 
-#include <winhost/dos_memory.h>
+#include "kernel/dos_memory.h"
 
 namespace winhost::dos {
 

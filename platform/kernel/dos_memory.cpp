@@ -1,7 +1,7 @@
 // Conventional memory below 640 KB for real-mode calls. Blocks are paragraph aligned in one
 // arena that stands for segments 1000h to 9FFFh; each block gets a selector (for the
 // program) and a segment (for the real-mode side), like GlobalDosAlloc's answer.
-#include <winhost/dos_memory.h>
+#include "kernel/dos_memory.h"
 
 #include <cstring>
 #include <iterator>
