@@ -6,7 +6,7 @@
 
 namespace {
 
-size_t CountEntries(const winhost::dos::IsoEntry& entry) {
+size_t CountEntries(const winhost::kernel::IsoEntry& entry) {
     size_t n = 1;
     for (const auto& child : entry.children) n += CountEntries(child);
     return n;
@@ -15,14 +15,14 @@ size_t CountEntries(const winhost::dos::IsoEntry& entry) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    winhost::dos::ImageReader read = [data, size](uint64_t offset, void* out, size_t length) {
+    winhost::kernel::ImageReader read = [data, size](uint64_t offset, void* out, size_t length) {
         if (offset > size || length > size - offset) return false;
         std::memcpy(out, data + offset, length);
         return true;
     };
-    auto label = winhost::dos::IsoVolumeIdentifier(read);
+    auto label = winhost::kernel::IsoVolumeIdentifier(read);
     if (label && label->size() > 32) __builtin_trap();
-    if (auto tree = winhost::dos::IsoReadTree(read, size)) {
+    if (auto tree = winhost::kernel::IsoReadTree(read, size)) {
         // Every extent the reader hands out lies inside the image.
         volatile size_t entries = CountEntries(*tree);
         (void)entries;

@@ -91,9 +91,9 @@ DiskCounts CountsFor(uint64_t freeBytes, uint64_t totalBytes) {
 }
 
 bool DriveCounts(int drive, DiskCounts* counts) {
-    const DriveConfig* config = FindDrive(drive);
+    const DriveConfig* config = kernel::FindDrive(drive);
     if (!config) return false;
-    auto root = DriveRoot(drive);
+    auto root = kernel::DriveRoot(drive);
     if (!root) return false;
     uint64_t freeBytes = 0, totalBytes = 0;
     struct statvfs vfs;

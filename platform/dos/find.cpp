@@ -55,7 +55,7 @@ struct Folder {
     bool isRoot = false;
     std::string host;
     std::filesystem::path root;
-    std::shared_ptr<const Listing> listing;
+    std::shared_ptr<const kernel::Listing> listing;
     dev_t device = 0;  // the folder that was listed
     ino_t inode = 0;
 };
@@ -158,7 +158,7 @@ std::string KnownKey(int drive, const std::vector<std::string>& components) {
 }
 
 bool HostFolderDrive(int drive) {
-    const DriveConfig* config = FindDrive(drive);
+    const DriveConfig* config = kernel::FindDrive(drive);
     return config && config->image.empty() && !config->hostPath.empty();
 }
 
@@ -178,7 +178,7 @@ std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat
 }
 
 void Remember(int drive, const std::vector<std::string>& components, const std::string& key,
-              const ResolvedPath& folder, const struct stat& info) {
+              const kernel::ResolvedPath& folder, const struct stat& info) {
     if (!HostFolderDrive(drive)) return;
     std::filesystem::path own = folder.root;
     for (const std::string& c : components) own /= c;
@@ -289,7 +289,7 @@ unsigned Continue(_find_t* record) {
     uint32_t position = Get32(record->reserved + 13);
     auto folder = FolderFor(Get32(record->reserved + 17));
     if (!folder) return kNoMoreFiles;
-    const Listing* listing = folder->listing.get();
+    const kernel::Listing* listing = folder->listing.get();
 
     // Positions: 0 the label, 1 ".", 2 "..", 3 + i the listing's entry i.
     const bool labelOnly = mask == _A_VOLID;
@@ -331,12 +331,12 @@ unsigned Continue(_find_t* record) {
             record->reserved[0] = 0;
             return kNoMoreFiles;
         }
-        const DirEntry& e = listing->entries[index];
+        const kernel::DirEntry& e = listing->entries[index];
         if (e.hidden) continue;
         if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
         if (!MatchesFieldForm(pattern, e.shortName)) continue;
         std::string host = folder->host + "/" + e.hostName;
-        if (e.isLink && !LinkStaysOnDrive(drive, host)) continue;
+        if (e.isLink && !kernel::LinkStaysOnDrive(drive, host)) continue;
         // The entry's own facts are read afresh as it is handed out: a file written in place
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.
@@ -361,13 +361,13 @@ unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* reco
 
     int drive;
     std::vector<std::string> components;
-    if (!SplitWindowsPath(folderPart, &drive, &components)) return kPathNotFound;
+    if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return kPathNotFound;
     const std::string key = KnownKey(drive, components);
     struct stat info;
     auto known = Recall(drive, key, &info);
     if (!known) {
         DWORD error = 0;
-        auto folder = ResolveComponents(drive, components, &error);
+        auto folder = kernel::ResolveComponents(drive, components, &error);
         if (!folder) return error == 21 ? 21 : kPathNotFound;
         if (!folder->exists || !folder->isDirectory) return kPathNotFound;
         if (stat(folder->host.c_str(), &info) != 0) return kPathNotFound;
@@ -376,7 +376,7 @@ unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* reco
     }
     if (pattern.empty()) return kNoMoreFiles;
 
-    auto listing = ListFolder(known->host, info);
+    auto listing = kernel::ListFolder(known->host, info);
     if (!listing) return kPathNotFound;
     record->reserved[0] = static_cast<char>(drive + 1);
     std::string fields = FieldForm(pattern);

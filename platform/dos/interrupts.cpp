@@ -137,7 +137,7 @@ void DosInterrupt(REGS& r, SREGS& s) {
             int drive = r.h.dl == 0 ? CurrentDrive() : r.h.dl - 1;
             auto* out = static_cast<char*>(FarToHost(s.ds, r.x.si));
             if (!out) return Fail(r, 15);
-            if (!FindDrive(drive)) return Fail(r, 15);
+            if (!kernel::FindDrive(drive)) return Fail(r, 15);
             std::string folder = CurrentFolder(drive).substr(1);  // without the root backslash
             folder.resize(std::min<size_t>(folder.size(), 63));
             std::memcpy(out, folder.c_str(), folder.size() + 1);

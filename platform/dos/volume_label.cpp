@@ -13,7 +13,7 @@ std::optional<std::string> LabelOfDisc(const std::filesystem::path& imageOrDevic
     // O_NONBLOCK: an optical drive without a disc answers at once instead of waiting.
     int fd = open(imageOrDevice.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    auto label = IsoVolumeIdentifier([fd](uint64_t offset, void* out, size_t length) {
+    auto label = kernel::IsoVolumeIdentifier([fd](uint64_t offset, void* out, size_t length) {
         auto* bytes = static_cast<char*>(out);
         while (length > 0) {
             ssize_t n = pread(fd, bytes, length, static_cast<off_t>(offset));
@@ -46,9 +46,9 @@ std::optional<std::string> LabelOfFile(const std::filesystem::path& root) {
 }  // namespace
 
 std::optional<std::string> RawVolumeLabel(int drive) {
-    const DriveConfig* config = FindDrive(drive);
+    const DriveConfig* config = kernel::FindDrive(drive);
     if (!config) return std::nullopt;
-    auto root = DriveRoot(drive);
+    auto root = kernel::DriveRoot(drive);
     if (!root) return std::nullopt;  // no disc, no label
     if (config->label) {
         if (config->label->empty()) return std::nullopt;

@@ -9,7 +9,7 @@
 
 #include "kernel/short_names.h"
 
-namespace winhost::dos {
+namespace winhost::kernel {
 namespace {
 
 constexpr size_t kCachedFolders = 8192;
@@ -147,4 +147,4 @@ void ForgetListings() {
     cache.ages.clear();
 }
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace winhost::dos {
+namespace winhost::kernel {
 
 struct DirEntry {
     std::string hostName;
@@ -49,4 +49,4 @@ std::shared_ptr<const Listing> ListFolder(const std::string& folder, const struc
 // Forgets every listing (machine reset).
 void ForgetListings();
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

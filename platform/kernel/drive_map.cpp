@@ -21,7 +21,7 @@
 #include "kernel/iso_cache.h"
 #include "kernel/short_names.h"
 
-namespace winhost::dos {
+namespace winhost::kernel {
 namespace {
 
 constexpr DWORD kPathNotFound = 3;
@@ -287,14 +287,14 @@ std::optional<ResolvedPath> Resolve(std::string_view windowsPath, DWORD* error) 
     return ResolveComponents(drive, components, error);
 }
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel
 
 namespace winhost {
 
 std::optional<std::string> FullWindowsPath(std::string_view windowsPath) {
     int drive;
     std::vector<std::string> components;
-    if (!dos::SplitWindowsPath(windowsPath, &drive, &components)) return std::nullopt;
+    if (!kernel::SplitWindowsPath(windowsPath, &drive, &components)) return std::nullopt;
     std::string full = std::string(1, static_cast<char>('A' + drive)) + ":\\";
     for (size_t i = 0; i < components.size(); ++i) {
         if (i) full += '\\';
@@ -304,27 +304,27 @@ std::optional<std::string> FullWindowsPath(std::string_view windowsPath) {
 }
 
 std::optional<std::filesystem::path> ResolvePath(std::string_view windowsPath, DWORD* error) {
-    auto resolved = dos::Resolve(windowsPath, error);
+    auto resolved = kernel::Resolve(windowsPath, error);
     if (!resolved) return std::nullopt;
     return resolved->host;
 }
 
 int CurrentDrive() {
-    dos::DriveMapState& s = dos::State();
+    kernel::DriveMapState& s = kernel::State();
     std::lock_guard lock(s.mutex);
-    return dos::CurrentDriveLocked(s);
+    return kernel::CurrentDriveLocked(s);
 }
 
 bool SetCurrentDrive(int drive) {
-    if (!dos::FindDrive(drive)) return false;
-    dos::DriveMapState& s = dos::State();
+    if (!kernel::FindDrive(drive)) return false;
+    kernel::DriveMapState& s = kernel::State();
     std::lock_guard lock(s.mutex);
     s.currentDrive = drive;
     return true;
 }
 
 std::string CurrentFolder(int drive) {
-    dos::DriveMapState& s = dos::State();
+    kernel::DriveMapState& s = kernel::State();
     std::lock_guard lock(s.mutex);
     std::string folder = "\\";
     auto it = s.currentFolders.find(drive);
@@ -337,9 +337,9 @@ std::string CurrentFolder(int drive) {
 }
 
 bool ChangeFolder(std::string_view windowsPath) {
-    auto resolved = dos::Resolve(windowsPath, nullptr);
+    auto resolved = kernel::Resolve(windowsPath, nullptr);
     if (!resolved || !resolved->exists || !resolved->isDirectory) return false;
-    dos::DriveMapState& s = dos::State();
+    kernel::DriveMapState& s = kernel::State();
     std::lock_guard lock(s.mutex);
     s.currentFolders[resolved->drive] = resolved->dosNames;
     return true;

@@ -11,7 +11,7 @@
 #include <win/windef.h>
 #include <winhost/machine.h>
 
-namespace winhost::dos {
+namespace winhost::kernel {
 
 // The machine's drive `drive` (0 = A), or nullptr when there is none.
 const DriveConfig* FindDrive(int drive);
@@ -45,4 +45,4 @@ std::optional<ResolvedPath> Resolve(std::string_view windowsPath, DWORD* error);
 std::optional<ResolvedPath> ResolveComponents(int drive, const std::vector<std::string>& components,
                                               DWORD* error);
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

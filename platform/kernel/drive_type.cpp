@@ -16,7 +16,7 @@ BYTE WINAPI GetTempDrive(BYTE) {
 }
 
 UINT WINAPI GetDriveType(int drive) {
-    const DriveConfig* config = dos::FindDrive(drive);
+    const DriveConfig* config = kernel::FindDrive(drive);
     if (!config) return 0;
     switch (config->kind) {
         case DriveKind::Fixed:

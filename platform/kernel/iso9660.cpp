@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-namespace winhost::dos {
+namespace winhost::kernel {
 namespace {
 
 constexpr uint64_t kSector = 2048;
@@ -98,4 +98,4 @@ std::optional<IsoEntry> IsoReadTree(const ImageReader& read, uint64_t imageSize)
     return root;
 }
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

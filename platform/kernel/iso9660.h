@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace winhost::dos {
+namespace winhost::kernel {
 
 // Reads `length` bytes at `offset` of the image into `out`; false when it cannot.
 using ImageReader = std::function<bool(uint64_t offset, void* out, size_t length)>;
@@ -38,4 +38,4 @@ std::optional<std::string> IsoVolumeIdentifier(const ImageReader& read);
 // volume descriptor. `imageSize` bounds every extent.
 std::optional<IsoEntry> IsoReadTree(const ImageReader& read, uint64_t imageSize);
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

@@ -13,7 +13,7 @@
 
 #include "kernel/iso9660.h"
 
-namespace winhost::dos {
+namespace winhost::kernel {
 namespace {
 
 class ImageFile {
@@ -168,4 +168,4 @@ std::optional<std::filesystem::path> UnpackedImage(const std::filesystem::path& 
     return folder;
 }
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

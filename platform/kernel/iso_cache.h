@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <optional>
 
-namespace winhost::dos {
+namespace winhost::kernel {
 
 // The host folder holding the image's files; nullopt when the image is missing or is not a
 // readable ISO 9660 image (the drive then has no disc).
 std::optional<std::filesystem::path> UnpackedImage(const std::filesystem::path& image,
                                                    const std::filesystem::path& prefix);
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

@@ -8,7 +8,7 @@
 #include "kernel/drive_map.h"
 #include "kernel/code_page.h"
 
-namespace winhost::dos {
+namespace winhost::kernel {
 namespace {
 
 // UTF-8 host names to UTF-16 units for the code page conversion; a byte that is not part of
@@ -48,10 +48,10 @@ std::string AnsiFromHostName(const std::string& name) {
 }
 
 }  // namespace
-}  // namespace winhost::dos
+}  // namespace winhost::kernel
 
 extern "C" DWORD WINAPI GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD size) {
-    using namespace winhost::dos;
+    using namespace winhost::kernel;
     if (!shortPath || !*shortPath) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

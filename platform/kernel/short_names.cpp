@@ -5,7 +5,7 @@
 #include <numeric>
 #include <unordered_set>
 
-namespace winhost::dos {
+namespace winhost::kernel {
 namespace {
 
 bool IsShortNameChar(unsigned char c) {
@@ -110,4 +110,4 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNa
     return result;
 }
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

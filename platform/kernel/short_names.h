@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace winhost::dos {
+namespace winhost::kernel {
 
 // True for a name DOS can hold as it is: a stem of 1 to 8 and an optional extension of 1 to
 // 3 characters DOS allows in names (letters of either case count as upper case).
@@ -29,4 +29,4 @@ std::string ShortAlias(std::string_view hostName, unsigned round);
 // The 8.3 names of the entries of one folder, in the order of `hostNames`.
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNames);
 
-}  // namespace winhost::dos
+}  // namespace winhost::kernel

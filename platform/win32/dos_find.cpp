@@ -160,11 +160,11 @@ std::shared_ptr<Listing> ReadFolder(const std::string& folder, unsigned* error) 
         for (const auto& f : found) {
             std::string name = f.cFileName;
             if (name == "." || name == "..") continue;
-            if (f.cAlternateFileName[0] == '\0' && !winhost::dos::IsValidShortName(name))
+            if (f.cAlternateFileName[0] == '\0' && !winhost::kernel::IsValidShortName(name))
                 longNames.push_back(name);
         }
         std::sort(longNames.begin(), longNames.end());
-        std::vector<std::string> aliases = winhost::dos::AssignShortNames(longNames);
+        std::vector<std::string> aliases = winhost::kernel::AssignShortNames(longNames);
 
         for (const auto& f : found) {
             std::string name = f.cFileName;
@@ -175,8 +175,8 @@ std::shared_ptr<Listing> ReadFolder(const std::string& folder, unsigned* error) 
             std::string shortName;
             if (f.cAlternateFileName[0] != '\0')
                 shortName = Upper(f.cAlternateFileName);
-            else if (winhost::dos::IsValidShortName(name))
-                shortName = winhost::dos::UpperShortName(name);
+            else if (winhost::kernel::IsValidShortName(name))
+                shortName = winhost::kernel::UpperShortName(name);
             else
                 shortName = aliases[static_cast<size_t>(
                     std::lower_bound(longNames.begin(), longNames.end(), name) -
