@@ -62,7 +62,9 @@ void ClockAdvanceTo(uint64_t ms) {
     if (ms > now) std::this_thread::sleep_for(std::chrono::milliseconds(ms - now));
 }
 
-bool ClockIsVirtual() { return State().isVirtual; }
+bool ClockIsVirtual() {
+    return State().isVirtual;
+}
 
 void ClockSetVirtual(bool isVirtual) {
     ClockState& state = State();
@@ -72,6 +74,8 @@ void ClockSetVirtual(bool isVirtual) {
     state.isVirtual = isVirtual;
 }
 
-void ClockSetListener(ClockListener listener) { State().listener = listener; }
+void ClockSetListener(ClockListener listener) {
+    State().listener = listener;
+}
 
 }  // namespace winhost

@@ -63,6 +63,8 @@ std::string Quote(std::string_view text) {
     return quoted;
 }
 
-const std::string& TranscriptText() { return State().text; }
+const std::string& TranscriptText() {
+    return State().text;
+}
 
 }  // namespace winhost
