@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/drawing_beneath.h"
 #include "gdi/objects.h"
 #include "gdi/screen_state.h"
-#include "user/saved_under.h"
 
 namespace winhost::gdi {
 namespace {
@@ -41,7 +41,15 @@ HDC NewDc(DeviceContext dc) {
     return reinterpret_cast<HDC>(handle);
 }
 
+// Constant-initialised, so that a listener registered while winhost loads is kept whatever
+// the order the files are initialised in.
+DrawingBeneathListener drawingBeneath = nullptr;
+
 }  // namespace
+
+void ListenForDrawingBeneath(DrawingBeneathListener listener) {
+    drawingBeneath = listener;
+}
 
 DeviceContext* FindDc(HDC dc) {
     auto& contexts = TheDcs().contexts;
@@ -68,7 +76,7 @@ bool TargetOf(DeviceContext& dc, Target* target) {
                         area.right > screen.width ? screen.width : area.right,
                         area.bottom > screen.height ? screen.height : area.bottom};
     WindowsAbove(dc.window, target->clip, &target->covered);
-    if (!target->covered.empty()) dialogs::NoteDrawingBeneath(dc.window, target->clip);
+    if (!target->covered.empty() && drawingBeneath) drawingBeneath(dc.window, target->clip);
     return true;
 }
 

@@ -10,7 +10,7 @@
 
 #include "control_common.h"
 #include "dialog_manager.h"
-#include "saved_under.h"
+#include "gdi/drawing_beneath.h"
 
 namespace winhost::dialogs {
 namespace {
@@ -211,6 +211,8 @@ SavedUnder SaveUnder(HWND dialog) {
     return saved;
 }
 
+// A window draws where a modal dialog keeps the pixels it covered: they are out of date
+// now, and the windows below repaint the place when it closes.
 void NoteDrawingBeneath(HWND window, const RECT& screenArea) {
     HWND root = window;
     for (int depth = 0; depth < 64 && (GetWindowLongA(root, GWL_STYLE) & WS_CHILD); ++depth)
@@ -223,6 +225,8 @@ void NoteDrawingBeneath(HWND window, const RECT& screenArea) {
         state.under.stale = true;
     }
 }
+
+[[maybe_unused]] const bool listening = (gdi::ListenForDrawingBeneath(NoteDrawingBeneath), true);
 
 void RestoreUnder(SavedUnder& saved) {
     int width = saved.rect.right - saved.rect.left, height = saved.rect.bottom - saved.rect.top;
