@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include <winhost/machine.h>
-#include <winhost/testing_user.h>
+#include <winhost/testing.h>
 
 #include "kernel/ansi_case.h"
 

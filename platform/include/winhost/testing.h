@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <win/windef.h>
+
 namespace winhost::testing {
 
 // A fresh machine for one test: a new temporary prefix holding `machineIni` as its
@@ -34,5 +36,10 @@ private:
 // Makes the n-th allocation from now on (1 = the next one) of LocalAlloc, GlobalAlloc or
 // GlobalDosAlloc fail; 0 turns failing off.
 void FailAllocation(int n);
+
+// Another program that is loaded on the machine: GetModuleHandle finds it by its file name
+// ("ZIVU.EXE"), without regard to case. Its handle stays until EndRunningProgram.
+HINSTANCE DeclareRunningProgram(const std::string& fileName);
+void EndRunningProgram(const std::string& fileName);
 
 }  // namespace winhost::testing

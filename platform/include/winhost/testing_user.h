@@ -8,6 +8,7 @@
 
 #include <win/user.h>
 #include <winhost/script.h>
+#include <winhost/testing.h>
 
 namespace winhost::testing {
 
@@ -25,11 +26,6 @@ int PumpMessages();
 // Runs the GetMessage loop until WM_QUIT (returns its wParam) or until virtual time reaches
 // `untilMs` (returns -1), never waiting for input the script does not give.
 int RunMessageLoop(uint64_t untilMs);
-
-// Another program that is loaded on the machine: GetModuleHandle finds it by its file name
-// ("ZIVU.EXE"), without regard to case. Its handle stays until EndRunningProgram.
-HINSTANCE DeclareRunningProgram(const std::string& fileName);
-void EndRunningProgram(const std::string& fileName);
 
 // A top-level window of a declared program (declared now when it is not), with a title,
 // a class name and a menu bar (may be null) that the test built with CreateMenu and
