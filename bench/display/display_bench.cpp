@@ -16,9 +16,9 @@
 #include <winhost/clock.h>
 #include <winhost/testing.h>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "slideshow/colour_reduction.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 

@@ -20,7 +20,7 @@
 #include <win/windows.h>
 #include <winhost/testing.h>
 
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 
 namespace {

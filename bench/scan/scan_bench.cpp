@@ -25,8 +25,8 @@
 #include <winhost/paths.h>
 #include <winhost/testing.h>
 
-#include "host/saver_globals.h"
-#include "slideshow/settings.h"
+#include "common/saver_globals.h"
+#include "settings/settings.h"
 #include "sources/disk_catalog.h"
 #include "sources/disk_picture_finder.h"
 #include "sources/filemgr.h"

@@ -19,8 +19,8 @@
 #include <winhost/testing.h>
 
 #include "host/lumisca.h"
-#include "host/saver_globals.h"
-#include "slideshow/settings.h"
+#include "common/saver_globals.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 #include "sources/disk_picture_finder.h"

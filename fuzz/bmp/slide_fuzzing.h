@@ -27,9 +27,9 @@
 #include <winhost/module_registry.h>
 #include <winhost/testing.h>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "imaging/photo_cd_loader.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 

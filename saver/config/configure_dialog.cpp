@@ -8,12 +8,12 @@
 #include <win/windows.h>
 
 #include "host/lumisca.h"
-#include "host/owned_string.h"
-#include "host/password.h"
-#include "host/proc_cast.h"
-#include "host/saver_globals.h"
+#include "common/owned_string.h"
+#include "password/password.h"
+#include "common/proc_cast.h"
+#include "common/saver_globals.h"
 #include "resources/lumisca_ids.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "sources/disk_catalog.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // lumisca: the entry routine, its two run modes, and the full-screen window it opens.
 #include "host/lumisca.h"
 
-#include "host/proc_cast.h"
-#include "host/saver_globals.h"
+#include "common/proc_cast.h"
+#include "common/saver_globals.h"
 #include "imaging/photo_cd_loader.h"
 #include "resources/lumisca_ids.h"
 

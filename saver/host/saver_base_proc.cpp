@@ -3,7 +3,7 @@
 #include <win/windows.h>
 
 #include "host/lumisca.h"
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 
 namespace {
 

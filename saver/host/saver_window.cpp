@@ -4,14 +4,14 @@
 
 #include <win/windows.h>
 
-#include "host/fatal_assertion.h"
+#include "common/fatal_assertion.h"
 #include "host/lumisca.h"
 #include "host/picture_source.h"
 #include "slideshow/converging_points.h"
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "host/sound_track.h"
 #include "resources/lumisca_ids.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide_scheduler.h"
 #include "sources/picture_finder.h"
 

@@ -2,7 +2,7 @@
 
 #include <win/windows.h>
 
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/decoded_picture.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "imaging/decoded_picture.h"
 #include "slideshow/slide.h"
 

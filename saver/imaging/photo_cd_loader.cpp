@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "imaging/decoded_picture.h"
 #include "imaging/ordinal_binding.h"
 #include "pcdlib/pcdlib.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 

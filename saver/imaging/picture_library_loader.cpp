@@ -4,12 +4,12 @@
 // decoded-picture form; a palette display reduces them to its colours when it shows them.
 #include <cstring>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "imaging/decoded_picture.h"
 #include "imaging/ordinal_binding.h"
 #include "imaging/photo_cd_loader.h"
 #include "piclib/piclib.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "slideshow/slide_scheduler.h"
 
 namespace {

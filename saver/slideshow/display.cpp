@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "slideshow/colour_reduction.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <new>
 
-#include "host/millisecond_clock.h"
-#include "host/owned_string.h"
-#include "host/saver_globals.h"
-#include "slideshow/settings.h"
+#include "common/millisecond_clock.h"
+#include "common/owned_string.h"
+#include "common/saver_globals.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
 

@@ -4,9 +4,9 @@
 
 #include <win/windows.h>
 
-#include "host/millisecond_clock.h"
-#include "host/saver_globals.h"
-#include "slideshow/settings.h"
+#include "common/millisecond_clock.h"
+#include "common/saver_globals.h"
+#include "settings/settings.h"
 #include "sources/cdrom_drives.h"
 #include "sources/disk_catalog.h"
 #include "sources/text_set.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/owned_string.h"
+#include "common/owned_string.h"
 #include "sources/filemgr.h"
 #include "sources/picture_finder.h"
 

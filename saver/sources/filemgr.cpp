@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "host/fatal_assertion.h"
-#include "host/saver_globals.h"
+#include "common/fatal_assertion.h"
+#include "common/saver_globals.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <win/windows.h>
 
-#include "host/owned_string.h"
+#include "common/owned_string.h"
 #include "sources/text_set.h"
 
 // One directory search, possibly based on another: a chain of them is the path from the

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/owned_string.h"
+#include "common/owned_string.h"
 
 // Finder states, as the tick dispatches on them.
 enum : int16_t {

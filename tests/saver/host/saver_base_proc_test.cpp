@@ -9,7 +9,7 @@
 #include <winhost/testing_user.h>
 
 #include "host/lumisca.h"
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "saver_test_support.h"
 
 using winhost::testing::TestMachine;

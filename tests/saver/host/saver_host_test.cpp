@@ -12,7 +12,7 @@
 
 #include <win/windows.h>
 
-#include "host/password_encoding.h"
+#include "password/password_encoding.h"
 #include "saver_fixture.h"
 #include "saver_test_support.h"
 

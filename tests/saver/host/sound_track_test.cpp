@@ -5,12 +5,12 @@
 
 #include <win/windows.h>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "host/sound_track.h"
 #include "saver_test_support.h"
 #include <winhost/clock.h>
 #include <winhost/transcript.h>
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 
 using winhost::testing::TestMachine;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "imaging/gif_decoder.h"
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "picture_tools.h"
 
 #include <winhost/input.h>

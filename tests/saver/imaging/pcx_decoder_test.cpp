@@ -11,7 +11,7 @@
 
 #include <winhost/input.h>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 
 namespace imaging_test {
 namespace {

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "imaging/decoded_picture.h"
 #include "imaging/photo_cd_loader.h"
 #include "picture_tools.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 
 #include <winhost/input.h>
 

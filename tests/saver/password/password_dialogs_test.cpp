@@ -16,10 +16,10 @@
 #include <winhost/transcript.h>
 
 #include "host/lumisca.h"
-#include "host/password.h"
-#include "host/password_encoding.h"
-#include "host/proc_cast.h"
-#include "host/saver_globals.h"
+#include "password/password.h"
+#include "password/password_encoding.h"
+#include "common/proc_cast.h"
+#include "common/saver_globals.h"
 #include "resources/lumisca_ids.h"
 #include "saver_test_support.h"
 

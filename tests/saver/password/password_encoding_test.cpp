@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "host/password_encoding.h"
+#include "password/password_encoding.h"
 
 namespace {
 

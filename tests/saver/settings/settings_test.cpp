@@ -8,9 +8,9 @@
 
 #include <winhost/machine.h>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "saver_test_support.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 
 using saver_test::kSaverSection;
 using saver_test::SectionEntries;

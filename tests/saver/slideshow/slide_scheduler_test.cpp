@@ -5,7 +5,7 @@
 
 #include <winhost/screen.h>
 
-#include "host/millisecond_clock.h"
+#include "common/millisecond_clock.h"
 #include "saver_fixture.h"
 
 using saver_test::SectionEntries;

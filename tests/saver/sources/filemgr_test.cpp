@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "sources_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/saver_globals.h"
-#include "slideshow/settings.h"
+#include "common/saver_globals.h"
+#include "settings/settings.h"
 #include "sources_fixture.h"
 
 namespace {

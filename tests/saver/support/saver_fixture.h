@@ -11,9 +11,9 @@
 #include <winhost/testing.h>
 
 #include "given_pictures.h"
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 #include "saver_test_support.h"
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 

@@ -1,4 +1,4 @@
-#include "host/password_encoding.h"
+#include "password/password_encoding.h"
 
 #include <win/windows.h>
 

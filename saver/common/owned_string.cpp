@@ -1,4 +1,4 @@
-#include "host/owned_string.h"
+#include "common/owned_string.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The saver's options in control.ini: read in the constructor, written by SaveSettings when
 // something changed them.
-#include "slideshow/settings.h"
+#include "settings/settings.h"
 
 #include <cstring>
 
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 
 Settings* theSettings = nullptr;
 int16_t pwProtected = 0;

@@ -1,4 +1,4 @@
-#include "host/fatal_assertion.h"
+#include "common/fatal_assertion.h"
 
 #include <win/windows.h>
 

@@ -1,4 +1,4 @@
-#include "host/millisecond_clock.h"
+#include "common/millisecond_clock.h"
 
 #include <win/windows.h>
 

@@ -1,12 +1,12 @@
 // Closing asks for the screen-saver password when protection is on; the Change Password
 // dialog stores it. Passwords are handled only in encoded form once read, and every buffer
 // that held a typed password is cleared before it goes out of scope.
-#include "host/password.h"
+#include "password/password.h"
 
 #include "host/lumisca.h"
-#include "host/password_encoding.h"
-#include "host/proc_cast.h"
-#include "host/saver_globals.h"
+#include "password/password_encoding.h"
+#include "common/proc_cast.h"
+#include "common/saver_globals.h"
 #include "resources/lumisca_ids.h"
 
 int16_t noticeUp = 0;

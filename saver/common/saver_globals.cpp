@@ -1,4 +1,4 @@
-#include "host/saver_globals.h"
+#include "common/saver_globals.h"
 
 #include "resources/lumisca_ids.h"
 
