@@ -7,7 +7,7 @@
 
 #include <win/windows.h>
 
-#include "host/lumisca.h"
+#include "config/configure_dialog.h"
 #include "common/owned_string.h"
 #include "password/password.h"
 #include "common/proc_cast.h"

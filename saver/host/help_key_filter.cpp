@@ -1,7 +1,7 @@
 // F1 in a dialog's message loop becomes the registered help message, posted to the dialog
 // itself rather than to the control that has the focus.
 #include "host/lumisca.h"
-#include "common/saver_globals.h"
+#include "password/password.h"
 
 LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
     if (code < 0) return DefHookProc(code, wParam, lParam, &nextHelpHook);

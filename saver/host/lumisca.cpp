@@ -3,7 +3,9 @@
 
 #include "common/proc_cast.h"
 #include "common/saver_globals.h"
+#include "config/configure_dialog.h"
 #include "imaging/photo_cd_loader.h"
+#include "password/password.h"
 #include "resources/lumisca_ids.h"
 
 namespace {
@@ -38,6 +40,7 @@ int RunMessageLoop() {
 
 }  // namespace
 
+HWND saverWindow = nullptr;
 HHOOK nextHelpHook = nullptr;
 
 int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /*showCommand*/) {

@@ -7,6 +7,9 @@
 // hook, and runs the saver (/s) or the configuration dialog (anything else).
 int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
+// The full-screen window; 0 while the configuration dialog runs.
+extern HWND saverWindow;
+
 // Registers the window class and opens the full-screen window; FALSE when a previous
 // instance runs or the class or window cannot be made.
 BOOL OpenSaverWindow(HINSTANCE instance, HINSTANCE previous);
@@ -24,13 +27,6 @@ extern HHOOK nextHelpHook;
 // The message-filter hook that turns F1 in a dialog into helpMessage for the dialog.
 LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam);
 
-// The window procedure of the saver window and the configuration dialog procedure.
+// The window procedure of the saver window.
 extern "C" LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
-extern "C" INT_PTR CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam,
-                                                       LPARAM lParam);
-// The configuration code's dialog-class registration: registers none and succeeds.
-BOOL RegisterDialogClasses(HINSTANCE instance);
-
-// The close decision of the password code: TRUE when the saver may close.
-BOOL AskPasswordToClose(HWND window);

@@ -2,8 +2,13 @@
 // deactivation or mouse movement of more than three pixels runs the close path.
 #include <win/windows.h>
 
+#include "host/close_path.h"
 #include "host/lumisca.h"
-#include "common/saver_globals.h"
+#include "password/password.h"
+
+int16_t closeCheckActive = 0;
+int16_t mouseOriginSet = 0;
+SaverPoint mouseOrigin = {0, 0};
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "slideshow/converging_points.h"
 #include "common/saver_globals.h"
 #include "host/sound_track.h"
+#include "password/password.h"
 #include "resources/lumisca_ids.h"
 #include "settings/settings.h"
 #include "slideshow/slide_scheduler.h"

@@ -3,18 +3,43 @@
 // that held a typed password is cleared before it goes out of scope.
 #include "password/password.h"
 
-#include "host/lumisca.h"
 #include "password/password_encoding.h"
 #include "common/proc_cast.h"
 #include "common/saver_globals.h"
 #include "resources/lumisca_ids.h"
 
+uint16_t helpMessage = 0;
 int16_t noticeUp = 0;
 int16_t noticeAnswered = 0;
 char storedPassword[kPasswordSize];
 int16_t helpStarted = 0;
 
 namespace {
+
+// The texts the dialogs read, loaded by LoadPasswordTexts.
+constexpr int kIniFileNameSize = 13;
+constexpr int kPwProtectedKeySize = 22;
+constexpr int kPasswordKeySize = 16;
+constexpr int kLongTextSize = 255;
+constexpr int kCaptionSize = 30;
+constexpr int kSystemSaverSectionSize = 22;
+constexpr int kHelpFileSize = 13;
+char iniFileName[kIniFileNameSize];
+char pwProtectedKey[kPwProtectedKeySize];
+char passwordKey[kPasswordKeySize];
+char mismatchText[kLongTextSize];
+char changePasswordCaption[kCaptionSize];
+char wrongOldText[kLongTextSize];
+char systemSaverSection[kSystemSaverSectionSize];
+char helpFile[kHelpFileSize];
+char helpMemoryText[kLongTextSize];
+// Caption of the password prompt, its notice and the help-failure box.
+const char saverTitle[] = "Tavex Lumisca";
+
+void LoadText(UINT id, char* buffer, int size) {
+    buffer[0] = '\0';
+    if (LoadString(saverInstance, id, buffer, size) <= 0) buffer[0] = '\0';
+}
 
 // The Change Password dialog's controls.
 HWND oldEdit, newEdit, retypeEdit, okButton, oldLabel, newLabel, retypeLabel;
@@ -101,6 +126,18 @@ INT_PTR ChangePasswordOk(HWND dialog) {
 }
 
 }  // namespace
+
+void LoadPasswordTexts() {
+    lstrcpy(iniFileName, "control.ini");
+    LoadText(IDS_PWPROTECTED_KEY, pwProtectedKey, kPwProtectedKeySize);
+    LoadText(IDS_PASSWORD_KEY, passwordKey, kPasswordKeySize);
+    LoadText(IDS_MISMATCH, mismatchText, kLongTextSize);
+    LoadText(IDS_CHANGE_PASSWORD_CAPTION, changePasswordCaption, kCaptionSize);
+    LoadText(IDS_WRONG_OLD, wrongOldText, kLongTextSize);
+    LoadText(IDS_SYSTEM_SAVER_SECTION, systemSaverSection, kSystemSaverSectionSize);
+    LoadText(IDS_HELP_FILE, helpFile, kHelpFileSize);
+    LoadText(IDS_HELP_MEMORY, helpMemoryText, kLongTextSize);
+}
 
 BOOL AskPasswordToClose(HWND window) {
     if (GetPrivateProfileInt(saverSection, pwProtectedKey, 0, iniFileName) == 0) return TRUE;

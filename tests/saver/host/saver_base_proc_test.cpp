@@ -10,6 +10,8 @@
 
 #include "host/lumisca.h"
 #include "common/saver_globals.h"
+#include "host/close_path.h"
+#include "password/password.h"
 #include "saver_test_support.h"
 
 using winhost::testing::TestMachine;
