@@ -16,8 +16,6 @@
 #include "slideshow/slide_scheduler.h"
 #include "sources/picture_finder.h"
 
-PictureFinder* theFinder = nullptr;
-
 namespace {
 
 constexpr UINT kTickTimer = 1;

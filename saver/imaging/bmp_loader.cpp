@@ -1,15 +1,13 @@
-// LoadBmp: a Windows bitmap file already holds the decoded-picture form nearly as it stands.
-// The loader reads the header and colour table into `info` and the pixel data, as they are
-// (run-length coded ones included), into `bits`. Every header value is checked against the
-// file before it sizes or places anything, so that neither this loader nor the drawing of
-// the picture later reads or writes outside a block.
+// The bitmap decoder: a Windows bitmap file already holds the decoded-picture form nearly as
+// it stands. The decoder reads the header and colour table into `info` and the pixel data, as
+// they are (run-length coded ones included), into `bits`. Every header value is checked
+// against the file before it sizes or places anything, so that neither this decoder nor the
+// drawing of the picture later reads or writes outside a block.
+#include "imaging/bmp_loader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include "imaging/decoded_picture.h"
-#include "settings/settings.h"
-#include "slideshow/slide.h"
 
 namespace {
 
@@ -17,11 +15,6 @@ constexpr DWORD kFileHeaderSize = 14;
 constexpr DWORD kCoreHeaderSize = 12;
 constexpr DWORD kInfoHeaderSize = 40;
 constexpr DWORD kLargestHeaderSize = 124;
-
-// The largest file the loader takes: the settings' limit (2,000,000 bytes unless raised).
-LONG LargestBitmapFile() {
-    return theSettings != nullptr ? theSettings->LargestBitmapFile : kDefaultLargestBitmapFile;
-}
 
 uint32_t Little32(const BYTE* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -77,31 +70,45 @@ struct Channel {
     }
 };
 
-}  // namespace
+// Locks the pixel block while it is written; the lock is undone on every way out.
+bool LockBlock(HGLOBAL block, BYTE*& locked) {
+    locked = static_cast<BYTE*>(GlobalLock(block));
+    return locked != nullptr;
+}
+void UnlockBlock(HGLOBAL block, BYTE*& locked) {
+    GlobalUnlock(block);
+    locked = nullptr;
+}
 
-int16_t Slide::LoadBmp(HFILE file) {
+DecodeResult WidenToTrueColour(HFILE file, LONG largest, const BITMAPINFOHEADER& fileHeader,
+                               const uint32_t* masks, uint32_t offBits, uint32_t dataSize,
+                               bool topDown, int64_t height, DecodedPicture& picture,
+                               BYTE*& lockedBits);
+
+DecodeResult ReadBmp(HFILE file, LONG largest, DecodedPicture& picture, BYTE*& lockedBits) {
     // 1. The file's size; larger files than the loader takes are a memory matter.
     LONG fileSize = _llseek(file, 0, FILE_END);
-    if (fileSize > LargestBitmapFile()) return SlideNoMemory;
-    if (fileSize < 0) return SlideFailed;
+    if (fileSize > largest) return DecodeResult::kNoMemory;
+    if (fileSize < 0) return DecodeResult::kFailed;
 
     // 2. The file header (only bfOffBits counts) and the header's size field after it.
     BYTE head[kFileHeaderSize + kLargestHeaderSize] = {};
     _llseek(file, 0, FILE_BEGIN);
-    if (_lread(file, head, kFileHeaderSize + 4) != kFileHeaderSize + 4) return SlideFailed;
+    if (_lread(file, head, kFileHeaderSize + 4) != kFileHeaderSize + 4)
+        return DecodeResult::kFailed;
     uint32_t offBits = Little32(head + 10);
     uint32_t headerSize = Little32(head + kFileHeaderSize);
 
     // The older 12-byte core header is not supported.
-    if (headerSize == kCoreHeaderSize) return SlideNoMemory;
+    if (headerSize == kCoreHeaderSize) return DecodeResult::kNoMemory;
 
     // The pixel data must follow the headers and lie inside the file.
-    if (!KnownHeaderSize(headerSize)) return SlideFailed;
+    if (!KnownHeaderSize(headerSize)) return DecodeResult::kFailed;
     if (offBits < kFileHeaderSize + headerSize || offBits > static_cast<uint32_t>(fileSize)) {
-        return SlideFailed;
+        return DecodeResult::kFailed;
     }
     if (_lread(file, head + kFileHeaderSize + 4, headerSize - 4) != headerSize - 4) {
-        return SlideFailed;
+        return DecodeResult::kFailed;
     }
 
     BITMAPINFOHEADER header;
@@ -118,15 +125,15 @@ int16_t Slide::LoadBmp(HFILE file) {
     header.biClrUsed = Little32(h + 32);
     header.biClrImportant = Little32(h + 36);
 
-    if (!KnownLayout(header.biBitCount, header.biCompression)) return SlideFailed;
-    if (header.biWidth <= 0 || header.biHeight == 0) return SlideFailed;
+    if (!KnownLayout(header.biBitCount, header.biCompression)) return DecodeResult::kFailed;
+    if (header.biWidth <= 0 || header.biHeight == 0) return DecodeResult::kFailed;
     // Top-down rows are turned over below; run-length data has no top-down form.
     bool topDown = header.biHeight < 0;
     int64_t height = topDown ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
     if (topDown && (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4)) {
-        return SlideFailed;
+        return DecodeResult::kFailed;
     }
-    if (!SidesFitDisplay(header.biWidth, height)) return SlideFailed;
+    if (!SidesFitDisplay(header.biWidth, height)) return DecodeResult::kFailed;
 
     uint32_t dataSize = static_cast<uint32_t>(fileSize) - offBits;
     if (header.biBitCount == 16 || header.biBitCount == 32) {
@@ -143,12 +150,13 @@ int16_t Slide::LoadBmp(HFILE file) {
             if (headerSize >= 52) {
                 std::memcpy(fields, h + 40, 12);
             } else {
-                if (kFileHeaderSize + headerSize + 12 > offBits) return SlideFailed;
-                if (_lread(file, fields, 12) != 12) return SlideFailed;
+                if (kFileHeaderSize + headerSize + 12 > offBits) return DecodeResult::kFailed;
+                if (_lread(file, fields, 12) != 12) return DecodeResult::kFailed;
             }
             for (int i = 0; i < 3; ++i) masks[i] = Little32(fields + 4 * i);
         }
-        return WidenToTrueColour(file, header, masks, offBits, dataSize, topDown, height);
+        return WidenToTrueColour(file, largest, header, masks, offBits, dataSize, topDown, height,
+                                 picture, lockedBits);
     }
     uint64_t stride = RowStride(static_cast<uint64_t>(header.biWidth), header.biBitCount);
     uint64_t pixelBytes = stride * static_cast<uint64_t>(height);
@@ -157,8 +165,8 @@ int16_t Slide::LoadBmp(HFILE file) {
     // can hold is refused.
     uint64_t blockSize = static_cast<uint64_t>(dataSize) + kBitmapSlack;
     if (header.biCompression == BI_RGB) {
-        if (pixelBytes > static_cast<uint64_t>(LargestBitmapFile()) + kBitmapSlack) {
-            return SlideFailed;
+        if (pixelBytes > static_cast<uint64_t>(largest) + kBitmapSlack) {
+            return DecodeResult::kFailed;
         }
         blockSize = std::max(blockSize, pixelBytes);
         header.biSizeImage = static_cast<DWORD>(pixelBytes);
@@ -166,12 +174,12 @@ int16_t Slide::LoadBmp(HFILE file) {
         // Run-length codes can claim any size in a few bytes; decoded, the picture may be no
         // larger than the largest uncompressed one the loader takes (well above a full
         // 1280 x 1024 screen at 8 bits).
-        if (pixelBytes > static_cast<uint64_t>(LargestBitmapFile()) + kBitmapSlack) {
-            return SlideFailed;
+        if (pixelBytes > static_cast<uint64_t>(largest) + kBitmapSlack) {
+            return DecodeResult::kFailed;
         }
         // The drawing call reads run-length data no further than biSizeImage, and takes 0 to
         // mean "as far as the codes go": it must be set, and to no more than the file holds.
-        if (dataSize == 0) return SlideFailed;
+        if (dataSize == 0) return DecodeResult::kFailed;
         if (header.biSizeImage == 0 || header.biSizeImage > dataSize) header.biSizeImage = dataSize;
     }
 
@@ -191,21 +199,21 @@ int16_t Slide::LoadBmp(HFILE file) {
     // 3. The pixel block, movable. When the file lacks some of the rows the block is
     // zero-filled, so that those rows show colour 0 rather than whatever the memory held.
     bool shortFile = header.biCompression == BI_RGB && dataSize < pixelBytes;
-    bits =
+    picture.bits =
         GlobalAlloc(GMEM_MOVEABLE | (shortFile ? GMEM_ZEROINIT : 0), static_cast<DWORD>(blockSize));
-    if (bits == nullptr) return SlideNoMemory;
+    if (picture.bits == nullptr) return DecodeResult::kNoMemory;
 
     // 4. Lock it while it is written.
-    if (LockBits() == nullptr) return SlideNoMemory;
+    if (!LockBlock(picture.bits, lockedBits)) return DecodeResult::kNoMemory;
 
     // 5. `info`: the 40-byte header, then the colour table moved up to follow it.
     UINT infoSize = static_cast<UINT>(kInfoHeaderSize + 4 * header.biClrUsed);
-    info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, infoSize));
-    if (info == nullptr) return SlideNoMemory;
-    info->bmiHeader = header;
+    picture.info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, infoSize));
+    if (picture.info == nullptr) return DecodeResult::kNoMemory;
+    picture.info->bmiHeader = header;
     if (tableBytesInFile > 0) {
         _llseek(file, static_cast<LONG>(tableStart), FILE_BEGIN);
-        _lread(file, info->bmiColors, tableBytesInFile);
+        _lread(file, picture.info->bmiColors, tableBytesInFile);
     }
 
     // 8. The pixel data, in one read.
@@ -221,36 +229,38 @@ int16_t Slide::LoadBmp(HFILE file) {
             std::memcpy(top, bottom, stride);
             std::memcpy(bottom, row.data(), stride);
         }
-        info->bmiHeader.biHeight = static_cast<LONG>(height);
+        picture.info->bmiHeader.biHeight = static_cast<LONG>(height);
     }
 
     // 9.
-    UnlockBits();
-    return SlideReady;
+    UnlockBlock(picture.bits, lockedBits);
+    return DecodeResult::kDecoded;
 }
 
 // 16- and 32-bit pixels, which the display does not draw, become the 24-bit form: each row is
 // read through the colour masks into blue, green and red bytes, bottom row first.
-int16_t Slide::WidenToTrueColour(HFILE file, const BITMAPINFOHEADER& fileHeader,
-                                 const uint32_t* masks, uint32_t offBits, uint32_t dataSize,
-                                 bool topDown, int64_t height) {
+DecodeResult WidenToTrueColour(HFILE file, LONG largest, const BITMAPINFOHEADER& fileHeader,
+                               const uint32_t* masks, uint32_t offBits, uint32_t dataSize,
+                               bool topDown, int64_t height, DecodedPicture& picture,
+                               BYTE*& lockedBits) {
     const uint64_t width = static_cast<uint64_t>(fileHeader.biWidth);
     const uint64_t sourceStride = RowStride(width, fileHeader.biBitCount);
     const uint64_t stride = RowStride(width, 24);
     const uint64_t pixelBytes = stride * static_cast<uint64_t>(height);
     if (sourceStride * static_cast<uint64_t>(height) >
-            static_cast<uint64_t>(LargestBitmapFile()) + kBitmapSlack ||
-        pixelBytes > 2 * static_cast<uint64_t>(LargestBitmapFile())) {
-        return SlideFailed;
+            static_cast<uint64_t>(largest) + kBitmapSlack ||
+        pixelBytes > 2 * static_cast<uint64_t>(largest)) {
+        return DecodeResult::kFailed;
     }
 
-    bits =
+    picture.bits =
         GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(pixelBytes + kBitmapSlack));
-    if (bits == nullptr) return SlideNoMemory;
-    if (LockBits() == nullptr) return SlideNoMemory;
-    info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, kInfoHeaderSize));
-    if (info == nullptr) return SlideNoMemory;
-    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (picture.bits == nullptr) return DecodeResult::kNoMemory;
+    if (!LockBlock(picture.bits, lockedBits)) return DecodeResult::kNoMemory;
+    picture.info =
+        static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, kInfoHeaderSize));
+    if (picture.info == nullptr) return DecodeResult::kNoMemory;
+    BITMAPINFOHEADER& h = picture.info->bmiHeader;
     h = fileHeader;
     h.biHeight = static_cast<LONG>(height);
     h.biBitCount = 24;
@@ -260,7 +270,7 @@ int16_t Slide::WidenToTrueColour(HFILE file, const BITMAPINFOHEADER& fileHeader,
     h.biClrImportant = 0;
 
     HGLOBAL sourceBlock = GlobalAlloc(GMEM_MOVEABLE, dataSize + 1);
-    if (sourceBlock == nullptr) return SlideNoMemory;
+    if (sourceBlock == nullptr) return DecodeResult::kNoMemory;
     BYTE* source = static_cast<BYTE*>(GlobalLock(sourceBlock));
     _llseek(file, static_cast<LONG>(offBits), FILE_BEGIN);
     UINT got = source != nullptr ? _lread(file, source, dataSize) : 0;
@@ -284,6 +294,15 @@ int16_t Slide::WidenToTrueColour(HFILE file, const BITMAPINFOHEADER& fileHeader,
     if (source != nullptr) GlobalUnlock(sourceBlock);
     GlobalFree(sourceBlock);
 
-    UnlockBits();
-    return SlideReady;
+    UnlockBlock(picture.bits, lockedBits);
+    return DecodeResult::kDecoded;
+}
+
+}  // namespace
+
+DecodeResult DecodeBmp(HFILE file, LONG largestFile, DecodedPicture& picture) {
+    BYTE* lockedBits = nullptr;
+    DecodeResult result = ReadBmp(file, largestFile, picture, lockedBits);
+    if (lockedBits != nullptr) GlobalUnlock(picture.bits);
+    return result;
 }

@@ -1,11 +1,33 @@
-// The decoded-picture form every loader leaves in a slide: a 40-byte BITMAPINFOHEADER and its
-// RGBQUAD colour table in `info`, the bottom-up pixel rows, each padded to a whole number of
-// 32-bit words, in the movable block `bits`.
+// The decoded-picture form every decoder gives: a 40-byte BITMAPINFOHEADER and its RGBQUAD
+// colour table in `info`, the bottom-up pixel rows, each padded to a whole number of 32-bit
+// words, in the movable block `bits`.
 #pragma once
 
 #include <cstdint>
 
 #include <win/windows.h>
+
+// A decoder's picture. `info` is a near-heap block (LocalAlloc, LMEM_FIXED) and `bits` a
+// movable global block, both unlocked when the decoder returns. Whatever is set belongs to the
+// caller, whatever the result: a decoder stores each block as soon as it exists.
+struct DecodedPicture {
+    BITMAPINFO* info = nullptr;
+    HGLOBAL bits = nullptr;
+};
+
+enum class DecodeResult {
+    kFailed,    // no picture this decoder reads, or damaged before its first row
+    kDecoded,   // `info` and `bits` hold the picture (rows the data lacked stay colour 0)
+    kNoMemory,  // a block could not be had
+    // Photo CD only: the pack could be read, but the memory left is too little for the
+    // colour reduction that 8-bit output needs later.
+    kMemoryLow,
+};
+
+// Asked after each row a decoder finishes (and by the picture libraries while they work):
+// true when the user has touched the keyboard or mouse, which ends the decode with the rows
+// written so far.
+using InputArrived = bool (*)();
 
 // Spare bytes each loader adds after the pixel data of its block.
 constexpr DWORD kBitmapSlack = 1024;

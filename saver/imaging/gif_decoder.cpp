@@ -1,23 +1,17 @@
-// The GIF decoder and the slide's GIF loader. The file is read through a buffered stream on
-// a duplicate of the slide's handle; the image's LZW codes are decoded into a window of
-// colour indices, each string copied from where it was last written, and each finished row is
-// written into the bottom-up bitmap (in interlaced order when the image says so) before the input
-// queue is asked whether the user wants the saver to stop.
+// The GIF decoder. The image's LZW codes are decoded into a window of colour indices, each
+// string copied from where it was last written, and each finished row is written into the
+// bottom-up bitmap (in interlaced order when the image says so) before the caller is asked
+// whether input has arrived.
 #include "imaging/gif_decoder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "common/saver_globals.h"
-#include "imaging/decoded_picture.h"
-#include "slideshow/slide.h"
-
 namespace {
 
 constexpr int kLzwTableSize = 4096;
 constexpr int kLargestCodeSize = 12;
-constexpr size_t kStreamBufferSize = 4096;
 
 // The LZW work area: the code table (each code's string as its prefix code and last byte)
 // and, for each code, its length and where in the output it was last written, so that a
@@ -134,7 +128,8 @@ void WriteRow(const RowWriter& w, int32_t r, const BYTE* row, int32_t k) {
 
 // Decodes the image data that follow the descriptor into the rows of `writer`. Whatever
 // ends it (the end code, bad data, the end of the file, input) leaves the rows written.
-void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* window, LzwWork& work) {
+void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* window, LzwWork& work,
+               InputArrived inputArrived) {
     int minimumCodeSize = _getc(stream);
     if (minimumCodeSize < 2 || minimumCodeSize > 9) return;
 
@@ -250,8 +245,7 @@ void DecodeLzw(CRTFILE* stream, const RowWriter& writer, BYTE* window, LzwWork& 
                 ++rowNumber;
             }
             flushed += width;
-            inputPending = NewInput();
-            if (inputPending != 0) return;
+            if (inputArrived()) return;
         }
         if (rowNumber == writer.height) return;  // every row is in: the rest can change none
     }
@@ -292,7 +286,7 @@ bool SkipBytes(CRTFILE* stream, size_t count) {
 // The image after its descriptor: the bitmap header and colour table, the pixel block and
 // the decode.
 HGLOBAL DecodeImage(CRTFILE* stream, const BYTE* descriptor, const BYTE* colourTable,
-                    int colourCount, BITMAPINFO** info) {
+                    int colourCount, BITMAPINFO** info, InputArrived inputArrived) {
     int32_t width = Little16(descriptor + 4);
     int32_t height = Little16(descriptor + 6);
     BYTE flags = descriptor[8];
@@ -365,7 +359,7 @@ HGLOBAL DecodeImage(CRTFILE* stream, const BYTE* descriptor, const BYTE* colourT
         BYTE* pixels = static_cast<BYTE*>(GlobalLock(block));
         if (pixels != nullptr) {
             RowWriter writer{pixels, width, height, bytesPerRow, bitsPerPixel, interlaced};
-            DecodeLzw(stream, writer, rowBuffer, *work);
+            DecodeLzw(stream, writer, rowBuffer, *work, inputArrived);
             GlobalUnlock(block);
         } else {
             GlobalFree(block);
@@ -377,7 +371,7 @@ HGLOBAL DecodeImage(CRTFILE* stream, const BYTE* descriptor, const BYTE* colourT
     return block;
 }
 
-HGLOBAL ReadGif(CRTFILE* stream, BITMAPINFO** info) {
+HGLOBAL ReadGif(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
     BYTE header[13];
     if (_fread(header, 1, sizeof header, stream) != sizeof header) return nullptr;
     if (!AcceptedSignature(header)) return nullptr;
@@ -405,7 +399,7 @@ HGLOBAL ReadGif(CRTFILE* stream, BITMAPINFO** info) {
                 return nullptr;
             }
             // Only the first image is ever decoded.
-            return DecodeImage(stream, descriptor, colourTable, colourCount, info);
+            return DecodeImage(stream, descriptor, colourTable, colourCount, info, inputArrived);
         } else {
             // The trailer before any image, any other byte, or the end of the file.
             return nullptr;
@@ -415,22 +409,7 @@ HGLOBAL ReadGif(CRTFILE* stream, BITMAPINFO** info) {
 
 }  // namespace
 
-HGLOBAL DecodeGif(HFILE file, BITMAPINFO** info) {
-    HFILE duplicate = _dup(file);
-    if (duplicate == HFILE_ERROR) return nullptr;
-    CRTFILE* stream = _fdopen(duplicate, "rb");
-    if (stream == nullptr) {
-        _close(duplicate);
-        return nullptr;
-    }
-    _setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
-    _fseek(stream, 0, SEEK_SET);
-    HGLOBAL block = ReadGif(stream, info);
-    _fclose(stream);
-    return block;
-}
-
-int16_t Slide::LoadGif(HFILE file) {
-    bits = DecodeGif(file, &info);
-    return bits != nullptr ? SlideReady : SlideFailed;
+DecodeResult DecodeGif(CRTFILE* stream, DecodedPicture& picture, InputArrived inputArrived) {
+    picture.bits = ReadGif(stream, &picture.info, inputArrived);
+    return picture.bits != nullptr ? DecodeResult::kDecoded : DecodeResult::kFailed;
 }

@@ -4,8 +4,9 @@
 
 #include <win/windows.h>
 
-// Reads the GIF from the open file (through a buffered stream on a duplicate of its handle),
-// stores the new `info` block into *info as soon as it exists, and returns the movable pixel
-// block, or 0 when the file is no GIF this decoder reads or memory is short. Data that end
-// early and input that arrives during the decode keep the rows decoded so far.
-HGLOBAL DecodeGif(HFILE file, BITMAPINFO** info);
+#include "imaging/decoded_picture.h"
+
+// Reads the GIF from the stream's current position. kDecoded, or kFailed when the file is no
+// GIF this decoder reads or memory is short. Data that end early, and input that arrives
+// during the decode, keep the rows decoded so far.
+DecodeResult DecodeGif(CRTFILE* stream, DecodedPicture& picture, InputArrived inputArrived);

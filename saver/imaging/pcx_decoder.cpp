@@ -1,7 +1,7 @@
-// The PCX decoder and the slide's PCX loader. The picture data are runs of bytes that fill
+// The PCX decoder. The picture data are runs of bytes that fill
 // scanlines of `bytes per line` bytes for each plane in turn; each finished scanline is one
 // bitmap row, written from the top row of the picture down (the bottom of the block), and
-// after each the input queue is asked whether the user wants the saver to stop.
+// after each the caller is asked whether input has arrived.
 //
 // Layouts the bitmap form has are copied byte for byte (1 bit, 4 bits and 8 bits in one
 // plane); the others are brought to the nearest form it has: planes of 1 bit (2, 3 or 4 of
@@ -12,13 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/decoded_picture.h"
-#include "slideshow/slide.h"
-
 namespace {
 
 constexpr size_t kPcxHeaderSize = 128;
-constexpr size_t kPcxStreamBuffer = 4096;
 constexpr BYTE kPcxMaker = 10;
 constexpr long kPaletteBlockSize = 769;
 constexpr BYTE kPaletteBlockMark = 12;
@@ -210,7 +206,7 @@ class RunReader {
     unsigned char* end_;
 };
 
-HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
+HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
     // 2. The header.
     BYTE header[kPcxHeaderSize];
     _fseek(stream, 0, SEEK_SET);
@@ -242,7 +238,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
     uint32_t stride = ((uint32_t{bitCount} * static_cast<uint32_t>(width) + 7) / 8 + 3) & ~3u;
     uint64_t sizeImage = uint64_t{stride} * static_cast<uint64_t>(height);
 
-    // 4. `info`, stored in the slide at once.
+    // 4. `info`, stored in the picture at once.
     BITMAPINFO* picture = static_cast<BITMAPINFO*>(
         LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, static_cast<UINT>(40 + 4 * colours)));
     *info = picture;
@@ -320,7 +316,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info) {
         ++k;
         if (k >= height) return false;
         row = pixels + static_cast<size_t>(height - 1 - k) * stride;
-        return NewInput() == 0;
+        return !inputArrived();
     };
     RunReader runs(stream);
     while (!done) {
@@ -363,22 +359,7 @@ bool ReadPcxRun(CRTFILE* stream, PcxRun* run) {
     return reader.Next(run);
 }
 
-HGLOBAL DecodePcx(HFILE file, BITMAPINFO** info) {
-    // 1. A buffered stream of 4096 bytes on a duplicate of the handle.
-    HFILE duplicate = _dup(file);
-    if (duplicate == HFILE_ERROR) return nullptr;
-    CRTFILE* stream = _fdopen(duplicate, "rb");
-    if (stream == nullptr) {
-        _close(duplicate);
-        return nullptr;
-    }
-    _setvbuf(stream, nullptr, _IOFBF, kPcxStreamBuffer);
-    HGLOBAL block = ReadPcx(stream, info);
-    _fclose(stream);
-    return block;
-}
-
-int16_t Slide::LoadPcx(HFILE file) {
-    bits = DecodePcx(file, &info);
-    return bits != nullptr ? SlideReady : SlideFailed;
+DecodeResult DecodePcx(CRTFILE* stream, DecodedPicture& picture, InputArrived inputArrived) {
+    picture.bits = ReadPcx(stream, &picture.info, inputArrived);
+    return picture.bits != nullptr ? DecodeResult::kDecoded : DecodeResult::kFailed;
 }

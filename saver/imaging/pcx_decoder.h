@@ -6,6 +6,8 @@
 
 #include <win/windows.h>
 
+#include "imaging/decoded_picture.h"
+
 // One run of the picture data: `count` copies of `value`. A count of 0 is possible.
 struct PcxRun {
     uint16_t count;
@@ -15,8 +17,7 @@ struct PcxRun {
 // Reads the next run from the stream; false at the end of the file.
 bool ReadPcxRun(CRTFILE* stream, PcxRun* run);
 
-// Reads the PCX picture from the open file (through a buffered stream of 4096 bytes on a
-// duplicate of its handle), stores the new `info` block into *info as soon as it exists, and
-// returns the movable pixel block, or 0 when the header is unusable or memory is short. Data
-// that end early and input during the decode keep the rows decoded so far.
-HGLOBAL DecodePcx(HFILE file, BITMAPINFO** info);
+// Reads the PCX picture from the stream, whose start is the file's. kDecoded, or kFailed when
+// the header is unusable or memory is short. Data that end early, and input during the
+// decode, keep the rows decoded so far.
+DecodeResult DecodePcx(CRTFILE* stream, DecodedPicture& picture, InputArrived inputArrived);

@@ -1,16 +1,12 @@
 // JPEG, PNG, WebP and TIFF pictures are read by the picture library PICLIB, bound by ordinal
-// as PCDLIB is. The loader asks for the picture fitted into the screen, so that a camera
-// photo is decoded straight to about that size, and leaves the upright 24-bit rows in the
-// decoded-picture form; a palette display reduces them to its colours when it shows them.
-#include <cstring>
+// as PCDLIB is. The decoder asks for the picture fitted into the size it is given, so that a
+// camera photo is decoded straight to about that size, and leaves the upright 24-bit rows in
+// the decoded-picture form; a palette display reduces them to its colours when it shows them.
+#include "imaging/picture_library_loader.h"
 
-#include "common/saver_globals.h"
-#include "imaging/decoded_picture.h"
 #include "imaging/ordinal_binding.h"
 #include "imaging/photo_cd_loader.h"
 #include "piclib/piclib.h"
-#include "settings/settings.h"
-#include "slideshow/slide.h"
 
 namespace {
 
@@ -46,45 +42,52 @@ const PicCalls* Calls() {
 // Spare bytes after the pixel data, as the bitmap and Photo CD loaders leave them.
 constexpr DWORD kPictureSlack = 1024;
 
-}  // namespace
-
-int16_t Slide::LoadPicture(const char* name) {
-    const PicCalls* pic = Calls();
-    if (!pic) return SlideFailed;
-
-    // 1. Open and recognise the picture; a file the library cannot read is no slide.
+DecodeResult ReadPicture(const PicCalls* pic, const char* name, int targetWidth, int targetHeight,
+                         DecodedPicture& picture) {
+    // Open and recognise the picture; a file the library cannot read is no picture.
     uint16_t image = 0;
-    if (pic->open(name, &image) != PIC_OK) return SlideFailed;
-    // 2. Input stops a decode as it stops a Photo CD write: the same callback asks the queue.
+    if (pic->open(name, &image) != PIC_OK) return DecodeResult::kFailed;
+    // Input stops a decode as it stops a Photo CD write: the same callback asks.
     pic->setAbort(image,
                   reinterpret_cast<PICABORTPROC>(reinterpret_cast<void (*)()>(photoCdAbortProc)));
-    // 3. Fitted into the screen, never enlarged.
-    pic->setTarget(image, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    // 4. The header, with no colour table.
-    info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED, sizeof(BITMAPINFOHEADER)));
-    if (!info) {
+    // Fitted into the target, never enlarged.
+    pic->setTarget(image, targetWidth, targetHeight);
+    // The header, with no colour table.
+    picture.info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED, sizeof(BITMAPINFOHEADER)));
+    if (!picture.info) {
         pic->close(image);
-        return SlideNoMemory;
+        return DecodeResult::kNoMemory;
     }
-    if (pic->describeBitmap(image, &info->bmiHeader) != PIC_OK) {
+    if (pic->describeBitmap(image, &picture.info->bmiHeader) != PIC_OK) {
         pic->close(image);
-        return SlideFailed;
+        return DecodeResult::kFailed;
     }
-    // 5. The pixel block.
-    DWORD pictureBytes = info->bmiHeader.biSizeImage;
-    bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, pictureBytes + kPictureSlack);
-    if (!bits) {
+    // The pixel block.
+    DWORD pictureBytes = picture.info->bmiHeader.biSizeImage;
+    picture.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, pictureBytes + kPictureSlack);
+    if (!picture.bits) {
         pic->close(image);
-        return SlideNoMemory;
+        return DecodeResult::kNoMemory;
     }
-    // 6. The rows. A damaged file, or one whose decode input stopped, is not shown half made.
+    // The rows. A damaged file, or one whose decode input stopped, is not shown half made.
     int16_t written = PIC_ERR_NO_MEMORY;
-    if (LockBits()) written = pic->writeRows(image, lockedBits, pictureBytes);
-    UnlockBits();
+    BYTE* pixels = static_cast<BYTE*>(GlobalLock(picture.bits));
+    if (pixels) written = pic->writeRows(image, pixels, pictureBytes);
+    GlobalUnlock(picture.bits);
     pic->close(image);
-    if (written == PIC_ERR_NO_MEMORY) return SlideNoMemory;
-    if (written != PIC_OK) return SlideFailed;
-    // 7. The fit-to-screen table is made for Photo CD sizes; this picture is already fitted.
-    theSettings->photoCdPicture = 0;
-    return SlideReady;
+    if (written == PIC_ERR_NO_MEMORY) return DecodeResult::kNoMemory;
+    if (written != PIC_OK) return DecodeResult::kFailed;
+    return DecodeResult::kDecoded;
+}
+
+}  // namespace
+
+DecodeResult DecodeLibraryPicture(const char* name, int targetWidth, int targetHeight,
+                                  InputArrived inputArrived, DecodedPicture& picture) {
+    const PicCalls* pic = Calls();
+    if (!pic) return DecodeResult::kFailed;
+    SetLibraryInputCheck(inputArrived);
+    DecodeResult result = ReadPicture(pic, name, targetWidth, targetHeight, picture);
+    SetLibraryInputCheck(nullptr);
+    return result;
 }

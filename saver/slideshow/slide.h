@@ -42,17 +42,15 @@ class Slide {
     // Unlocks `bits`, clears `lockedBits` and returns the platform's answer.
     BOOL UnlockBits();
 
-    // The loaders: each fills `info` and `bits` and returns SlideFailed, SlideReady or
-    // SlideNoMemory. The first three get the open file positioned at its start.
+    // The loaders (slide_loaders.cpp): each runs its decoder with what the settings and the
+    // screen ask for, keeps the decoded `info` and `bits`, and returns SlideFailed,
+    // SlideReady or SlideNoMemory. The first three get the open file positioned at its start.
     int16_t LoadBmp(HFILE file);
     int16_t LoadGif(HFILE file);
     int16_t LoadPcx(HFILE file);
     int16_t LoadPhotoCd(const char* name);
     // JPEG, PNG, WebP and TIFF, read by the picture library, which opens the file itself.
     int16_t LoadPicture(const char* name);
-    // LoadBmp's way with 16- and 32-bit pixels: widened to 24 bits through the colour masks.
-    int16_t WidenToTrueColour(HFILE file, const BITMAPINFOHEADER& fileHeader, const uint32_t* masks,
-                              uint32_t offBits, uint32_t dataSize, bool topDown, int64_t height);
 
     // Putting the picture on the screen and taking it off (display.cpp). Each returns 0;
     // Show and Remove hand over to the plain forms on displays without a palette.

@@ -1,0 +1,9 @@
+// The GIF and PCX decoders read through a buffered stream, which they take over a duplicate
+// of the open file's handle so that closing the stream leaves the file open.
+#pragma once
+
+#include <win/windows.h>
+
+// A read stream of 4096-byte buffers on a duplicate of `file`, at the file's start; null when
+// the handle cannot be duplicated or the stream made. Closed with _fclose.
+CRTFILE* OpenPictureStream(HFILE file);

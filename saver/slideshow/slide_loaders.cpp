@@ -1,0 +1,135 @@
+// The slide's loaders: each hands the file to its decoder with what the settings and the
+// screen ask for, keeps the picture it gives, and does what a loaded picture means for the
+// rest of the saver (the fit setting, the Photo CD flag, the disc's sound track).
+#include <win/windows.h>
+
+#include "common/saver_globals.h"
+#include "imaging/bmp_loader.h"
+#include "imaging/decoded_picture.h"
+#include "imaging/gif_decoder.h"
+#include "imaging/pcx_decoder.h"
+#include "imaging/photo_cd_loader.h"
+#include "imaging/picture_library_loader.h"
+#include "imaging/picture_stream.h"
+#include "settings/settings.h"
+#include "slideshow/slide.h"
+#include "slideshow/slide_scheduler.h"
+
+namespace {
+
+// The GIF decoder and the picture libraries leave the queue's answer in inputPending for the
+// close path.
+bool InputKeptForClose() {
+    inputPending = NewInput();
+    return inputPending != 0;
+}
+
+// The PCX decoder only asks.
+bool InputSeen() {
+    return NewInput() != 0;
+}
+
+// The largest bitmap file loaded: the settings' limit (2,000,000 bytes unless raised).
+LONG LargestBitmapFile() {
+    return theSettings != nullptr ? theSettings->LargestBitmapFile : kDefaultLargestBitmapFile;
+}
+
+// A decoded picture is kept whatever the result, so that the slide frees what was made.
+int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result) {
+    slide.info = picture.info;
+    slide.bits = picture.bits;
+    switch (result) {
+        case DecodeResult::kDecoded:
+            return SlideReady;
+        case DecodeResult::kNoMemory:
+        case DecodeResult::kMemoryLow:
+            return SlideNoMemory;
+        case DecodeResult::kFailed:
+            break;
+    }
+    return SlideFailed;
+}
+
+// The GIF and PCX decoders read through a stream of their own on the file.
+int16_t LoadThroughStream(Slide& slide, HFILE file,
+                          DecodeResult (*decode)(CRTFILE*, DecodedPicture&, InputArrived),
+                          InputArrived inputArrived) {
+    DecodedPicture picture;
+    CRTFILE* stream = OpenPictureStream(file);
+    if (stream == nullptr) return SlideFailed;
+    DecodeResult result = decode(stream, picture, inputArrived);
+    _fclose(stream);
+    return Keep(slide, picture, result);
+}
+
+PhotoCdSize SizeOf(int16_t sizeMode) {
+    if (sizeMode == kPcdSize256) return PhotoCdSize::k256;
+    if (sizeMode == kPcdSize128) return PhotoCdSize::k128;
+    return PhotoCdSize::k512;
+}
+
+PhotoCdOrientation OrientationOf(int16_t viewMode) {
+    if (viewMode == kViewModeLandscape) return PhotoCdOrientation::kLandscape;
+    if (viewMode == kViewModePortrait) return PhotoCdOrientation::kPortrait;
+    return viewMode == kViewModeBoth ? PhotoCdOrientation::kAny : PhotoCdOrientation::kNone;
+}
+
+}  // namespace
+
+int16_t Slide::LoadBmp(HFILE file) {
+    DecodedPicture picture;
+    DecodeResult result = DecodeBmp(file, LargestBitmapFile(), picture);
+    return Keep(*this, picture, result);
+}
+
+int16_t Slide::LoadGif(HFILE file) {
+    return LoadThroughStream(*this, file, DecodeGif, InputKeptForClose);
+}
+
+int16_t Slide::LoadPcx(HFILE file) {
+    return LoadThroughStream(*this, file, DecodePcx, InputSeen);
+}
+
+int16_t Slide::LoadPhotoCd(const char* name) {
+    if (!PhotoCdLibraryPresent()) return SlideFailed;
+
+    // The smaller sizes are shown as they are, never fitted to the screen; and until the
+    // pack is in, the picture shown is no Photo CD picture.
+    if (theSettings->PcdSizeMode == kPcdSize256 || theSettings->PcdSizeMode == kPcdSize128) {
+        theSettings->FitToScreen = 0;
+        theSettings->modified = 1;
+    }
+    theSettings->photoCdPicture = 0;
+    theSettings->modified = 1;
+
+    HWND window = theScheduler != nullptr ? theScheduler->window : nullptr;
+    PhotoCdRequest request{SizeOf(theSettings->PcdSizeMode), OrientationOf(theSettings->ViewMode),
+                           theSettings->Blackandwhite != 0, window, InputKeptForClose};
+    DecodedPicture picture;
+    DecodeResult result = DecodePhotoCd(name, request, picture);
+    // Too little memory to reduce the picture's colours later ends the saver.
+    if (result == DecodeResult::kMemoryLow) SendMessage(window, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    int16_t state = Keep(*this, picture, result);
+    if (state != SlideReady) return state;
+
+    theSettings->photoCdPicture = 1;
+    theSettings->modified = 1;
+    // Keep the disc's sound track playing.
+    if ((theSettings->photoDiscInDrive || theSettings->multimediaDiscInDrive) &&
+        theSettings->SoundMode != kSoundModeNone)
+        sndPlaySound(theSettings->GetSoundFile(),
+                     SND_ASYNC | SND_NODEFAULT | SND_LOOP | SND_NOSTOP);
+    return SlideReady;
+}
+
+int16_t Slide::LoadPicture(const char* name) {
+    DecodedPicture picture;
+    // Fitted into the screen, so that a camera photo is decoded straight to about its size.
+    DecodeResult result =
+        DecodeLibraryPicture(name, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                             InputKeptForClose, picture);
+    int16_t state = Keep(*this, picture, result);
+    // The fit-to-screen table is made for Photo CD sizes; this picture is already fitted.
+    if (state == SlideReady) theSettings->photoCdPicture = 0;
+    return state;
+}

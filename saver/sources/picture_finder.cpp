@@ -1,0 +1,3 @@
+#include "sources/picture_finder.h"
+
+PictureFinder* theFinder = nullptr;
