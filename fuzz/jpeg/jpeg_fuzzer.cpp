@@ -1,6 +1,6 @@
 // The slide's JPEG loader (through the picture library) on any bytes that begin with the
 // format's signature, then the picture drawn on a small palette screen.
-#include "../bmp/slide_fuzzing.h"
+#include "../pcd_slide/slide_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t kSignature[] = {0xFF, 0xD8, 0xFF};
