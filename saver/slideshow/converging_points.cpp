@@ -15,8 +15,8 @@ struct Point {
 };
 
 const COLORREF kColours[kPoints] = {
-    RGB(255, 255, 255), RGB(255, 0, 0),   RGB(0, 0, 255),   RGB(255, 255, 255), RGB(255, 255, 0),
-    RGB(0, 255, 255),   RGB(0, 0, 255),   RGB(0, 255, 0),   RGB(255, 0, 255),   RGB(255, 255, 0),
+    RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 255, 255), RGB(255, 255, 0),
+    RGB(0, 255, 255),   RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 0, 255),   RGB(255, 255, 0),
 };
 
 bool HaveMet(const Point* chain) {

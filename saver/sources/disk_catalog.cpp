@@ -13,7 +13,8 @@ constexpr int kLineSize = 200;  // at most 199 characters a line
 int CountOf(const char* section, const char* key, const char* excludedKey) {
     constexpr int kMissing = -32768;
     int count = GetPrivateProfileInt(section, key, kMissing, catalogFileName);
-    if (count == kMissing) count = GetPrivateProfileInt(section, excludedKey, kMissing, catalogFileName);
+    if (count == kMissing)
+        count = GetPrivateProfileInt(section, excludedKey, kMissing, catalogFileName);
     return count == kMissing ? -1 : count;
 }
 

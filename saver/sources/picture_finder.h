@@ -21,7 +21,7 @@ enum : int16_t {
 };
 
 class PictureFinder {
-public:
+  public:
     virtual ~PictureFinder() = default;
 
     // Tries the next picture source (the CD-ROM drives in order, then the default disk).
