@@ -220,29 +220,29 @@ void NoSound(HWND dialog) {
 }
 
 BOOL OnInitDialog(HWND dialog) {
-    // 1.
+    // The work buffer and the dialog's own settings.
     textBuffer = static_cast<char*>(LocalAlloc(LPTR, kTextBufferSize));
     theSettings = new Settings();
     if (!textBuffer) {
         EndDialog(dialog, 1);
         return TRUE;
     }
-    // 2.
+    // Transitions are not offered while pictures are fitted to the screen.
     if (theSettings->FitToScreen) EnableItem(dialog, ID_TRANSITIONS, FALSE);
-    // 3. A wave device must open for the sound tracks to be offered.
+    // A wave device must open for the sound tracks to be offered.
     MCI_OPEN_PARMS open = {};
     open.lpstrDeviceType = "waveaudio";
     if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE, reinterpret_cast<DWORD_PTR>(&open)) != 0)
         NoSound(dialog);
     else
         mciSendCommand(open.wDeviceID, MCI_CLOSE, 0, 0);
-    // 4. Nor may system.ini name no wave driver.
+    // Nor may system.ini name no wave driver.
     char wave[20];
     GetPrivateProfileString("drivers", "Wave", "NONE", wave, sizeof wave, "system.ini");
     if (lstrcmpi(wave, "NONE") == 0) NoSound(dialog);
-    // 5.
+    // The texts the password dialogs read.
     LoadPasswordTexts();
-    // 6.
+    // Every option into its control.
     SetDlgItemInt(dialog, ID_SLIDE_TIME, static_cast<uint16_t>(theSettings->SlideTime), FALSE);
     SetDlgItemInt(dialog, ID_SMALLEST_BITMAP, static_cast<uint16_t>(theSettings->SmallestBitmap),
                   FALSE);
@@ -263,9 +263,9 @@ BOOL OnInitDialog(HWND dialog) {
     SetDlgItemText(dialog, ID_FALLBACK_PATH,
                    theSettings->FallbackPath ? theSettings->FallbackPath : "");
     CheckDlgButton(dialog, ID_PW_PROTECTED, pwProtected ? BST_CHECKED : BST_UNCHECKED);
-    // 7.
+    // The disk catalogs' titles.
     FillDiskTitles(dialog);
-    // 8.
+    // The buttons the options enable and disable.
     setPasswordButton = GetDlgItem(dialog, ID_SET_PASSWORD);
     okButton = GetDlgItem(dialog, IDOK);
     EnableWindow(setPasswordButton, pwProtected ? TRUE : FALSE);
@@ -281,7 +281,7 @@ void CloseDialog(HWND dialog) {
 }
 
 void OnOk(HWND dialog) {
-    // 1. and 2. The two number fields.
+    // The two number fields.
     BOOL translated = FALSE;
     UINT slideTime = GetDlgItemInt(dialog, ID_SLIDE_TIME, &translated, FALSE);
     if (static_cast<int16_t>(slideTime) > 0)
@@ -289,7 +289,7 @@ void OnOk(HWND dialog) {
     UINT smallest = GetDlgItemInt(dialog, ID_SMALLEST_BITMAP, &translated, FALSE);
     if (static_cast<int16_t>(smallest) >= 0)
         theSettings->SmallestBitmap = static_cast<int16_t>(smallest == 0 ? 1 : smallest);
-    // 3.
+    // The options the dialog holds until OK.
     theSettings->ViewMode = pendingViewMode;
     theSettings->PcdSizeMode = pendingPcdSizeMode;
     theSettings->ShowDescription = IsDlgButtonChecked(dialog, ID_SHOW_DESCRIPTION) ? 1 : 0;
@@ -299,12 +299,12 @@ void OnOk(HWND dialog) {
     theSettings->Random = IsDlgButtonChecked(dialog, ID_RANDOM) ? 1 : 0;
     theSettings->Transitions = IsDlgButtonChecked(dialog, ID_TRANSITIONS) ? 1 : 0;
     theSettings->modified = 1;
-    // 4. Password protection is written at once.
+    // Password protection is written at once.
     pwProtected = IsDlgButtonChecked(dialog, ID_PW_PROTECTED) ? 1 : 0;
     char flag[8];
     wsprintf(flag, "%u", static_cast<unsigned>(pwProtected));
     WritePrivateProfileString(saverSection, "PWProtected", flag, kControlIni);
-    // 5. The default disk.
+    // The default disk.
     GetDlgItemText(dialog, ID_FALLBACK_PATH, textBuffer, kFallbackPathSize);
     char* path = static_cast<char*>(LocalAlloc(LPTR, lstrlen(textBuffer) + 1));
     if (path) {
@@ -312,9 +312,9 @@ void OnOk(HWND dialog) {
         if (theSettings->FallbackPath) LocalFree(theSettings->FallbackPath);
         theSettings->FallbackPath = path;
     }
-    // 6.
+    // The directory lists, when they changed.
     if (listsChanged) SaveLists(dialog);
-    // 7.
+    // The dialog ends.
     CloseDialog(dialog);
 }
 

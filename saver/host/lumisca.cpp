@@ -44,11 +44,11 @@ HWND saverWindow = nullptr;
 HHOOK nextHelpHook = nullptr;
 
 int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /*showCommand*/) {
-    // 1. The Photo CD loader's abort callback is made once, bound to this instance.
+    // The Photo CD loader's abort callback is made once, bound to this instance.
     saverInstance = instance;
     PreparePhotoCdCallback(instance);
 
-    // 2. The pen extension, where the system has one, is told about the program.
+    // The pen extension, where the system has one, is told about the program.
     HMODULE penModule =
         reinterpret_cast<HMODULE>(static_cast<intptr_t>(GetSystemMetrics(SM_PENWINDOWS)));
     if (penModule != nullptr) {
@@ -56,17 +56,17 @@ int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /
         if (penRegistration != nullptr) penRegistration(1, TRUE);
     }
 
-    // 3.
+    // The control.ini section, which names the help message too.
     LoadString(instance, IDS_SAVER_SECTION, saverSection, kSaverSectionSize);
 
-    // 4. F1 in the password dialogs becomes the registered help message.
+    // F1 in the password dialogs becomes the registered help message.
     helpMessage = static_cast<uint16_t>(RegisterWindowMessage(saverSection));
     if (helpMessage != 0) {
         hookInstance = MakeProcInstance(ProcCast<FARPROC>(HelpKeyFilter), instance);
         nextHelpHook = SetWindowsHook(WH_MSGFILTER, ProcCast<HOOKPROC>(hookInstance));
     }
 
-    // 5.-6.
+    // The run mode by the command line: the saver, or the configuration dialog.
     const char* line = commandLine != nullptr ? commandLine : "";
     int exitCode;
     if (IsSaverSwitch(line)) {
@@ -77,7 +77,7 @@ int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /
         exitCode = ShowConfigDialog(instance, FALSE);
     }
 
-    // 7.
+    // The pen extension and the help hook are let go.
     if (penRegistration != nullptr) penRegistration(1, FALSE);
     if (helpMessage != 0) {
         UnhookWindowsHook(WH_MSGFILTER, ProcCast<HOOKPROC>(hookInstance));

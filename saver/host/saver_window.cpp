@@ -22,20 +22,20 @@ constexpr UINT kTickTimer = 1;
 constexpr UINT kTickPeriod = 300;
 
 LRESULT SaverCreate(HWND window) {
-    // 1. Probing empty CD-ROM drives must never raise a system dialog.
+    // Probing empty CD-ROM drives must never raise a system dialog.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    // 2.
+    // The settings, which the finder and the slides read.
     theSettings = new (std::nothrow) Settings;
-    // 3.
+    // The texts the close path's password prompt reads.
     LoadPasswordTexts();
-    // 4. Its constructor probes the first picture source.
+    // Its constructor probes the first picture source.
     theFinder = CreatePictureFinder();
-    // 5.
+    // The disc's sound track.
     StartSoundTrack();
-    // 6. Nothing is on screen yet: this first step can only start loading a picture.
+    // Nothing is on screen yet: this first step can only start loading a picture.
     theScheduler = new (std::nothrow) SlideScheduler(window);
     if (theScheduler != nullptr) theScheduler->Tick(nullptr);
-    // 7.
+    // The tick.
     SetTimer(window, kTickTimer, kTickPeriod, nullptr);
     return 0;
 }
@@ -87,23 +87,23 @@ LRESULT SaverTick(HWND window) {
 }
 
 LRESULT SaverDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // 1. Undo what the display does for full-palette pictures.
+    // Undo what the display does for full-palette pictures.
     HDC dc = GetDC(window);
     SetSystemPaletteUse(dc, SYSPAL_STATIC);
     ReleaseDC(window, dc);
-    // 2.
+    // The picture finder.
     delete theFinder;
     theFinder = nullptr;
-    // 3. Records the picture on screen as "LastShownFile".
+    // Records the picture on screen as "LastShownFile".
     delete theScheduler;
     theScheduler = nullptr;
-    // 4. Writes the settings when they were modified.
+    // Writes the settings when they were modified.
     delete theSettings;
     theSettings = nullptr;
-    // 5.-6.
+    // The tick and the sound stop.
     KillTimer(window, kTickTimer);
     sndPlaySound(nullptr, 0);
-    // 7.
+    // What is left is the default handling's.
     return SaverBaseProc(window, message, wParam, lParam);
 }
 

@@ -9,9 +9,12 @@
 
 namespace {
 
+// The switch and its letter in either case, as the system compares without regard to case.
 bool StartsWithSwitch(const char* line, char letter) {
-    return (line[0] == '/' || line[0] == '-') && (line[1] == letter || line[1] == letter - 32) &&
-           (line[2] == '\0' || line[2] == ' ' || line[2] == ':');
+    if (line[0] != '/' && line[0] != '-') return false;
+    char given[2] = {line[1], '\0'};
+    char wanted[2] = {letter, '\0'};
+    return lstrcmpi(given, wanted) == 0 && (line[2] == '\0' || line[2] == ' ' || line[2] == ':');
 }
 
 }  // namespace

@@ -86,12 +86,12 @@ DecodeResult WidenToTrueColour(HFILE file, LONG largest, const BITMAPINFOHEADER&
                                BYTE*& lockedBits);
 
 DecodeResult ReadBmp(HFILE file, LONG largest, DecodedPicture& picture, BYTE*& lockedBits) {
-    // 1. The file's size; larger files than the loader takes are a memory matter.
+    // The file's size; larger files than the loader takes are a memory matter.
     LONG fileSize = _llseek(file, 0, FILE_END);
     if (fileSize > largest) return DecodeResult::kNoMemory;
     if (fileSize < 0) return DecodeResult::kFailed;
 
-    // 2. The file header (only bfOffBits counts) and the header's size field after it.
+    // The file header (only bfOffBits counts) and the header's size field after it.
     BYTE head[kFileHeaderSize + kLargestHeaderSize] = {};
     _llseek(file, 0, FILE_BEGIN);
     if (_lread(file, head, kFileHeaderSize + 4) != kFileHeaderSize + 4)
@@ -196,17 +196,17 @@ DecodeResult ReadBmp(HFILE file, LONG largest, DecodedPicture& picture, BYTE*& l
         tableBytesInFile = header.biClrUsed * 4;
     }
 
-    // 3. The pixel block, movable. When the file lacks some of the rows the block is
+    // The pixel block, movable. When the file lacks some of the rows the block is
     // zero-filled, so that those rows show colour 0 rather than whatever the memory held.
     bool shortFile = header.biCompression == BI_RGB && dataSize < pixelBytes;
     picture.bits =
         GlobalAlloc(GMEM_MOVEABLE | (shortFile ? GMEM_ZEROINIT : 0), static_cast<DWORD>(blockSize));
     if (picture.bits == nullptr) return DecodeResult::kNoMemory;
 
-    // 4. Lock it while it is written.
+    // Lock it while it is written.
     if (!LockBlock(picture.bits, lockedBits)) return DecodeResult::kNoMemory;
 
-    // 5. `info`: the 40-byte header, then the colour table moved up to follow it.
+    // `info`: the 40-byte header, then the colour table moved up to follow it.
     UINT infoSize = static_cast<UINT>(kInfoHeaderSize + 4 * header.biClrUsed);
     picture.info = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, infoSize));
     if (picture.info == nullptr) return DecodeResult::kNoMemory;
@@ -216,7 +216,7 @@ DecodeResult ReadBmp(HFILE file, LONG largest, DecodedPicture& picture, BYTE*& l
         _lread(file, picture.info->bmiColors, tableBytesInFile);
     }
 
-    // 8. The pixel data, in one read.
+    // The pixel data, in one read.
     _llseek(file, static_cast<LONG>(offBits), FILE_BEGIN);
     _lread(file, lockedBits, dataSize);
 
@@ -232,7 +232,7 @@ DecodeResult ReadBmp(HFILE file, LONG largest, DecodedPicture& picture, BYTE*& l
         picture.info->bmiHeader.biHeight = static_cast<LONG>(height);
     }
 
-    // 9.
+    // The block is written.
     UnlockBlock(picture.bits, lockedBits);
     return DecodeResult::kDecoded;
 }

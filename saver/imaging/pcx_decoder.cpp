@@ -207,7 +207,7 @@ class RunReader {
 };
 
 HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
-    // 2. The header.
+    // The header.
     BYTE header[kPcxHeaderSize];
     _fseek(stream, 0, SEEK_SET);
     if (_fread(header, 1, kPcxHeaderSize, stream) != kPcxHeaderSize) return nullptr;
@@ -224,7 +224,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
     WORD bitCount;
     if (!ChooseLayout(bitsPerPixel, planes, &layout, &bitCount)) return nullptr;
 
-    // 3. The colours and where they come from.
+    // The colours and where they come from.
     int colours = bitCount == 24 ? 0 : (bitsPerPixel * planes == 1 ? 2 : 16);
     const BYTE* paletteSource = header + 16;
     BYTE paletteBlock[kPaletteBlockSize];
@@ -238,7 +238,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
     uint32_t stride = ((uint32_t{bitCount} * static_cast<uint32_t>(width) + 7) / 8 + 3) & ~3u;
     uint64_t sizeImage = uint64_t{stride} * static_cast<uint64_t>(height);
 
-    // 4. `info`, stored in the picture at once.
+    // `info`, stored in the picture at once.
     BITMAPINFO* picture = static_cast<BITMAPINFO*>(
         LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, static_cast<UINT>(40 + 4 * colours)));
     *info = picture;
@@ -262,7 +262,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
         picture->bmiColors[i].rgbReserved = 0;
     }
 
-    // 5. The palette check: versions 0, 1 and 3 never give colours; the others give none
+    // The palette check: versions 0, 1 and 3 never give colours; the others give none
     // when every entry is black.
     bool givesPalette = false;
     if (version == 2 || version >= 4) {
@@ -286,7 +286,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
         }
     }
 
-    // 6. The pixel block: movable, zero-filled, 30 spare bytes.
+    // The pixel block: movable, zero-filled, 30 spare bytes.
     if (sizeImage + kPcxSlack > 0xFFFFFFFFu) return nullptr;
     HGLOBAL block =
         GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(sizeImage + kPcxSlack));
@@ -298,7 +298,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
     }
     _fseek(stream, static_cast<long>(kPcxHeaderSize), SEEK_SET);
 
-    // 7. The runs, scanline by scanline, from the picture's top row (the block's last). The
+    // The runs, scanline by scanline, from the picture's top row (the block's last). The
     // picture is complete once its last scanline is; bytes after it are not read.
     const uint32_t scanline = bytesPerLine * static_cast<uint32_t>(planes);
     const RowFiller filler{layout, stride, bytesPerLine, width};
@@ -347,7 +347,7 @@ HGLOBAL ReadPcx(CRTFILE* stream, BITMAPINFO** info, InputArrived inputArrived) {
     // Data that end inside a byte-copied row leave it zero past the last byte they gave.
     if (!done && byteCopy && j < copyLimit) std::memset(row + j, 0, copyLimit - j);
 
-    // 8.
+    // The rows written so far are the picture.
     GlobalUnlock(block);
     return block;
 }

@@ -94,13 +94,13 @@ int32_t DecimalToLong(const char* text) {
 }
 
 Settings::Settings() {
-    // 1.
+    // The values no option sets.
     modified = 0;
     FallbackPath = nullptr;
     nextWipe = 1;
     cdDriveLetter = 'C';
 
-    // 2.
+    // The text buffers, with their defaults.
     descriptionText = AllocateText(kDescriptionTextSize);
     discTitle = AllocateText(kDiscTitleSize);
     soundFile = AllocateText(kSoundFileSize);
@@ -110,10 +110,10 @@ Settings::Settings() {
     multimediaDiscInDrive = 0;
     photoCdPicture = 0;
 
-    // 3.
+    // The Photo CD size suits the screen: 256 lines below 1000 pixels across.
     int16_t pcdSizeDefault = GetSystemMetrics(SM_CXSCREEN) < 1000 ? kPcdSize256 : kPcdSize512;
 
-    // 4.
+    // The options from control.ini.
     char work[kSettingsWorkBufferSize];
     SlideTime = ReadDecimal("SlideTime", "4", work);
     last = ReadInteger("last", 0);
@@ -135,7 +135,7 @@ Settings::Settings() {
     pwProtected = ReadFlag("PWProtected", "?", work);
     ReadText("FallbackPath", "?", work);
 
-    // 5.
+    // A fallback path that is unset or names no drive gets the temporary drive's root.
     if (work[0] == '?' || !IsLetter(work[0])) {
         work[0] = static_cast<char>(GetTempDrive(0));
         work[1] = ':';
@@ -219,7 +219,7 @@ int16_t& Settings::Category(int number) {
 const char* Settings::LookUpDescription(const char* key, char driveLetter) {
     if (descriptionText == nullptr || discTitle == nullptr) return kDefaultDescription;
 
-    // 1. A maker's disc carries its own description file.
+    // A maker's disc carries its own description file.
     if (photoDiscInDrive || multimediaDiscInDrive) {
         char infoFile[] = "h:\\utils\\info.ini";
         infoFile[0] = driveLetter;
@@ -228,7 +228,7 @@ const char* Settings::LookUpDescription(const char* key, char driveLetter) {
         return descriptionText;
     }
 
-    // 2.-4. Other discs are described in pcdlab.ini once they have been catalogued.
+    // Other discs are described in pcdlab.ini once they have been catalogued.
     int catalog = GetPrivateProfileInt(discTitle, "catalog", 0, "pcdlab.ini");
     if (catalog != 0) {
         GetPrivateProfileString(discTitle, key, kNotEntered, descriptionText, kDescriptionTextSize,

@@ -76,7 +76,7 @@ void DrawPicture(Slide& slide, HDC dc, const DrawSource& source) {
     const BITMAPINFOHEADER& header = slide.info->bmiHeader;
     const int32_t width = header.biWidth, height = header.biHeight;
 
-    // 7.
+    // The picture itself, fitted or at its own size.
     if (source.bits != nullptr) {
         bool fit = settings->FitToScreen && settings->photoCdPicture &&
                    !(theScheduler->screenWidth == 640 && width == 768);
@@ -233,7 +233,7 @@ int16_t WipePartnerStart(int16_t length) {
 int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t sourceWidth,
          int16_t sourceHeight, const void* bits, const BITMAPINFO* header, UINT colourUse,
          Slide* /*slide*/) {
-    // 1.
+    // The wipes alternate: vertical, then horizontal.
     bool vertical;
     if (theSettings->nextWipe == 1) {
         theSettings->nextWipe = 2;
@@ -245,7 +245,7 @@ int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t so
         return 0;
     }
 
-    // 2.-3. The steps are counted in 32 bits: a side near 32,767 would take a 16-bit
+    // The steps are counted in 32 bits: a side near 32,767 would take a 16-bit
     // counter past its largest value before the strip test ends the wipe.
     const int16_t length = vertical ? width : height;
     int32_t a = 0;
@@ -269,7 +269,7 @@ int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t so
         return result != 0;
     };
 
-    // 4.
+    // Strip by strip from both ends, until input arrives.
     while (b > 0 || a < length) {
         if (!copyStrip(a) || !copyStrip(b)) break;
         UINT status = LOWORD(GetQueueStatus(kInputKinds));
@@ -283,7 +283,7 @@ int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t so
         }
         deadline += kWipeStepMs;
     }
-    // 5.
+    // Input arrived, or the picture is complete.
     return result;
 }
 
@@ -292,7 +292,7 @@ int16_t Slide::Show(HWND window) {
     if (info == nullptr) return 0;
     const BITMAPINFOHEADER& header = info->bmiHeader;
 
-    // 1.
+    // The window's context.
     HDC dc = GetDC(window);
 
     // A true-colour picture gets colours chosen from itself and is drawn as 8-bit indices.
@@ -330,7 +330,7 @@ int16_t Slide::Show(HWND window) {
         colourCount = static_cast<uint32_t>(usable);
     }
 
-    // 2.
+    // The logical palette from the picture's colours.
     size_t paletteBytes =
         sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(std::max<int16_t>(n, 1));
     logPalette = static_cast<LOGPALETTE*>(LocalAlloc(LMEM_FIXED, static_cast<UINT>(paletteBytes)));
@@ -351,7 +351,7 @@ int16_t Slide::Show(HWND window) {
         RealizePalette(dc);
     }
 
-    // 3. The index header: entries past the palette hold their nearest palette colour.
+    // The index header: entries past the palette hold their nearest palette colour.
     int16_t indexedEntries =
         reducedBits != nullptr ? reducedCount : static_cast<int16_t>(colourCount);
     HLOCAL indexBlock = LocalAlloc(
@@ -380,7 +380,7 @@ int16_t Slide::Show(HWND window) {
         }
     }
 
-    // 4. The picture will appear black.
+    // The picture will appear black.
     if (logPalette != nullptr && palette != nullptr) {
         for (int16_t i = 0; i < n; ++i) {
             Entries(logPalette)[i].peRed = 0;
@@ -390,10 +390,10 @@ int16_t Slide::Show(HWND window) {
         AnimatePalette(palette, 0, static_cast<UINT>(n), Entries(logPalette));
     }
 
-    // 5.
+    // The picture's place on the screen.
     CentreRect(*this);
 
-    // 6.-8.
+    // The picture drawn through the palette indices, wiped in or at once.
     if (indexBlock != nullptr) {
         DrawSource source;
         source.header = static_cast<BITMAPINFO*>(indexBlock);
@@ -408,10 +408,10 @@ int16_t Slide::Show(HWND window) {
     }
     if (reducedBits != nullptr) GlobalFree(reducedBits);
 
-    // 9.
+    // The file name or description line.
     DrawTextLine(*this, dc);
 
-    // 10. Two steps: first the components above 226, then the full colours.
+    // Two steps: first the components above 226, then the full colours.
     if (logPalette != nullptr && palette != nullptr) {
         for (int16_t level = kFadeStep; level >= 0;
              level = static_cast<int16_t>(level - kFadeStep)) {
@@ -435,7 +435,7 @@ int16_t Slide::Show(HWND window) {
         }
     }
 
-    // 11.
+    // The context goes back with its palette.
     if (palette != nullptr) SelectPalette(dc, previousPalette, FALSE);
     ReleaseDC(window, dc);
     return 0;

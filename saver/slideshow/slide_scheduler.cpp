@@ -42,18 +42,18 @@ bool TimeHasPassed(const uint32_t* block) {
 }  // namespace
 
 SlideScheduler::SlideScheduler(HWND window_) {
-    // 1.
+    // No slide is held, shown or announced yet.
     heldCount = 0;
     showingCount = 0;
     messageShown = 0;
     messageUntil = nullptr;
     window = window_;
 
-    // 2.
+    // The screen metrics the display and the idle pattern read.
     screenWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN));
     screenHeight = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN));
 
-    // 3.
+    // The palette and the text line's height.
     HDC dc = GetDC(window);
     paletteSize = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)
                       ? static_cast<int16_t>(GetDeviceCaps(dc, SIZEPALETTE))
@@ -63,10 +63,10 @@ SlideScheduler::SlideScheduler(HWND window_) {
     textHeight = static_cast<int16_t>(extent.cy);
     ReleaseDC(window, dc);
 
-    // 4.
+    // The slots start empty.
     for (Slide*& slot : slots) slot = nullptr;
 
-    // 5. The one generator the finder's random picks and the idle pattern draw from.
+    // The one generator the finder's random picks and the idle pattern draw from.
     srand(GetTickCount());
 }
 
@@ -170,30 +170,30 @@ void SlideScheduler::Tick(HWND tickWindow) {
 }
 
 void SlideScheduler::ShowMessage(UINT stringId) {
-    // 1.
+    // The notice's font.
     HFONT font =
         CreateFont(36, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "Times New Roman");
-    // 2.
+    // Yellow on black.
     HDC dc = GetDC(window);
     SetTextColor(dc, RGB(255, 255, 0));
     SetBkColor(dc, RGB(0, 0, 0));
     HGDIOBJ previousFont = SelectObject(dc, font);
-    // 3.
+    // The notice's text.
     char* text = static_cast<char*>(LocalAlloc(LPTR, kMessageBufferSize));
     if (text != nullptr) LoadString(saverInstance, stringId, text, kMessageBufferSize);
-    // 4.
+    // The screen is cleared.
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    // 5.
+    // The text, centred and broken into lines.
     if (text != nullptr) DrawText(dc, text, -1, &client, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-    // 6. The font is put back before the context goes, so that it can be deleted.
+    // The font is put back before the context goes, so that it can be deleted.
     if (text != nullptr) LocalFree(text);
     SelectObject(dc, previousFont);
     ReleaseDC(window, dc);
     DeleteObject(font);
-    // 7.
+    // The notice stays for five seconds.
     messageShown = 1;
     FreeTimeBlock(messageUntil);
     messageUntil = NewTimeBlock(MillisecondClock() + kNoticeMs);

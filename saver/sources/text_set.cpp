@@ -1,19 +1,31 @@
 #include "sources/text_set.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include <win/windows.h>
+
+namespace {
+
+// AnsiUpper's one-character form: the character in the low byte of the "pointer".
+unsigned char UpperCharacter(unsigned char c) {
+    return static_cast<unsigned char>(
+        reinterpret_cast<uintptr_t>(AnsiUpper(reinterpret_cast<LPSTR>(uintptr_t{c}))));
+}
+
+}  // namespace
 
 uint32_t TextSet::Hash(const char* text) const {
     uint32_t hash = 2166136261u;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         unsigned char c = *p;
         // Without regard to case, letters beyond ASCII add nothing, so that every spelling
-        // that lstrcmpi calls equal lands in the same place.
+        // that lstrcmpi calls equal lands in the same place whatever the system's table does
+        // with them; the others are upper-cased as the system does it.
         if (ignoreCase) {
             if (c >= 0x80) continue;
-            if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+            c = UpperCharacter(c);
         }
         hash = (hash ^ c) * 16777619u;
     }
