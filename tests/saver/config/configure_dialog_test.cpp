@@ -22,12 +22,14 @@ std::string Value(const std::string& ini, const std::string& section, const std:
 }
 
 class ConfigureDialogTest : public ::testing::Test {
-protected:
+  protected:
     saver_test::ProgramRun Configure(const std::string& answers) {
         return RunLumisca(machine, {"/c"}, answers);
     }
     std::string Options() { return WindowsFileText("control.ini"); }
-    std::string Option(const std::string& key) { return Value(Options(), saver_test::kSaverSection, key); }
+    std::string Option(const std::string& key) {
+        return Value(Options(), saver_test::kSaverSection, key);
+    }
     std::string Catalog() { return WindowsFileText("lumisca.ini"); }
 
     winhost::testing::TestMachine machine;
@@ -57,7 +59,8 @@ TEST_F(ConfigureDialogTest, OkReadsEveryFieldAndWritesTheOptions) {
 }
 
 TEST_F(ConfigureDialogTest, EmptiedNumberFieldsKeepTheTimeAndGiveWidthOne) {
-    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection + "]\nSlideTime=9\nSmallestBitmap=50\n");
+    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection +
+                                        "]\nSlideTime=9\nSmallestBitmap=50\n");
     auto run = Configure("when dialog 2003\n  set 522 \"\"\n  set 524 \"\"\n  press 1\nend\n");
     ASSERT_EQ(run.status, 1) << run.errors;
     EXPECT_EQ(Option("SlideTime"), "9");
@@ -65,8 +68,11 @@ TEST_F(ConfigureDialogTest, EmptiedNumberFieldsKeepTheTimeAndGiveWidthOne) {
 }
 
 TEST_F(ConfigureDialogTest, SpinButtonsStepByOneAndStopAtOne) {
-    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection + "]\nSlideTime=1\nSmallestBitmap=5\n");
-    auto run = Configure("when dialog 2003\n  scroll 523 down\n  scroll 523 down\n  scroll 525 up\n  press 1\nend\n");
+    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection +
+                                        "]\nSlideTime=1\nSmallestBitmap=5\n");
+    auto run = Configure(
+        "when dialog 2003\n  scroll 523 down\n  scroll 523 down\n  scroll 525 up\n  press "
+        "1\nend\n");
     ASSERT_EQ(run.status, 1) << run.errors;
     EXPECT_EQ(Option("SlideTime"), "1");
     EXPECT_EQ(Option("SmallestBitmap"), "6");
@@ -74,7 +80,8 @@ TEST_F(ConfigureDialogTest, SpinButtonsStepByOneAndStopAtOne) {
 
 TEST_F(ConfigureDialogTest, NoWaveDriverForcesNoSoundEvenOnCancel) {
     WriteWindowsFile("system.ini", "[drivers]\nWave=NONE\n");
-    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection + "]\nSoundMode=116\n");
+    WriteWindowsFile("control.ini",
+                     std::string("[") + saver_test::kSaverSection + "]\nSoundMode=116\n");
     auto run = Configure("when dialog 2003\n  press 2\nend\n");
     ASSERT_EQ(run.status, 1) << run.errors;
     EXPECT_EQ(Option("SoundMode"), "113");
@@ -100,9 +107,11 @@ TEST_F(ConfigureDialogTest, SubDialogsChangeTheSettingsOnOk) {
 }
 
 TEST_F(ConfigureDialogTest, ExclusionIsSavedWhenTheTitleChanges) {
-    WriteWindowsFile("lumisca.ini", "[A_DISC]\nScanned=complete\n\\=4\n\\PICS\\TRIP=7\n[B_DISC]\n\\X=1\n");
+    WriteWindowsFile("lumisca.ini",
+                     "[A_DISC]\nScanned=complete\n\\=4\n\\PICS\\TRIP=7\n[B_DISC]\n\\X=1\n");
     auto run = Configure(
-        "when dialog 2003\n  select 511 \"\\PICS\\TRIP\"\n  click 2007\n  select 504 \"B_DISC\"\n  press 2\nend\n");
+        "when dialog 2003\n  select 511 \"\\PICS\\TRIP\"\n  click 2007\n  select 504 \"B_DISC\"\n  "
+        "press 2\nend\n");
     ASSERT_EQ(run.status, 1) << run.errors << run.transcript;
     EXPECT_EQ(Catalog(), "[A_DISC]\nScanned=complete\n\\=4\n!\\PICS\\TRIP=7\n[B_DISC]\n\\X=1\n");
 }
@@ -115,7 +124,8 @@ TEST_F(ConfigureDialogTest, ErasingTheSelectedCatalogRemovesItsSection) {
 }
 
 TEST_F(ConfigureDialogTest, SetPasswordOpensTheChangePasswordDialog) {
-    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection + "]\nPWProtected=1\n");
+    WriteWindowsFile("control.ini",
+                     std::string("[") + saver_test::kSaverSection + "]\nPWProtected=1\n");
     auto run = Configure(
         "when dialog 2003\n  click 110\n  press 1\nend\n"
         "when dialog 2000\n  set 105 \"secret\"\n  set 106 \"secret\"\n  press 1\nend\n");
@@ -134,7 +144,8 @@ namespace {
 TEST(ConfigureDialogWithoutWaveDevice, SystemIniSaysNoneAndNoTrackIsWritten) {
     winhost::testing::TestMachine machine(
         "[machine]\nwindows = C:\\WINDOWS\nwave = no\n[drive C]\npath = drive_c\nkind = fixed\n");
-    WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection + "]\nSoundMode=117\n");
+    WriteWindowsFile("control.ini",
+                     std::string("[") + saver_test::kSaverSection + "]\nSoundMode=117\n");
     auto run = RunLumisca(machine, {"/c"}, "when dialog 2003\n  press 2\nend\n");
     ASSERT_EQ(run.status, 1) << run.errors;
     EXPECT_EQ(Value(WindowsFileText("system.ini"), "drivers", "Wave"), "NONE");
@@ -148,14 +159,17 @@ namespace {
 // A step on a disabled control ends a scripted run with 97, which shows the enabling rules.
 TEST(ConfigureDialogEnabling, FitToScreenDisablesTransitionsAndBack) {
     winhost::testing::TestMachine machine;
-    auto blocked = RunLumisca(machine, {"/c"}, "when dialog 2003\n  check 529\n  uncheck 519\n  press 1\nend\n");
+    auto blocked = RunLumisca(machine, {"/c"},
+                              "when dialog 2003\n  check 529\n  uncheck 519\n  press 1\nend\n");
     EXPECT_EQ(blocked.status, 97);
     EXPECT_NE(blocked.errors.find("519"), std::string::npos) << blocked.errors;
 
-    auto freed = RunLumisca(machine, {"/c"},
-                            "when dialog 2003\n  check 529\n  uncheck 529\n  uncheck 519\n  press 1\nend\n");
+    auto freed =
+        RunLumisca(machine, {"/c"},
+                   "when dialog 2003\n  check 529\n  uncheck 529\n  uncheck 519\n  press 1\nend\n");
     ASSERT_EQ(freed.status, 1) << freed.errors;
-    EXPECT_EQ(Value(WindowsFileText("control.ini"), saver_test::kSaverSection, "Transitions"), "FALSE");
+    EXPECT_EQ(Value(WindowsFileText("control.ini"), saver_test::kSaverSection, "Transitions"),
+              "FALSE");
 }
 
 TEST(ConfigureDialogEnabling, SetPasswordFollowsPasswordProtected) {

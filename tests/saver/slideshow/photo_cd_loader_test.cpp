@@ -16,8 +16,9 @@ namespace {
 using saver_test::SlideshowFixture;
 
 std::string Ini(int bits, const std::string& memory = "16M") {
-    return "[machine]\nwindows = C:\\WINDOWS\nmemory = " + memory + "\n[screen]\nwidth = 640\nheight = 480\nbits = " +
-           std::to_string(bits) + (bits == 8 ? "\npalette = yes" : "") + "\n[drive C]\npath = drive_c\nkind = fixed\n";
+    return "[machine]\nwindows = C:\\WINDOWS\nmemory = " + memory +
+           "\n[screen]\nwidth = 640\nheight = 480\nbits = " + std::to_string(bits) +
+           (bits == 8 ? "\npalette = yes" : "") + "\n[drive C]\npath = drive_c\nkind = fixed\n";
 }
 
 int rightButtonDowns = 0;
@@ -27,7 +28,7 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 class PhotoCdLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void Begin(int bits, const std::string& memory = "16M") {
         fixture = std::make_unique<SlideshowFixture>(Ini(bits, memory));
         fixture->Start({});
@@ -44,7 +45,8 @@ protected:
     std::string Pack(bool portrait) {
         auto host = fixture->machine->driveC() / (portrait ? "TALL.PCD" : "WIDE.PCD");
         std::string size = portrait ? "512x768" : "768x512";
-        std::string command = "/usr/bin/convert -size " + size + " gradient:orange-teal " + host.string();
+        std::string command =
+            "/usr/bin/convert -size " + size + " gradient:orange-teal " + host.string();
         EXPECT_EQ(std::system(command.c_str()), 0);
         return portrait ? "C:\\TALL.PCD" : "C:\\WIDE.PCD";
     }
@@ -76,7 +78,8 @@ TEST_F(PhotoCdLoaderTest, LoadsEachSizeUprightWithTheDisplaysDepth) {
         EXPECT_EQ(slide.info->bmiHeader.biSizeImage, c.bytes);
         EXPECT_EQ(GlobalSize(slide.bits), c.bytes + 1024);
         EXPECT_EQ(theSettings->photoCdPicture, 1);
-        EXPECT_EQ(theSettings->FitToScreen, c.sizeMode == 531 ? 1 : 0);  // smaller sizes are never fitted
+        EXPECT_EQ(theSettings->FitToScreen,
+                  c.sizeMode == 531 ? 1 : 0);  // smaller sizes are never fitted
         EXPECT_EQ(theSettings->modified, 1);
         EXPECT_EQ(rightButtonDowns, 0);
         // The top of the picture is orange: the last row in the block is the top row.
@@ -101,8 +104,11 @@ TEST_F(PhotoCdLoaderTest, ViewModeFiltersByOrientation) {
         int16_t viewMode;
         bool portrait;
         int16_t state;
-    } cases[] = {{527, true, SlideFailed}, {527, false, SlideReady}, {528, true, SlideReady},
-                 {528, false, SlideFailed}, {526, true, SlideReady}};
+    } cases[] = {{527, true, SlideFailed},
+                 {527, false, SlideReady},
+                 {528, true, SlideReady},
+                 {528, false, SlideFailed},
+                 {526, true, SlideReady}};
     for (const Case& c : cases) {
         Begin(32);
         theSettings->ViewMode = c.viewMode;
@@ -136,7 +142,8 @@ TEST_F(PhotoCdLoaderTest, TooLittleMemoryEndsTheSaverLikeAClick) {
 
 TEST_F(PhotoCdLoaderTest, OverviewPackFails) {
     Begin(32);
-    fixture->machine->WriteFile("drive_c/OVERVIEW.PCD", std::string(2, '\xFF') + "PCD_OPA" + std::string(9000, '\0'));
+    fixture->machine->WriteFile("drive_c/OVERVIEW.PCD",
+                                std::string(2, '\xFF') + "PCD_OPA" + std::string(9000, '\0'));
     Slide slide("C:\\OVERVIEW.PCD");
     EXPECT_EQ(slide.state, SlideFailed);
 }

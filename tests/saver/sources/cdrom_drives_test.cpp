@@ -36,18 +36,21 @@ TEST_F(CdromDrivesTest, LettersBeyondLastDriveAreDropped) {
         const char* letters;
     } cases[] = {{"3 4", "26", "DE"}, {"3 5", "E", "D"}, {"4 3", "Z", "ED"}};
     for (const Case& c : cases) {
-        Machine(WithCdrom(std::string("[cdrom]\npresent = yes\nversion = 2.21\ndrives = ") + c.drives + "\n",
-                          c.lastDrive));
+        Machine(WithCdrom(
+            std::string("[cdrom]\npresent = yes\nversion = 2.21\ndrives = ") + c.drives + "\n",
+            c.lastDrive));
         char letters[32] = "x";
-        EXPECT_EQ(ListCdromDriveLetters(letters), static_cast<int16_t>(std::string(c.letters).size()));
+        EXPECT_EQ(ListCdromDriveLetters(letters),
+                  static_cast<int16_t>(std::string(c.letters).size()));
         EXPECT_STREQ(letters, c.letters) << c.drives;
     }
 }
 
 TEST_F(CdromDrivesTest, LabelsReadAsTyped) {
-    Machine(WithCdrom("[drive D]\npath = disc\nkind = cdrom\nlabel = TAVEX_PHOTO\n"
-                      "[drive E]\npath = disc2\nkind = cdrom\nlabel = ABCDEFGHIJK\n"
-                      "[drive F]\npath = none\nkind = cdrom\n"));
+    Machine(
+        WithCdrom("[drive D]\npath = disc\nkind = cdrom\nlabel = TAVEX_PHOTO\n"
+                  "[drive E]\npath = disc2\nkind = cdrom\nlabel = ABCDEFGHIJK\n"
+                  "[drive F]\npath = none\nkind = cdrom\n"));
     std::filesystem::create_directories(machine_->prefix() / "disc");
     std::filesystem::create_directories(machine_->prefix() / "disc2");
     char label[64] = "untouched";

@@ -28,10 +28,14 @@ TEST_F(DiskCatalogTest, ErasingRemovesTheWholeSection) {
     EXPECT_EQ(Catalog(), "[B]\n\\X=2\n");
 }
 
-void Collect(const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
+void Collect(const char* name, void* context) {
+    static_cast<std::vector<std::string>*>(context)->push_back(name);
+}
 
 TEST_F(DiskCatalogTest, ListsSectionNamesLineByLine) {
-    WriteCatalog("[TAVEX_PHOTO1]\nScanned=complete\n[]\n[broken\n  [indented]\n[a]b]\n[test]\r\nD:\\PHOTOS\\SPEED=not found   it\n");
+    WriteCatalog(
+        "[TAVEX_PHOTO1]\nScanned=complete\n[]\n[broken\n  "
+        "[indented]\n[a]b]\n[test]\r\nD:\\PHOTOS\\SPEED=not found   it\n");
     std::vector<std::string> names;
     EXPECT_EQ(ListCatalogs(Collect, &names), 4);
     EXPECT_EQ(names, (std::vector<std::string>{"TAVEX_PHOTO1", "<no name>", "a]b", "test"}));

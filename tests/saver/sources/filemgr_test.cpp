@@ -23,8 +23,8 @@ TEST_F(FilemgrTest, WalksDepthFirstFolderBeforeItsSubfolders) {
     File("PICS/A/A1/X.BMP");
     Folder("PICS/B");
     Folder("PICS/A/.hidden");  // host dot-folders are hidden and never walked
-    EXPECT_EQ(Walk("C:\\PICS"),
-              (std::vector<std::string>{"C:\\PICS\\", "C:\\PICS\\A", "C:\\PICS\\A\\A1", "C:\\PICS\\B"}));
+    EXPECT_EQ(Walk("C:\\PICS"), (std::vector<std::string>{"C:\\PICS\\", "C:\\PICS\\A",
+                                                          "C:\\PICS\\A\\A1", "C:\\PICS\\B"}));
 }
 
 TEST_F(FilemgrTest, WalkOfAMissingFolderYieldsOnlyItsRoot) {
@@ -54,7 +54,8 @@ TEST_F(FilemgrTest, PatternSeparatorsAreSemicolonsCommasAndBlanks) {
     File("P/Y.GIF");
     DirSearch root("C:\\P\\");
     OwnedString found;
-    for (const char* patterns : {"*.bmp;*.gif", "*.bmp, *.gif", "*.bmp;;*.gif", " *.bmp ,; *.gif; "})
+    for (const char* patterns :
+         {"*.bmp;*.gif", "*.bmp, *.gif", "*.bmp;;*.gif", " *.bmp ,; *.gif; "})
         EXPECT_EQ(CountOrFindPicture(&root, -1, patterns, found), 2) << patterns;
     // A file matching two patterns counts twice.
     EXPECT_EQ(CountOrFindPicture(&root, -1, "*.bmp;*.*", found), 3);
@@ -70,7 +71,7 @@ TEST_F(FilemgrTest, DirectoryListKeepsTheFirstCountAndSumsAgain) {
     EXPECT_EQ(list.Total(), 5);
     ASSERT_NE(list.Head(), nullptr);
     EXPECT_STREQ(list.Head()->path.Text(), "C:\\B");  // newest first
-    list.AddDirectory("c:\\b", 1);                      // the comparison is exact
+    list.AddDirectory("c:\\b", 1);                    // the comparison is exact
     EXPECT_EQ(list.Total(), 6);
 }
 

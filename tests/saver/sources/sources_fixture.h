@@ -11,8 +11,9 @@
 #include <winhost/testing.h>
 
 class SourcesTest : public ::testing::Test {
-protected:
-    void Machine(const std::string& ini = std::string(winhost::testing::TestMachine::DefaultIni())) {
+  protected:
+    void Machine(
+        const std::string& ini = std::string(winhost::testing::TestMachine::DefaultIni())) {
         machine_.reset();
         machine_ = std::make_unique<winhost::testing::TestMachine>(ini);
     }
@@ -27,7 +28,9 @@ protected:
         std::filesystem::create_directories(machine_->driveC() / relative);
     }
     std::string Catalog() { return machine_->ReadFile("drive_c/windows/lumisca.ini"); }
-    void WriteCatalog(const std::string& text) { machine_->WriteFile("drive_c/windows/lumisca.ini", text); }
+    void WriteCatalog(const std::string& text) {
+        machine_->WriteFile("drive_c/windows/lumisca.ini", text);
+    }
 
     std::unique_ptr<winhost::testing::TestMachine> machine_;
 };
