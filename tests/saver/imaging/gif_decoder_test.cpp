@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -533,6 +534,33 @@ TEST(DecodeGif, InputStopsTheDecodeAfterTheCurrentRow) {
     EXPECT_EQ(got[10], 0);
     EXPECT_EQ(got[59], 0);
     inputPending = 0;
+}
+
+// The decoder asks its caller after every row it finishes, the last one too, and stops at
+// the first yes with the rows before it kept.
+int questions = 0;
+int yesAt = 0;
+bool YesAtTheChosenQuestion() {
+    return ++questions == yesAt;
+}
+
+TEST(DecodeGif, AsksAfterEveryRowAndKeepsTheRowsBeforeAYes) {
+    PictureMachine machine;
+    GifFile gif;
+    gif.tableBits = 7;  // 256 colours: one byte a pixel
+    gif.images.push_back({4, 6, std::vector<uint8_t>(24, 5)});
+    machine.Write("ask.gif", gif.Bytes());
+    for (int yes : {1, 3, 6, 0}) {  // 0: never
+        questions = 0;
+        yesAt = yes;
+        std::vector<uint8_t> firsts =
+            FirstByteOfEachRow("ask.gif", DecodeGif, YesAtTheChosenQuestion);
+        int kept = yes == 0 ? 6 : yes;
+        std::vector<uint8_t> expected(6, 0);
+        std::fill(expected.begin(), expected.begin() + kept, 5);
+        EXPECT_EQ(firsts, expected) << "yes at question " << yes;
+        EXPECT_EQ(questions, kept) << "yes at question " << yes;
+    }
 }
 
 TEST(DecodeGif, MemoryShortageFails) {

@@ -452,6 +452,35 @@ TEST(DecodePcx, InputStopsTheDecodeAfterTheCurrentRow) {
     EXPECT_EQ(SlideIndices(*slide), (std::vector<uint8_t>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// The decoder asks its caller after every scanline but the last, and stops at the first yes
+// with the rows before it kept.
+int questions = 0;
+int yesAt = 0;
+bool YesAtTheChosenQuestion() {
+    return ++questions == yesAt;
+}
+
+TEST(DecodePcx, AsksAfterEveryRowButTheLastAndKeepsTheRowsBeforeAYes) {
+    PictureMachine machine;
+    PcxFixture fixture;
+    fixture.ymax = 3;
+    fixture.scanlines = {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {4, 4, 4, 4}};
+    machine.Write("ask.pcx", fixture.Bytes());
+    struct Case {
+        int yes;  // 0: never
+        std::vector<uint8_t> firsts;
+        int questions;
+    };
+    for (const Case& c :
+         {Case{1, {1, 0, 0, 0}, 1}, Case{3, {1, 2, 3, 0}, 3}, Case{0, {1, 2, 3, 4}, 3}}) {
+        questions = 0;
+        yesAt = c.yes;
+        EXPECT_EQ(FirstByteOfEachRow("ask.pcx", DecodePcx, YesAtTheChosenQuestion), c.firsts)
+            << "yes at question " << c.yes;
+        EXPECT_EQ(questions, c.questions) << "yes at question " << c.yes;
+    }
+}
+
 TEST(DecodePcx, MemoryShortageFails) {
     PictureMachine machine;
     PcxFixture fixture;

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "imaging/picture_stream.h"
+
 namespace imaging_test {
 
 namespace {
@@ -210,6 +212,32 @@ std::vector<uint8_t> PictureMachine::Read(const std::string& name) const {
 
 std::unique_ptr<Slide> PictureMachine::Load(const std::string& name) const {
     return std::make_unique<Slide>(("C:\\" + name).c_str());
+}
+
+std::vector<uint8_t> FirstByteOfEachRow(const std::string& name,
+                                        DecodeResult (*decode)(CRTFILE*, DecodedPicture&,
+                                                               InputArrived),
+                                        InputArrived inputArrived) {
+    std::vector<uint8_t> firsts;
+    HFILE file = _lopen(("C:\\" + name).c_str(), OF_READ);
+    if (file == HFILE_ERROR) return firsts;
+    DecodedPicture picture;
+    DecodeResult result = DecodeResult::kFailed;
+    if (CRTFILE* stream = OpenPictureStream(file)) {
+        result = decode(stream, picture, inputArrived);
+        _fclose(stream);
+    }
+    _lclose(file);
+    if (result == DecodeResult::kDecoded && picture.info->bmiHeader.biBitCount == 8) {
+        const BITMAPINFOHEADER& header = picture.info->bmiHeader;
+        const uint32_t stride = (uint32_t(header.biWidth) + 3) & ~3u;
+        const BYTE* rows = static_cast<const BYTE*>(GlobalLock(picture.bits));
+        for (int r = header.biHeight - 1; r >= 0; --r) firsts.push_back(rows[r * stride]);
+        GlobalUnlock(picture.bits);
+    }
+    if (picture.bits != nullptr) GlobalFree(picture.bits);
+    if (picture.info != nullptr) LocalFree(picture.info);
+    return firsts;
 }
 
 void Put16(std::vector<uint8_t>& out, unsigned value) {

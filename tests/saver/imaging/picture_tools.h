@@ -12,6 +12,7 @@
 #include <win/windows.h>
 #include <winhost/testing.h>
 
+#include "imaging/decoded_picture.h"
 #include "slideshow/slide.h"
 
 namespace imaging_test {
@@ -64,6 +65,14 @@ class PictureMachine {
   private:
     winhost::testing::TestMachine machine_;
 };
+
+// Runs a stream decoder (DecodeGif, DecodePcx) on C:\<name> as the slide does, asking
+// `inputArrived` after each row, and gives the first byte of each row of an 8-bit picture,
+// top row first; empty when the decoder gave no picture.
+std::vector<uint8_t> FirstByteOfEachRow(const std::string& name,
+                                        DecodeResult (*decode)(CRTFILE*, DecodedPicture&,
+                                                               InputArrived),
+                                        InputArrived inputArrived);
 
 // Little-endian byte building for fixtures.
 void Put16(std::vector<uint8_t>& out, unsigned value);
