@@ -80,4 +80,14 @@ void DrawAndFree(DecodedPicture& picture, DecodeResult result) {
     picture = DecodedPicture{};
 }
 
+void RunStreamDecoder(const uint8_t* data, size_t size, const uint8_t* signature,
+                      size_t signatureSize, StreamDecoder decode) {
+    HFILE file = OpenInput(data, size, signature, signatureSize);
+    if (file == HFILE_ERROR) return;
+    DecodedPicture picture;
+    DecodeResult result = DecodeThroughStream(file, decode, picture, NoInput);
+    _lclose(file);
+    DrawAndFree(picture, result);
+}
+
 }  // namespace decoder_fuzzing

@@ -14,6 +14,7 @@
 #include <win/windows.h>
 
 #include "imaging/decoded_picture.h"
+#include "imaging/picture_stream.h"
 
 namespace decoder_fuzzing {
 
@@ -26,5 +27,10 @@ HFILE OpenInput(const uint8_t* data, size_t size, const uint8_t* signature, size
 
 // Draws the picture when the decoder gave one, and frees whatever it made.
 void DrawAndFree(DecodedPicture& picture, DecodeResult result);
+
+// The whole run of a decoder that reads through a picture stream (GIF, PCX): the input opened
+// as above, decoded as the slide reads it, drawn and freed.
+void RunStreamDecoder(const uint8_t* data, size_t size, const uint8_t* signature,
+                      size_t signatureSize, StreamDecoder decode);
 
 }  // namespace decoder_fuzzing

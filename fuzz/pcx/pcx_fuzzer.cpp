@@ -2,22 +2,12 @@
 // the five the saver reads, then the picture drawn.
 #include "decoder_fuzzing.h"
 #include "imaging/pcx_decoder.h"
-#include "imaging/picture_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t kVersions[] = {0, 2, 3, 4, 5};
     uint8_t signature[2] = {10, kVersions[size > 1 ? data[1] % 5 : 0]};
     // A file's own version stays when the saver reads it, so corpus files keep theirs.
     if (size > 1 && data[1] <= 5 && data[1] != 1) signature[1] = data[1];
-    HFILE file = decoder_fuzzing::OpenInput(data, size, signature, sizeof signature);
-    if (file == HFILE_ERROR) return 0;
-    DecodedPicture picture;
-    DecodeResult result = DecodeResult::kFailed;
-    if (CRTFILE* stream = OpenPictureStream(file)) {
-        result = DecodePcx(stream, picture, decoder_fuzzing::NoInput);
-        _fclose(stream);
-    }
-    _lclose(file);
-    decoder_fuzzing::DrawAndFree(picture, result);
+    decoder_fuzzing::RunStreamDecoder(data, size, signature, sizeof signature, DecodePcx);
     return 0;
 }

@@ -18,3 +18,12 @@ CRTFILE* OpenPictureStream(HFILE file) {
     _fseek(stream, 0, SEEK_SET);
     return stream;
 }
+
+DecodeResult DecodeThroughStream(HFILE file, StreamDecoder decode, DecodedPicture& picture,
+                                 InputArrived inputArrived) {
+    CRTFILE* stream = OpenPictureStream(file);
+    if (stream == nullptr) return DecodeResult::kFailed;
+    DecodeResult result = decode(stream, picture, inputArrived);
+    _fclose(stream);
+    return result;
+}

@@ -50,18 +50,6 @@ int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result) {
     return SlideFailed;
 }
 
-// The GIF and PCX decoders read through a stream of their own on the file.
-int16_t LoadThroughStream(Slide& slide, HFILE file,
-                          DecodeResult (*decode)(CRTFILE*, DecodedPicture&, InputArrived),
-                          InputArrived inputArrived) {
-    DecodedPicture picture;
-    CRTFILE* stream = OpenPictureStream(file);
-    if (stream == nullptr) return SlideFailed;
-    DecodeResult result = decode(stream, picture, inputArrived);
-    _fclose(stream);
-    return Keep(slide, picture, result);
-}
-
 PhotoCdSize SizeOf(int16_t sizeMode) {
     if (sizeMode == kPcdSize256) return PhotoCdSize::k256;
     if (sizeMode == kPcdSize128) return PhotoCdSize::k128;
@@ -83,11 +71,15 @@ int16_t Slide::LoadBmp(HFILE file) {
 }
 
 int16_t Slide::LoadGif(HFILE file) {
-    return LoadThroughStream(*this, file, DecodeGif, InputKeptForClose);
+    DecodedPicture picture;
+    DecodeResult result = DecodeThroughStream(file, DecodeGif, picture, InputKeptForClose);
+    return Keep(*this, picture, result);
 }
 
 int16_t Slide::LoadPcx(HFILE file) {
-    return LoadThroughStream(*this, file, DecodePcx, InputSeen);
+    DecodedPicture picture;
+    DecodeResult result = DecodeThroughStream(file, DecodePcx, picture, InputSeen);
+    return Keep(*this, picture, result);
 }
 
 int16_t Slide::LoadPhotoCd(const char* name) {

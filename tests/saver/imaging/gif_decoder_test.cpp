@@ -538,11 +538,6 @@ TEST(DecodeGif, InputStopsTheDecodeAfterTheCurrentRow) {
 
 // The decoder asks its caller after every row it finishes, the last one too, and stops at
 // the first yes with the rows before it kept.
-int questions = 0;
-int yesAt = 0;
-bool YesAtTheChosenQuestion() {
-    return ++questions == yesAt;
-}
 
 TEST(DecodeGif, AsksAfterEveryRowAndKeepsTheRowsBeforeAYes) {
     PictureMachine machine;
@@ -551,15 +546,15 @@ TEST(DecodeGif, AsksAfterEveryRowAndKeepsTheRowsBeforeAYes) {
     gif.images.push_back({4, 6, std::vector<uint8_t>(24, 5)});
     machine.Write("ask.gif", gif.Bytes());
     for (int yes : {1, 3, 6, 0}) {  // 0: never
-        questions = 0;
-        yesAt = yes;
+        questionsAsked = 0;
+        yesAtQuestion = yes;
         std::vector<uint8_t> firsts =
             FirstByteOfEachRow("ask.gif", DecodeGif, YesAtTheChosenQuestion);
         int kept = yes == 0 ? 6 : yes;
         std::vector<uint8_t> expected(6, 0);
         std::fill(expected.begin(), expected.begin() + kept, 5);
         EXPECT_EQ(firsts, expected) << "yes at question " << yes;
-        EXPECT_EQ(questions, kept) << "yes at question " << yes;
+        EXPECT_EQ(questionsAsked, kept) << "yes at question " << yes;
     }
 }
 

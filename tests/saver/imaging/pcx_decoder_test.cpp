@@ -454,11 +454,6 @@ TEST(DecodePcx, InputStopsTheDecodeAfterTheCurrentRow) {
 
 // The decoder asks its caller after every scanline but the last, and stops at the first yes
 // with the rows before it kept.
-int questions = 0;
-int yesAt = 0;
-bool YesAtTheChosenQuestion() {
-    return ++questions == yesAt;
-}
 
 TEST(DecodePcx, AsksAfterEveryRowButTheLastAndKeepsTheRowsBeforeAYes) {
     PictureMachine machine;
@@ -473,11 +468,11 @@ TEST(DecodePcx, AsksAfterEveryRowButTheLastAndKeepsTheRowsBeforeAYes) {
     };
     for (const Case& c :
          {Case{1, {1, 0, 0, 0}, 1}, Case{3, {1, 2, 3, 0}, 3}, Case{0, {1, 2, 3, 4}, 3}}) {
-        questions = 0;
-        yesAt = c.yes;
+        questionsAsked = 0;
+        yesAtQuestion = c.yes;
         EXPECT_EQ(FirstByteOfEachRow("ask.pcx", DecodePcx, YesAtTheChosenQuestion), c.firsts)
             << "yes at question " << c.yes;
-        EXPECT_EQ(questions, c.questions) << "yes at question " << c.yes;
+        EXPECT_EQ(questionsAsked, c.questions) << "yes at question " << c.yes;
     }
 }
 

@@ -8,8 +8,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "imaging/picture_stream.h"
-
 namespace imaging_test {
 
 namespace {
@@ -214,19 +212,19 @@ std::unique_ptr<Slide> PictureMachine::Load(const std::string& name) const {
     return std::make_unique<Slide>(("C:\\" + name).c_str());
 }
 
-std::vector<uint8_t> FirstByteOfEachRow(const std::string& name,
-                                        DecodeResult (*decode)(CRTFILE*, DecodedPicture&,
-                                                               InputArrived),
+int questionsAsked = 0;
+int yesAtQuestion = 0;
+bool YesAtTheChosenQuestion() {
+    return ++questionsAsked == yesAtQuestion;
+}
+
+std::vector<uint8_t> FirstByteOfEachRow(const std::string& name, StreamDecoder decode,
                                         InputArrived inputArrived) {
     std::vector<uint8_t> firsts;
     HFILE file = _lopen(("C:\\" + name).c_str(), OF_READ);
     if (file == HFILE_ERROR) return firsts;
     DecodedPicture picture;
-    DecodeResult result = DecodeResult::kFailed;
-    if (CRTFILE* stream = OpenPictureStream(file)) {
-        result = decode(stream, picture, inputArrived);
-        _fclose(stream);
-    }
+    DecodeResult result = DecodeThroughStream(file, decode, picture, inputArrived);
     _lclose(file);
     if (result == DecodeResult::kDecoded && picture.info->bmiHeader.biBitCount == 8) {
         const BITMAPINFOHEADER& header = picture.info->bmiHeader;

@@ -13,6 +13,7 @@
 #include <winhost/testing.h>
 
 #include "imaging/decoded_picture.h"
+#include "imaging/picture_stream.h"
 #include "slideshow/slide.h"
 
 namespace imaging_test {
@@ -66,12 +67,16 @@ class PictureMachine {
     winhost::testing::TestMachine machine_;
 };
 
+// An InputArrived that counts its questions in questionsAsked and answers yes to question
+// number yesAtQuestion (never, when that is 0).
+extern int questionsAsked;
+extern int yesAtQuestion;
+bool YesAtTheChosenQuestion();
+
 // Runs a stream decoder (DecodeGif, DecodePcx) on C:\<name> as the slide does, asking
 // `inputArrived` after each row, and gives the first byte of each row of an 8-bit picture,
 // top row first; empty when the decoder gave no picture.
-std::vector<uint8_t> FirstByteOfEachRow(const std::string& name,
-                                        DecodeResult (*decode)(CRTFILE*, DecodedPicture&,
-                                                               InputArrived),
+std::vector<uint8_t> FirstByteOfEachRow(const std::string& name, StreamDecoder decode,
                                         InputArrived inputArrived);
 
 // Little-endian byte building for fixtures.
