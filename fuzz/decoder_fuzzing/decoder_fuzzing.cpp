@@ -6,6 +6,8 @@
 
 #include <winhost/testing.h>
 
+#include "imaging/picture_library_loader.h"
+
 // The system's font library keeps a cache for the life of the process, which the leak
 // checker would otherwise report at exit of every replay.
 extern "C" const char* __lsan_default_suppressions() {
@@ -87,6 +89,17 @@ void RunStreamDecoder(const uint8_t* data, size_t size, const uint8_t* signature
     DecodedPicture picture;
     DecodeResult result = DecodeThroughStream(file, decode, picture, NoInput);
     _lclose(file);
+    DrawAndFree(picture, result);
+}
+
+void RunLibraryDecoder(const uint8_t* data, size_t size, const uint8_t* signature,
+                       size_t signatureSize) {
+    HFILE file = OpenInput(data, size, signature, signatureSize);
+    if (file == HFILE_ERROR) return;
+    _lclose(file);
+    DecodedPicture picture;
+    DecodeResult result = DecodeLibraryPicture("C:\\FUZZ.PIC", GetSystemMetrics(SM_CXSCREEN),
+                                               GetSystemMetrics(SM_CYSCREEN), NoInput, picture);
     DrawAndFree(picture, result);
 }
 

@@ -1,6 +1,7 @@
-// What the picture loader fuzz targets share: a small screen with the saver's window,
-// settings and scheduler; the input written as a picture file on drive C with the type's
-// first bytes in place; a slide made from it; and, when it loads, the slide shown and taken
+// The slide-level fuzz run, for Photo CD packs, whose size and fit settings the slide applies
+// and the display then reads: a small screen with the saver's window, settings and
+// scheduler; the input written as a picture file on drive C with the type's first bytes in
+// place; a slide made from it; and, when it loads, the slide shown and taken
 // off again by the saver's own display code, so that no header value can make the loader,
 // the palette and fade code or the drawing reach outside a block, overflow or hang.
 //
