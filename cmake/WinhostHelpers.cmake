@@ -53,7 +53,7 @@ function(winhost_add_fuzzer name)
     # fuzzer's own main.
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/support/replay_main.cpp)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(WINHOST_BUILD_TESTS AND NOT WINHOST_BUILD_FUZZ AND ARG_CORPUS)

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_run.h"
+#include "support/machine_run.h"
 
 using Args = std::vector<std::string>;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ulmsave/machine_run.h"
+#include "support/machine_run.h"
 
 namespace zebtest {
 
