@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/host_files.h"
 #include "support/machine_run.h"
+#include "support/transcript.h"
 
 using Args = std::vector<std::string>;
 
@@ -30,33 +32,33 @@ std::string ChooseTarget(const std::string& path) {
 
 class UlmSave : public ::testing::Test {
   protected:
-    e2e::Machine machine;
+    test_support::Machine machine;
 
     void SetUp() override {
-        machine.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
+        machine.WriteFile("drive_c/SPOOL/ULM0001.TMP", kDocument);
         std::filesystem::create_directories(machine.C("DOCS"));
     }
-    e2e::RunResult Save(const Args& args, const std::string& script,
-                        const Args& wrapper = {}) const {
+    test_support::RunResult Save(const Args& args, const std::string& script,
+                                 const Args& wrapper = {}) const {
         return machine.Run(kProgram, args, script, "", wrapper);
     }
-    bool SourceKept() const { return machine.Read("drive_c/SPOOL/ULM0001.TMP") == kDocument; }
+    bool SourceKept() const { return machine.ReadFile("drive_c/SPOOL/ULM0001.TMP") == kDocument; }
 };
 
 TEST_F(UlmSave, SavesTheDocumentAndDeletesTheDriversFile) {
     auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM"));
     EXPECT_EQ(run.status, 0) << run.err << run.transcript;
-    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+    EXPECT_EQ(machine.ReadFile("drive_c/DOCS/LETTER.ULM"), kDocument);
     EXPECT_FALSE(machine.Exists("drive_c/SPOOL/ULM0001.TMP"));
-    EXPECT_TRUE(e2e::LinesWith(run.transcript, "messagebox").empty()) << run.transcript;
+    EXPECT_TRUE(test_support::EventsWith(run.transcript, "messagebox").empty()) << run.transcript;
 }
 
 TEST_F(UlmSave, ReplacesAFileTheUserAgreedToOverwrite) {
-    machine.Write("drive_c/DOCS/LETTER.ULM", "the old letter");
+    machine.WriteFile("drive_c/DOCS/LETTER.ULM", "the old letter");
     auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
                                      "when messagebox \"Save As\" press yes\n");
     EXPECT_EQ(run.status, 0) << run.err << run.transcript;
-    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+    EXPECT_EQ(machine.ReadFile("drive_c/DOCS/LETTER.ULM"), kDocument);
     EXPECT_FALSE(machine.Exists("drive_c/SPOOL/ULM0001.TMP"));
 }
 
@@ -73,7 +75,7 @@ TEST_F(UlmSave, TheInstalledNameULMSAVEEXERunsTheSameProgram) {
     auto run = machine.Run(WINHOST_BINARY_DIR "/ulmsave/ULMSAVE.EXE", kDriverLine,
                            ChooseTarget("C:\\DOCS\\LETTER.ULM"));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+    EXPECT_EQ(machine.ReadFile("drive_c/DOCS/LETTER.ULM"), kDocument);
 }
 
 // The command line as the dialog shows it: a name typed without folder or extension lands in
@@ -129,46 +131,51 @@ TEST_F(UlmSave, ReadsTheCommandLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        e2e::Machine local;
-        local.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
+        test_support::Machine local;
+        local.WriteFile("drive_c/SPOOL/ULM0001.TMP", kDocument);
         std::filesystem::create_directories(local.C("DOCS"));
         std::filesystem::create_directories(local.C("OTHER"));
         auto run = local.Run(kProgram, c.args,
                              "when savefile choose \"OUT\"\n"
                              "when messagebox \"Driver Error\" press ok\n");
-        EXPECT_EQ(e2e::Count(run.transcript, "savefile choose " + e2e::Quote(c.chosen) + "\n"), 1)
+        EXPECT_EQ(test_support::Count(run.transcript,
+                                      "savefile choose " + test_support::Quote(c.chosen) + "\n"),
+                  1)
             << run.transcript;
         std::string host = c.chosen.substr(3);
         std::replace(host.begin(), host.end(), '\\', '/');
         if (c.sourceTaken) {
             EXPECT_EQ(run.status, 0) << run.transcript;
-            EXPECT_EQ(local.Read("drive_c/" + host), kDocument);
+            EXPECT_EQ(local.ReadFile("drive_c/" + host), kDocument);
         } else {
             EXPECT_EQ(run.status, 255) << run.transcript;
-            EXPECT_EQ(e2e::Count(run.transcript,
-                                 e2e::MessageBoxEvent("Driver Error",
-                                                      "An error occurred while saving the file '" +
-                                                          c.chosen + "'.\nUnknown error.",
-                                                      0)),
+            EXPECT_EQ(test_support::Count(run.transcript,
+                                          test_support::MessageBoxEvent(
+                                              "Driver Error",
+                                              "An error occurred while saving the file '" +
+                                                  c.chosen + "'.\nUnknown error.",
+                                              0)),
                       1)
                 << run.transcript;
-            EXPECT_EQ(local.Read("drive_c/SPOOL/ULM0001.TMP"), kDocument);
+            EXPECT_EQ(local.ReadFile("drive_c/SPOOL/ULM0001.TMP"), kDocument);
         }
     }
 
     // A folder of 259 characters is taken whole: the name lands in it (the dialog then
     // refuses a path longer than the program's 260-character buffer, which ends as a cancel).
-    e2e::Machine local;
-    local.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
+    test_support::Machine local;
+    local.WriteFile("drive_c/SPOOL/ULM0001.TMP", kDocument);
     std::string host = deep.substr(3);
     std::replace(host.begin(), host.end(), '\\', '/');
     std::filesystem::create_directories(local.C(host));
     auto run = local.Run(kProgram, {"/S" + deep, "/TC:\\SPOOL\\ULM0001.TMP"},
                          "when savefile choose \"OUT\"\n");
-    EXPECT_EQ(e2e::Count(run.transcript, "savefile choose " + e2e::Quote(deep + "\\OUT.ulm")), 1)
+    EXPECT_EQ(test_support::Count(run.transcript,
+                                  "savefile choose " + test_support::Quote(deep + "\\OUT.ulm")),
+              1)
         << run.transcript;
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(local.Read("drive_c/SPOOL/ULM0001.TMP"), kDocument);
+    EXPECT_EQ(local.ReadFile("drive_c/SPOOL/ULM0001.TMP"), kDocument);
 }
 
 TEST_F(UlmSave, TheFolderMustExist) {
@@ -176,9 +183,9 @@ TEST_F(UlmSave, TheFolderMustExist) {
                                      "when messagebox \"Save As\" press ok\n" +
                                      ChooseTarget("C:\\DOCS\\LETTER.ULM"));
     EXPECT_EQ(run.status, 0) << run.transcript;
-    EXPECT_EQ(e2e::Count(run.transcript, "savefile refuse \"C:\\NOWHERE\\LETTER.ULM\""), 1)
+    EXPECT_EQ(test_support::Count(run.transcript, "savefile refuse \"C:\\NOWHERE\\LETTER.ULM\""), 1)
         << run.transcript;
-    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+    EXPECT_EQ(machine.ReadFile("drive_c/DOCS/LETTER.ULM"), kDocument);
 }
 
 const char* const kSharing =
@@ -208,10 +215,10 @@ TEST_F(UlmSave, AFailedCopyIsReportedAndLosesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        e2e::Machine local(c.machineIni);
+        test_support::Machine local(c.machineIni);
         if (std::string(c.what) != "a missing source")
-            local.Write("drive_c/SPOOL/ULM0001.TMP", kDocument);
-        local.Write("drive_c/DOCS/READONLY.ULM", "kept");
+            local.WriteFile("drive_c/SPOOL/ULM0001.TMP", kDocument);
+        local.WriteFile("drive_c/DOCS/READONLY.ULM", "kept");
         std::filesystem::permissions(local.C("DOCS/READONLY.ULM"),
                                      std::filesystem::perms::owner_read |
                                          std::filesystem::perms::group_read |
@@ -222,18 +229,20 @@ TEST_F(UlmSave, AFailedCopyIsReportedAndLosesNothing) {
         EXPECT_EQ(run.status, 255) << run.err << run.transcript;
         std::string text = "An error occurred while saving the file '" +
                            (c.shown.empty() ? c.target : c.shown) + "'.\n" + c.reason;
-        EXPECT_EQ(e2e::Count(run.transcript, e2e::MessageBoxEvent("Driver Error", text, 0)), 1)
+        EXPECT_EQ(test_support::Count(run.transcript,
+                                      test_support::MessageBoxEvent("Driver Error", text, 0)),
+                  1)
             << run.transcript;
         if (std::string(c.what) != "a missing source") {
-            EXPECT_EQ(local.Read("drive_c/SPOOL/ULM0001.TMP"), kDocument);
+            EXPECT_EQ(local.ReadFile("drive_c/SPOOL/ULM0001.TMP"), kDocument);
         }
-        EXPECT_EQ(local.Read("drive_c/DOCS/READONLY.ULM"), "kept");
+        EXPECT_EQ(local.ReadFile("drive_c/DOCS/READONLY.ULM"), "kept");
         EXPECT_FALSE(local.Exists("drive_c/DOCS/LETTER.ULM"));
     }
 }
 
 TEST_F(UlmSave, ATargetLockedByAnotherProgramIsASharingViolation) {
-    machine.Write("drive_c/DOCS/LETTER.ULM", "open in the viewer");
+    machine.WriteFile("drive_c/DOCS/LETTER.ULM", "open in the viewer");
     // This test process is the other program: it holds a lock on the whole file.
     int fd = open(machine.C("DOCS/LETTER.ULM").c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
@@ -246,15 +255,15 @@ TEST_F(UlmSave, ATargetLockedByAnotherProgramIsASharingViolation) {
                                      "when messagebox \"Driver Error\" press ok\n");
     close(fd);
     EXPECT_EQ(run.status, 255) << run.err << run.transcript;
-    EXPECT_EQ(
-        e2e::Count(run.transcript, e2e::MessageBoxEvent("Driver Error",
-                                                        "An error occurred while saving the file "
-                                                        "'C:\\DOCS\\LETTER.ULM'.\n" +
-                                                            std::string(kSharing),
-                                                        0)),
-        1)
+    EXPECT_EQ(test_support::Count(run.transcript, test_support::MessageBoxEvent(
+                                                      "Driver Error",
+                                                      "An error occurred while saving the file "
+                                                      "'C:\\DOCS\\LETTER.ULM'.\n" +
+                                                          std::string(kSharing),
+                                                      0)),
+              1)
         << run.transcript;
-    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), "open in the viewer");
+    EXPECT_EQ(machine.ReadFile("drive_c/DOCS/LETTER.ULM"), "open in the viewer");
     EXPECT_TRUE(SourceKept());
 }
 
@@ -294,12 +303,12 @@ TEST_F(UlmSave, ADocumentTheDriverStillHoldsIsNotTaken) {
                                          "when messagebox \"Driver Error\" press ok\n");
         close(fd);
         EXPECT_EQ(run.status, 255) << run.err << run.transcript;
-        EXPECT_EQ(e2e::Count(run.transcript,
-                             e2e::MessageBoxEvent("Driver Error",
-                                                  "An error occurred while saving the file "
-                                                  "'C:\\DOCS\\LETTER.ULM'.\n" +
-                                                      std::string(kSharing),
-                                                  0)),
+        EXPECT_EQ(test_support::Count(run.transcript, test_support::MessageBoxEvent(
+                                                          "Driver Error",
+                                                          "An error occurred while saving the file "
+                                                          "'C:\\DOCS\\LETTER.ULM'.\n" +
+                                                              std::string(kSharing),
+                                                          0)),
                   1)
             << run.transcript;
         EXPECT_TRUE(SourceKept());
@@ -317,15 +326,16 @@ TEST_F(UlmSave, ADriversFileThatCannotBeDeletedIsTold) {
     auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
                                      "when messagebox \"Driver Error\" press ok\n");
     EXPECT_EQ(run.status, 0) << run.err << run.transcript;
-    EXPECT_EQ(e2e::Count(run.transcript,
-                         e2e::MessageBoxEvent("Driver Error",
-                                              "The file 'C:\\DOCS\\LETTER.ULM' was saved, but "
-                                              "the print driver's copy of it could not be "
-                                              "deleted.",
-                                              0)),
-              1)
+    EXPECT_EQ(
+        test_support::Count(run.transcript, test_support::MessageBoxEvent(
+                                                "Driver Error",
+                                                "The file 'C:\\DOCS\\LETTER.ULM' was saved, but "
+                                                "the print driver's copy of it could not be "
+                                                "deleted.",
+                                                0)),
+        1)
         << run.transcript;
-    EXPECT_EQ(machine.Read("drive_c/DOCS/LETTER.ULM"), kDocument);
+    EXPECT_EQ(machine.ReadFile("drive_c/DOCS/LETTER.ULM"), kDocument);
     EXPECT_TRUE(SourceKept());
 }
 
@@ -372,13 +382,14 @@ TEST_F(UlmSave, AFolderTheUserMayNotWriteIsAccessDenied) {
         ChooseTarget("C:\\LOCKED\\LETTER.ULM") + "when messagebox \"Driver Error\" press ok\n", "",
         wrapper);
     ASSERT_EQ(run.status, 255) << run.err << run.transcript;
-    EXPECT_EQ(e2e::Count(run.transcript,
-                         e2e::MessageBoxEvent("Driver Error",
-                                              "An error occurred while saving the file "
-                                              "'C:\\LOCKED\\LETTER.ULM'.\nAccess denied: you do "
-                                              "not have write access rights.",
-                                              0)),
-              1)
+    EXPECT_EQ(
+        test_support::Count(run.transcript, test_support::MessageBoxEvent(
+                                                "Driver Error",
+                                                "An error occurred while saving the file "
+                                                "'C:\\LOCKED\\LETTER.ULM'.\nAccess denied: you do "
+                                                "not have write access rights.",
+                                                0)),
+        1)
         << run.transcript;
     EXPECT_TRUE(SourceKept());
     EXPECT_FALSE(machine.Exists("drive_c/LOCKED/LETTER.ULM"));

@@ -98,7 +98,7 @@ TEST(ZEBIsRegistered, AnswersFromTheFirstLiveAccountList) {
     ZebMachine machine;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        e2e::WriteHostFile(machine.C("ZEB/idb/main.idx"), c.database);
+        test_support::WriteHostFile(machine.C("ZEB/idb/main.idx"), c.database);
         auto run = machine.ZebInfo({"ZEBISREGISTERED", kDatabasePath});
         EXPECT_EQ(Result(run), c.expected) << run.out << run.err;
         EXPECT_EQ(run.status, c.expected);
@@ -210,7 +210,7 @@ TEST(ZEBDBExtract, ReadsTheSettingsAndComposesTheDialString) {
     ZebMachine machine;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        e2e::WriteHostFile(machine.C("ZEB/idb/main.idx"), c.database);
+        test_support::WriteHostFile(machine.C("ZEB/idb/main.idx"), c.database);
         auto run = machine.ZebInfo({"ZEBDBEXTRACT", "C:\\ZEB"});
         ASSERT_EQ(Result(run), c.expected) << run.out << run.err;
         EXPECT_EQ(Output(run, "lpszZIVUPath"), "C:\\ZEB\\idb\\main.idx");
@@ -224,8 +224,8 @@ TEST(ZEBDBExtract, ReadsTheSettingsAndComposesTheDialString) {
 
 TEST(ZEBDBExtract, CompletesTheDatabasePathInTheCallersBuffer) {
     ZebMachine machine;
-    e2e::WriteHostFile(machine.C("ZEB/idb/main.idx"),
-                       Database().Add(kSettings, kPhone, "5551234").bytes());
+    test_support::WriteHostFile(machine.C("ZEB/idb/main.idx"),
+                                Database().Add(kSettings, kPhone, "5551234").bytes());
 
     auto completed = machine.ZebInfo({"ZEBDBEXTRACT", "C:\\ZEB\\idb\\main.idx"});
     EXPECT_EQ(Result(completed), 0);

@@ -79,7 +79,8 @@ TEST(ZEBLaunch, BuildsTheClientsCommandLine) {
             ASSERT_EQ(starts.size(), 1u);
             EXPECT_EQ(starts[0], c.clientArgs);
         } else {
-            EXPECT_EQ(e2e::LinesWith(run.transcript, "winexec").size(), 0u) << run.transcript;
+            EXPECT_EQ(test_support::EventsWith(run.transcript, "winexec").size(), 0u)
+                << run.transcript;
         }
     }
 }
@@ -95,7 +96,7 @@ TEST(ZEBLaunch, TheTranscriptNeverShowsThePassword) {
     auto starts = WaitForStarts(machine, "ZEB/ZIVU.EXE", 1);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0], (Args{"-njdoe", "-phuntertwo", "-s"}));
-    EXPECT_EQ(e2e::LinesWith(run.transcript, "winexec"),
+    EXPECT_EQ(test_support::EventsWith(run.transcript, "winexec"),
               (Args{"winexec \"C:\\ZEB\\ZIVU.EXE -njdoe -p******** -s\" show=5 result=33"}));
     EXPECT_EQ(run.transcript.find("huntertwo"), std::string::npos);
     EXPECT_EQ(run.err.find("huntertwo"), std::string::npos);
@@ -129,13 +130,13 @@ TEST(ZEBLaunch, TakesTheDirectoryFromWinIniAndReportsFailedStarts) {
         std::filesystem::create_directories(machine.C("ZEB"));
         if (c.winIni.empty()) machine.Program("ZEB25/ZIVU.EXE");
         if (std::string(c.program) == "client") machine.Program("ZEB/ZIVU.EXE");
-        if (std::string(c.program) == "text") machine.Write("drive_c/ZEB/ZIVU.EXE", "hello\n");
-        if (std::string(c.program) == "mz") machine.Write("drive_c/ZEB/ZIVU.EXE", "MZ\x90\x00");
+        if (std::string(c.program) == "text") machine.WriteFile("drive_c/ZEB/ZIVU.EXE", "hello\n");
+        if (std::string(c.program) == "mz") machine.WriteFile("drive_c/ZEB/ZIVU.EXE", "MZ\x90\x00");
         auto run = machine.ZebInfo({"ZEBLAUNCH", "NULL", "1", "NULL", "NULL", "NULL", "NULL"});
         EXPECT_EQ(Result(run), c.expected) << run.out << run.err << run.transcript;
         if (c.winIni.empty()) {
             EXPECT_EQ(WaitForStarts(machine, "ZEB25/ZIVU.EXE", 1).size(), 1u);
-            EXPECT_EQ(e2e::LinesWith(run.transcript, "winexec"),
+            EXPECT_EQ(test_support::EventsWith(run.transcript, "winexec"),
                       (Args{"winexec \"c:\\zeb25\\ZIVU.EXE -s\" show=5 result=33"}));
         }
     }
@@ -161,7 +162,7 @@ class ZEBGoTo : public ::testing::Test {
 
     void SetUp() override {
         machine.Program("DISK1/SETUP.EXE");
-        machine.Write("drive_c/DISK1/SETUP.EXE.sleep", "300");
+        machine.WriteFile("drive_c/DISK1/SETUP.EXE.sleep", "300");
     }
     void ClientWithVersion(const std::string& folder, uint8_t level) {
         std::string database = Database().Add(kSettings, kVersion, VersionData(level)).bytes();
@@ -169,13 +170,13 @@ class ZEBGoTo : public ::testing::Test {
     }
     // What the installer leaves behind: WIN.INI recording the client's directory.
     void InstallerRecords(const std::string& appPath) {
-        machine.Write("drive_c/WINDOWS/WIN.NEW", "[ZIVU]\nAppPath=" + appPath + "\n");
-        machine.Write("drive_c/DISK1/SETUP.EXE.move", machine.C("WINDOWS/WIN.NEW").string() + "\n" +
-                                                          machine.C("WINDOWS/WIN.INI").string() +
-                                                          "\n");
+        machine.WriteFile("drive_c/WINDOWS/WIN.NEW", "[ZIVU]\nAppPath=" + appPath + "\n");
+        machine.WriteFile("drive_c/DISK1/SETUP.EXE.move",
+                          machine.C("WINDOWS/WIN.NEW").string() + "\n" +
+                              machine.C("WINDOWS/WIN.INI").string() + "\n");
     }
-    e2e::RunResult GoTo(const std::string& script,
-                        const std::string& setup = "C:\\DISK1\\SETUP.EXE") {
+    test_support::RunResult GoTo(const std::string& script,
+                                 const std::string& setup = "C:\\DISK1\\SETUP.EXE") {
         return machine.ZebInfo({"ZEBGOTO", "0", "jdoe", "NULL", setup, "NULL", "http://x/y"},
                                script);
     }
@@ -193,7 +194,7 @@ TEST_F(ZEBGoTo, ARecentClientIsStartedWithoutAQuestion) {
     auto starts = WaitForStarts(machine, "ZEB/ZIVU.EXE", 1);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0], (Args{"-njdoe", "-shttp://x/y"}));
-    EXPECT_TRUE(e2e::LinesWith(run.transcript, "messagebox").empty());
+    EXPECT_TRUE(test_support::EventsWith(run.transcript, "messagebox").empty());
 }
 
 TEST_F(ZEBGoTo, AnOldClientBringsTheInstallQuestion) {
@@ -201,11 +202,11 @@ TEST_F(ZEBGoTo, AnOldClientBringsTheInstallQuestion) {
     ClientWithVersion("ZEB", 0x5E);
     auto run = GoTo("when messagebox \"Zebnet Online\" press no\n");
     EXPECT_EQ(Result(run), 8);
-    auto boxes = e2e::LinesWith(run.transcript, "messagebox");
+    auto boxes = test_support::EventsWith(run.transcript, "messagebox");
     ASSERT_EQ(boxes.size(), 1u) << run.transcript;
     EXPECT_NE(boxes[0].find(kInstallQuestion), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("style=0x00000024"), std::string::npos) << boxes[0];
-    EXPECT_TRUE(e2e::LinesWith(run.transcript, "winexec").empty());
+    EXPECT_TRUE(test_support::EventsWith(run.transcript, "winexec").empty());
 }
 
 TEST_F(ZEBGoTo, InstallsWaitsForTheInstallerAndStartsTheNewClient) {
@@ -221,7 +222,7 @@ TEST_F(ZEBGoTo, InstallsWaitsForTheInstallerAndStartsTheNewClient) {
     EXPECT_EQ(starts[0], (Args{"-njdoe", "-shttp://x/y"}));
     EXPECT_TRUE(machine.Starts("ZEB/ZIVU.EXE").empty());
     // The client is started only after the installer has ended and recorded it.
-    auto starts_ = e2e::LinesWith(run.transcript, "winexec");
+    auto starts_ = test_support::EventsWith(run.transcript, "winexec");
     ASSERT_EQ(starts_.size(), 2u) << run.transcript;
     EXPECT_NE(starts_[0].find("SETUP.EXE"), std::string::npos);
     EXPECT_NE(starts_[1].find("C:\\NEWZEB\\ZIVU.EXE"), std::string::npos);
@@ -241,7 +242,7 @@ TEST_F(ZEBGoTo, JustTheDriveCountsAsNotRecorded) {
     ClientWithVersion("", 0x60);
     auto run = GoTo("when messagebox \"Zebnet Online\" press no\n");
     EXPECT_EQ(Result(run), 8);
-    EXPECT_EQ(e2e::LinesWith(run.transcript, "messagebox").size(), 1u);
+    EXPECT_EQ(test_support::EventsWith(run.transcript, "messagebox").size(), 1u);
 }
 
 TEST_F(ZEBGoTo, RefusesAMissingOrOverlongSetupPath) {
@@ -259,7 +260,7 @@ TEST_F(ZEBGoTo, AFailedInstallerStartIsShownAndReturned) {
         int expected;
         std::string text;
     };
-    machine.Write("drive_c/DISK1/README.EXE", "not a program");
+    machine.WriteFile("drive_c/DISK1/README.EXE", "not a program");
     machine.Program("DISK1/LOCKED.EXE");
     std::filesystem::permissions(machine.C("DISK1/LOCKED.EXE"), std::filesystem::perms::owner_read);
     const std::vector<Case> cases = {
@@ -280,7 +281,7 @@ TEST_F(ZEBGoTo, AFailedInstallerStartIsShownAndReturned) {
             "when messagebox \"Zebnet Online\" press ok\n",
             c.setup);
         EXPECT_EQ(Result(run), c.expected) << run.err;
-        auto boxes = e2e::LinesWith(run.transcript, "messagebox");
+        auto boxes = test_support::EventsWith(run.transcript, "messagebox");
         ASSERT_EQ(boxes.size(), 2u) << run.transcript;
         EXPECT_NE(boxes[1].find("text=\"" + c.text + "\""), std::string::npos) << boxes[1];
         EXPECT_NE(boxes[1].find("style=0x00000010"), std::string::npos) << boxes[1];

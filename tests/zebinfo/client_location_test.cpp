@@ -117,15 +117,15 @@ TEST(PromptForPath, TheUsersAnswers) {
         SCOPED_TRACE(c.what);
         ZebMachine machine(
             "[drive C]\npath = drive_c\nkind = fixed\n[drive D]\npath = drive_d\nkind = fixed\n");
-        machine.Write("drive_d/ZEB/ZIVU.EXE", "client");
-        machine.Write("drive_d/ZEB/idb/main.idx", kRegistered);
+        machine.WriteFile("drive_d/ZEB/ZIVU.EXE", "client");
+        machine.WriteFile("drive_d/ZEB/idb/main.idx", kRegistered);
         auto run = machine.ZebInfo({"ZEBISINSTALLEDANDREGISTERED"}, c.script);
         EXPECT_EQ(Result(run), c.expected) << run.err;
         EXPECT_EQ(RecordedPath(machine), c.recorded);
-        auto boxes = e2e::LinesWith(run.transcript, "messagebox");
+        auto boxes = test_support::EventsWith(run.transcript, "messagebox");
         ASSERT_EQ(boxes.size(), 1u) << run.transcript;
-        EXPECT_EQ(e2e::Count(run.transcript,
-                             e2e::MessageBoxEvent("Zebnet Online", kLocateQuestion, 0x23)),
+        EXPECT_EQ(test_support::Count(run.transcript, test_support::MessageBoxEvent(
+                                                          "Zebnet Online", kLocateQuestion, 0x23)),
                   1)
             << run.transcript;
     }
@@ -184,7 +184,7 @@ TEST(IsDiskSpaceAvail, RoomOnOneFixedDrive) {
             {"ZEBGOTO", "0", "NULL", "NULL", "C:\\DISK1\\SETUP.EXE", "NULL", "NULL"},
             "when messagebox \"Zebnet Online\" press yes\n"
             "when messagebox \"Zebnet Online\" press ok\n");
-        auto boxes = e2e::LinesWith(run.transcript, "messagebox");
+        auto boxes = test_support::EventsWith(run.transcript, "messagebox");
         if (c.room) {
             // The installer ran; no client was recorded, so the version test fails with 3.
             EXPECT_EQ(Result(run), 3) << run.err << run.transcript;

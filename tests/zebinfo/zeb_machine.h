@@ -4,24 +4,29 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/host_files.h"
 #include "support/machine_run.h"
+#include "support/transcript.h"
 
 namespace zebtest {
 
 inline const std::string kHost = WINHOST_BINARY_DIR "/zebinfo/zebinfo";
 inline const std::string kFakeClient = WINHOST_BINARY_DIR "/tests/zebinfo/zeb_fake_client";
 
-class ZebMachine : public e2e::Machine {
+class ZebMachine : public test_support::Machine {
   public:
-    using e2e::Machine::Machine;
+    using test_support::Machine::Machine;
 
-    e2e::RunResult ZebInfo(const std::vector<std::string>& args, const std::string& script = "",
-                           const std::string& input = "") const {
+    test_support::RunResult ZebInfo(const std::vector<std::string>& args,
+                                    const std::string& script = "",
+                                    const std::string& input = "") const {
         return Run(kHost, args, script, input);
     }
 
@@ -32,7 +37,7 @@ class ZebMachine : public e2e::Machine {
         std::filesystem::create_directories(dir);
         Program(folder.empty() ? "ZIVU.EXE" : folder + "/ZIVU.EXE");
         if (database) {
-            e2e::WriteHostFile(dir / "idb" / "main.idx", *database);
+            test_support::WriteHostFile(dir / "idb" / "main.idx", *database);
             if (stamp) SetTime(dir / "idb" / "main.idx", stamp);
         }
     }
@@ -52,7 +57,7 @@ class ZebMachine : public e2e::Machine {
     // The arguments each start of the program at `relative` was given, one start per entry.
     std::vector<std::vector<std::string>> Starts(const std::string& relative) const {
         std::vector<std::vector<std::string>> starts(1);
-        std::istringstream in(e2e::ReadHostFile(C(relative).string() + ".args"));
+        std::istringstream in(test_support::ReadHostFile(C(relative).string() + ".args"));
         std::string line;
         while (std::getline(in, line)) {
             if (line == "--")
@@ -71,13 +76,13 @@ class ZebMachine : public e2e::Machine {
 };
 
 // "result=N" of the host's output, or -1000 when there is none.
-inline int Result(const e2e::RunResult& run) {
+inline int Result(const test_support::RunResult& run) {
     size_t at = run.out.find("result=");
     return at == std::string::npos ? -1000 : std::stoi(run.out.substr(at + 7));
 }
 
 // The value of an output line "name=value".
-inline std::string Output(const e2e::RunResult& run, const std::string& name) {
+inline std::string Output(const test_support::RunResult& run, const std::string& name) {
     std::istringstream in(run.out);
     std::string line;
     while (std::getline(in, line))

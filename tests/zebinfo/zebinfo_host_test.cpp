@@ -67,7 +67,7 @@ TEST(ZebInfoHost, WrongUsageExitsWith64) {
 
 TEST(ZebInfoHost, ReadsTextsFromStandardInput) {
     ZebMachine machine;
-    machine.Write("drive_c/ZEB/idb/main.idx", std::string(10, '\0'));
+    machine.WriteFile("drive_c/ZEB/idb/main.idx", std::string(10, '\0'));
     // Two texts from two lines: the first is the path, the second is unused here.
     auto run = machine.ZebInfo({"ZEBISREGISTERED", "@-"}, "", "C:\\ZEB\\idb\\main.idx\r\n");
     EXPECT_EQ(Result(run), 1) << run.err;

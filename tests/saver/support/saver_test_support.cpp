@@ -1,11 +1,6 @@
 #include "saver_test_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-#include <csignal>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +12,8 @@
 #include <winhost/paths.h>
 #include <winhost/profiles.h>
 
-extern char** environ;
+#include "support/host_files.h"
+#include "support/program_run.h"
 
 // fontconfig keeps its configuration until the process ends; the leak checker is told so.
 extern "C" const char* __lsan_default_suppressions() {
@@ -36,13 +32,6 @@ void Put16(std::string& out, uint32_t v) {
 void Put32(std::string& out, uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
-}
-
-std::string ReadHostFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string Trim(const std::string& s) {
@@ -141,7 +130,7 @@ std::filesystem::path HostPath(const std::string& windowsPath) {
 
 std::string WindowsFileText(const std::string& name) {
     winhost::FlushProfiles();  // the file as another program sees it once this one is idle
-    return ReadHostFile(HostPath("C:\\WINDOWS\\" + name));
+    return test_support::ReadHostFile(HostPath("C:\\WINDOWS\\" + name));
 }
 
 void WriteWindowsFile(const std::string& name, const std::string& text) {
@@ -172,94 +161,43 @@ std::vector<std::pair<std::string, std::string>> SectionEntries(const std::strin
     return entries;
 }
 
+namespace {
+
+// lumisca headless on the machine; its standard streams and transcript are kept in `runDir`.
+test_support::ProgramLaunch LumiscaLaunch(const winhost::testing::TestMachine& machine,
+                                          const std::vector<std::string>& args,
+                                          const std::filesystem::path& runDir) {
+    test_support::ProgramLaunch launch;
+    launch.command = {LUMISCA_PROGRAM};
+    launch.command.insert(launch.command.end(), args.begin(), args.end());
+    launch.prefix = machine.prefix();
+    launch.runDir = runDir;
+    return launch;
+}
+
+}  // namespace
+
 ProgramRun RunLumisca(const winhost::testing::TestMachine& machine,
                       const std::vector<std::string>& args, const std::string& script,
                       const std::filesystem::path& snapshots) {
-    ProgramRun run;
     const std::filesystem::path dir = machine.prefix() / "run";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path scriptFile = dir / "script.txt";
-    const std::filesystem::path logFile = dir / "transcript.txt";
-    const std::filesystem::path errorFile = dir / "stderr.txt";
-    std::ofstream(scriptFile) << script;
-    std::filesystem::remove(logFile);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        if (entry.rfind("WINHOST_", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    env.push_back("WINHOST_PREFIX=" + machine.prefix().string());
-    env.push_back("WINHOST_DESKTOP=headless");
-    env.push_back("WINHOST_SCRIPT=" + scriptFile.string());
-    env.push_back("WINHOST_LOG=" + logFile.string());
-    env.push_back("WINHOST_SNAPSHOT=" + (snapshots.empty() ? dir : snapshots).string());
-    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + SAVER_TEST_SCRIPTS +
-                  "/lsan_fontconfig.supp");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argStrings = {LUMISCA_PROGRAM};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.errors = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
-        return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.transcript = ReadHostFile(logFile);
-    run.errors = ReadHostFile(errorFile);
-    return run;
+    test_support::ProgramLaunch launch = LumiscaLaunch(machine, args, dir);
+    launch.script = script;
+    launch.environment["WINHOST_SNAPSHOT"] = (snapshots.empty() ? dir : snapshots).string();
+    launch.environment["LSAN_OPTIONS"] =
+        std::string("suppressions=") + SAVER_TEST_SCRIPTS + "/lsan_fontconfig.supp";
+    test_support::RunResult result = test_support::RunProgram(launch);
+    return ProgramRun{result.status, result.transcript, result.err};
 }
 
 int StartLumisca(const winhost::testing::TestMachine& machine,
                  const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        if (entry.rfind("WINHOST_", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    env.push_back("WINHOST_PREFIX=" + machine.prefix().string());
-    env.push_back("WINHOST_DESKTOP=headless");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = {LUMISCA_PROGRAM};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    // A folder of its own, since a run beside it keeps its streams in "run".
+    return test_support::StartProgram(LumiscaLaunch(machine, args, machine.prefix() / "started"));
 }
 
 void StopLumisca(int pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    test_support::StopProgram(pid);
 }
 
 int PicturesTool(const std::string& arguments) {
@@ -279,19 +217,6 @@ int YellowPixels(const std::filesystem::path& png) {
         pclose(out);
     }
     return count;
-}
-
-std::vector<std::string> LinesWith(const std::string& transcript, const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(transcript);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find(text) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
-uint64_t LineTime(const std::string& line) {
-    return std::stoull(line);
 }
 
 }  // namespace saver_test

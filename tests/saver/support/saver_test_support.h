@@ -9,6 +9,8 @@
 
 #include <winhost/testing.h>
 
+#include "support/transcript.h"
+
 namespace saver_test {
 
 // A Windows bitmap file built byte by byte: bottom-up rows padded to 32 bits.
@@ -61,9 +63,8 @@ int PicturesTool(const std::string& arguments);
 // Yellow pixels in a snapshot, counted by Pillow.
 int YellowPixels(const std::filesystem::path& png);
 
-// Lines of a transcript that contain `text`.
-std::vector<std::string> LinesWith(const std::string& transcript, const std::string& text);
-// The time at the start of a transcript line.
-uint64_t LineTime(const std::string& line);
+// Lines of a transcript that contain `text`, and the time at the start of one.
+using test_support::LinesWith;
+using test_support::LineTime;
 
 }  // namespace saver_test
