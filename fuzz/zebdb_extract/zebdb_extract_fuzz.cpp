@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "zebdb_fuzz.h"
+#include "input_file.h"
 
 #include "zebinfo_private.h"
 

@@ -1,5 +1,5 @@
 // ZEBIsRegistered over any bytes: the account question.
-#include "zebdb_fuzz.h"
+#include "input_file.h"
 
 #include "zebinfo_private.h"
 

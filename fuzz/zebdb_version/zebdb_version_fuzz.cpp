@@ -1,5 +1,5 @@
 // CheckZEBVer over any bytes: the client's version level.
-#include "zebdb_fuzz.h"
+#include "input_file.h"
 
 #include "zebinfo_private.h"
 
