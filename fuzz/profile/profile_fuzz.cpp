@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "profile_text.h"
+#include "support/check.h"
 
+using fuzz_support::Check;
 using winhost::ProfileText;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 struct Entry {
     std::string section, key, value;

@@ -11,14 +11,12 @@
 
 #include "profile_journal.h"
 #include "profile_text.h"
+#include "support/check.h"
 
+using fuzz_support::Check;
 using winhost::ProfileText;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Every section's keys and values, as the profile functions list and read them.
 std::map<std::string, std::map<std::string, std::string>> Values(const ProfileText& text) {

@@ -1,31 +1,30 @@
-// The client database readers under a fuzzer: each input is written as the database file
-// of a test machine and read by one reader. The readers must end in a result, never read
-// past a buffer or hang, whatever the bytes.
+// The input of a fuzz target that reads files: one test machine for the whole run, and each
+// input written over the same file on it, so that the reader under test opens it as a
+// program would. Whatever the bytes, the reader must end in a result, never read past a
+// buffer or hang.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include <winhost/testing.h>
 
-namespace zebfuzz {
+namespace fuzz_support {
 
-inline const char* const kDatabase = "C:\\ZEB\\idb\\main.idx";
-
-// One machine for the whole run; the input replaces the database file each time.
-inline void WriteDatabase(const uint8_t* data, size_t size) {
-    static std::unique_ptr<winhost::testing::TestMachine> machine =
-        std::make_unique<winhost::testing::TestMachine>();
-    static bool prepared = false;
-    if (!prepared) {
-        machine->WriteFile("drive_c/ZEB/idb/main.idx", "");
-        prepared = true;
+// Writes the input as the host file `relative` below the machine's prefix (folders made).
+inline void WriteInputFile(const std::filesystem::path& relative, const uint8_t* data,
+                           size_t size) {
+    static auto machine = std::make_unique<winhost::testing::TestMachine>();
+    static std::filesystem::path made;
+    if (made != relative) {
+        std::filesystem::create_directories((machine->prefix() / relative).parent_path());
+        made = relative;
     }
-    std::ofstream out(machine->driveC() / "ZEB" / "idb" / "main.idx",
-                      std::ios::binary | std::ios::trunc);
+    std::ofstream out(machine->prefix() / relative, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-}  // namespace zebfuzz
+}  // namespace fuzz_support

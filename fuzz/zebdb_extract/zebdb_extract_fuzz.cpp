@@ -3,12 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "input_file.h"
-
+#include "support/input_file.h"
 #include "zebinfo_private.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zebfuzz::WriteDatabase(data, size);
+    fuzz_support::WriteInputFile("drive_c/ZEB/idb/main.idx", data, size);
     std::vector<char> path(strlen("C:\\ZEB") + 14);
     strcpy(path.data(), "C:\\ZEB");
     std::vector<char> mpm(256), phone(256), network(256);

@@ -1,11 +1,10 @@
 // CheckZEBVer over any bytes: the client's version level.
-#include "input_file.h"
-
+#include "support/input_file.h"
 #include "zebinfo_private.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zebfuzz::WriteDatabase(data, size);
-    ZEBRESULT result = CheckZEBVer(zebfuzz::kDatabase);
+    fuzz_support::WriteInputFile("drive_c/ZEB/idb/main.idx", data, size);
+    ZEBRESULT result = CheckZEBVer("C:\\ZEB\\idb\\main.idx");
     if (result != 0 && result != 1 && result != 2 && result != 13) __builtin_trap();
     return 0;
 }
