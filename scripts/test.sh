@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh machine: installs the packages, builds twice (warnings
-# as errors; AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both.
+# as errors; AddressSanitizer and UndefinedBehaviorSanitizer), checks that the sources follow
+# .clang-format, and runs every test in both builds.
 # The sanitizer build also replays every fuzz corpus; the first one runs each benchmark once
 # at a small size. Then the same sources as Win32 programs, tested under Wine
 # (scripts/windows.sh). Each stage prints how long it took. WINHOST_JOBS sets how many compilers
@@ -44,6 +45,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
+stage "formatting" "$here/check_format.sh" "$top" || status=1
 stage "tests in build/ci" ctest --test-dir "$top/build/ci" -j "$WINHOST_JOBS" --output-on-failure || status=1
 stage "tests in build/asan" ctest --test-dir "$top/build/asan" -j "$WINHOST_JOBS" --output-on-failure || status=1
 stage "Win32 builds and Wine tests" "$here/windows.sh" "$top/build/ci" || status=1
