@@ -191,6 +191,17 @@ TEST_F(UlmSave, TheFolderMustExist) {
 const char* const kSharing =
     "Sharing violation: the file is being used by another application or user.";
 
+// How often the run reported that C:\DOCS\LETTER.ULM could not be saved for a sharing
+// violation.
+int SharingViolations(const test_support::RunResult& run) {
+    return test_support::Count(
+        run.transcript, test_support::MessageBoxEvent("Driver Error",
+                                                      "An error occurred while saving the file "
+                                                      "'C:\\DOCS\\LETTER.ULM'.\n" +
+                                                          std::string(kSharing),
+                                                      0));
+}
+
 // A failed copy: the message by the system's error code, with the chosen name, under
 // "Driver Error" with only an OK button and no icon; exit code -1; nothing is deleted and
 // what stood under the chosen name stays as it was.
@@ -255,14 +266,7 @@ TEST_F(UlmSave, ATargetLockedByAnotherProgramIsASharingViolation) {
                                      "when messagebox \"Driver Error\" press ok\n");
     close(fd);
     EXPECT_EQ(run.status, 255) << run.err << run.transcript;
-    EXPECT_EQ(test_support::Count(run.transcript, test_support::MessageBoxEvent(
-                                                      "Driver Error",
-                                                      "An error occurred while saving the file "
-                                                      "'C:\\DOCS\\LETTER.ULM'.\n" +
-                                                          std::string(kSharing),
-                                                      0)),
-              1)
-        << run.transcript;
+    EXPECT_EQ(SharingViolations(run), 1) << run.transcript;
     EXPECT_EQ(machine.ReadFile("drive_c/DOCS/LETTER.ULM"), "open in the viewer");
     EXPECT_TRUE(SourceKept());
 }
@@ -303,14 +307,7 @@ TEST_F(UlmSave, ADocumentTheDriverStillHoldsIsNotTaken) {
                                          "when messagebox \"Driver Error\" press ok\n");
         close(fd);
         EXPECT_EQ(run.status, 255) << run.err << run.transcript;
-        EXPECT_EQ(test_support::Count(run.transcript, test_support::MessageBoxEvent(
-                                                          "Driver Error",
-                                                          "An error occurred while saving the file "
-                                                          "'C:\\DOCS\\LETTER.ULM'.\n" +
-                                                              std::string(kSharing),
-                                                          0)),
-                  1)
-            << run.transcript;
+        EXPECT_EQ(SharingViolations(run), 1) << run.transcript;
         EXPECT_TRUE(SourceKept());
         EXPECT_FALSE(machine.Exists("drive_c/DOCS/LETTER.ULM"));
     }
