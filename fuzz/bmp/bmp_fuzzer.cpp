@@ -1,5 +1,5 @@
 // The bitmap decoder on any bytes that begin with "BM", then the picture drawn.
-#include "decoder_fuzzing.h"
+#include "support/decoder_fuzzing.h"
 #include "imaging/bmp_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // The GIF decoder on any bytes that begin with "GIF8", then the picture drawn.
-#include "decoder_fuzzing.h"
+#include "support/decoder_fuzzing.h"
 #include "imaging/gif_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 // The picture library's JPEG decoding on any bytes that begin with the
 // format's signature, then the picture drawn.
-#include "decoder_fuzzing.h"
+#include "support/decoder_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t kSignature[] = {0xFF, 0xD8, 0xFF};

@@ -1,6 +1,6 @@
 // The PCX decoder on any bytes, with the maker byte set and the version byte taken to one of
 // the five the saver reads, then the picture drawn.
-#include "decoder_fuzzing.h"
+#include "support/decoder_fuzzing.h"
 #include "imaging/pcx_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

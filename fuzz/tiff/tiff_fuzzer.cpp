@@ -1,6 +1,6 @@
 // The picture library's TIFF decoding on any bytes that begin with either
 // byte order's signature, then the picture drawn.
-#include "decoder_fuzzing.h"
+#include "support/decoder_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t kIntel[] = {'I', 'I', 42, 0};

@@ -1,4 +1,4 @@
-#include "decoder_fuzzing.h"
+#include "support/decoder_fuzzing.h"
 
 #include <cstdlib>
 #include <string>
