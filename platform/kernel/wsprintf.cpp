@@ -30,10 +30,12 @@ struct Conversion {
 };
 
 // Writes body (with an optional sign or prefix) padded to the conversion's width.
-void Emit(Output& output, const Conversion& conversion, const char* prefix, const char* body, int bodyLength) {
+void Emit(Output& output, const Conversion& conversion, const char* prefix, const char* body,
+          int bodyLength) {
     int prefixLength = static_cast<int>(std::strlen(prefix));
     int digitsPad = 0;
-    if (conversion.precision >= 0 && bodyLength < conversion.precision) digitsPad = conversion.precision - bodyLength;
+    if (conversion.precision >= 0 && bodyLength < conversion.precision)
+        digitsPad = conversion.precision - bodyLength;
     int total = prefixLength + digitsPad + bodyLength;
     int pad = conversion.width > total ? conversion.width - total : 0;
     if (!conversion.left && !conversion.zero) output.Repeat(' ', pad);
@@ -98,7 +100,8 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
                 const char* text = va_arg(arguments, const char*);
                 if (!text) text = "(null)";
                 int length = 0;
-                while (text[length] && (conversion.precision < 0 || length < conversion.precision)) ++length;
+                while (text[length] && (conversion.precision < 0 || length < conversion.precision))
+                    ++length;
                 Conversion plain = conversion;
                 plain.precision = -1;
                 plain.zero = false;
@@ -131,7 +134,8 @@ int WINAPI wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
                 unsigned base = *p == 'u' ? 10 : 16;
                 int n = Digits(value, base, *p == 'X', body);
                 const char* prefix = "";
-                if (conversion.alternate && base == 16 && value != 0) prefix = *p == 'X' ? "0X" : "0x";
+                if (conversion.alternate && base == 16 && value != 0)
+                    prefix = *p == 'X' ? "0X" : "0x";
                 Emit(out, conversion, prefix, body, n);
                 break;
             }

@@ -12,20 +12,20 @@ typedef struct tagOFNA {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR lpstrFilter;        // pairs of description and pattern, each NUL-terminated, then NUL
+    LPCSTR lpstrFilter;  // pairs of description and pattern, each NUL-terminated, then NUL
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;        // 1-based; 0 means the first
-    LPSTR lpstrFile;           // in: initial name; out: the full path
+    DWORD nFilterIndex;  // 1-based; 0 means the first
+    LPSTR lpstrFile;     // in: initial name; out: the full path
     DWORD nMaxFile;
-    LPSTR lpstrFileTitle;      // out: the name without its folder
+    LPSTR lpstrFileTitle;  // out: the name without its folder
     DWORD nMaxFileTitle;
     LPCSTR lpstrInitialDir;
-    LPCSTR lpstrTitle;         // null: "Open" or "Save As"
+    LPCSTR lpstrTitle;  // null: "Open" or "Save As"
     DWORD Flags;
-    WORD nFileOffset;          // out: offset of the name in lpstrFile
-    WORD nFileExtension;       // out: offset of the extension (after the dot)
-    LPCSTR lpstrDefExt;        // added to a name typed without an extension
+    WORD nFileOffset;     // out: offset of the name in lpstrFile
+    WORD nFileExtension;  // out: offset of the extension (after the dot)
+    LPCSTR lpstrDefExt;   // added to a name typed without an extension
     LPARAM lCustData;
     LPOFNHOOKPROC lpfnHook;
     LPCSTR lpTemplateName;

@@ -72,7 +72,6 @@ BOOL WINAPI GetFileVersionInfo(LPCSTR file, DWORD handle, DWORD size, LPVOID dat
 BOOL WINAPI VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);
 }
 
-
 // ---- dialog messages ------------------------------------------------------------------
 // Messages the window area may declare too are guarded so that both headers can be included.
 
@@ -362,8 +361,7 @@ BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
 BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
 UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
 BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
-LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
-                                   LPARAM lParam);
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
@@ -380,23 +378,18 @@ int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The names without the A, as the 16-bit programs call them.
 INT_PTR WINAPI DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
                               DLGPROC dialogProc, LPARAM initParam);
-INT_PTR WINAPI DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner,
-                         DLGPROC dialogProc);
-INT_PTR WINAPI DialogBoxA(HINSTANCE instance, LPCSTR templateName, HWND owner,
-                          DLGPROC dialogProc);
-INT_PTR WINAPI DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate,
-                                      HWND owner, DLGPROC dialogProc, LPARAM initParam);
+INT_PTR WINAPI DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
+INT_PTR WINAPI DialogBoxA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
+INT_PTR WINAPI DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner,
+                                      DLGPROC dialogProc, LPARAM initParam);
 HWND WINAPI CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
                               DLGPROC dialogProc, LPARAM initParam);
-HWND WINAPI CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner,
-                         DLGPROC dialogProc);
-HWND WINAPI CreateDialogA(HINSTANCE instance, LPCSTR templateName, HWND owner,
-                          DLGPROC dialogProc);
+HWND WINAPI CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
+HWND WINAPI CreateDialogA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
 LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI IsDialogMessage(HWND dialog, LPMSG message);
 UINT WINAPI GetDlgItemText(HWND dialog, int id, LPSTR buffer, int bufferMax);
 BOOL WINAPI SetDlgItemText(HWND dialog, int id, LPCSTR text);
-LRESULT WINAPI SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam,
-                                  LPARAM lParam);
+LRESULT WINAPI SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI MessageBeep(UINT type);
 }

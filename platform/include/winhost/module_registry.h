@@ -12,15 +12,15 @@
 namespace winhost {
 
 struct ExportEntry {
-    const char* name;      // upper-case export name, as the module definition gives it
-    uint16_t ordinal;      // 0 when the definition gives none
-    void (*address)();     // the exported function
+    const char* name;   // upper-case export name, as the module definition gives it
+    uint16_t ordinal;   // 0 when the definition gives none
+    void (*address)();  // the exported function
 };
 
 struct ModuleImage {
-    const char* name;           // NAME or LIBRARY of the module definition
-    const char* description;    // DESCRIPTION, or ""
-    bool library;               // LIBRARY rather than NAME
+    const char* name;         // NAME or LIBRARY of the module definition
+    const char* description;  // DESCRIPTION, or ""
+    bool library;             // LIBRARY rather than NAME
     const ExportEntry* exports;
     size_t exportCount;
     const unsigned char* resources;  // the compiled .res file, or null
@@ -29,9 +29,9 @@ struct ModuleImage {
 
 struct Module {
     const ModuleImage* image = nullptr;
-    int loadCount = 0;          // LoadLibrary references
-    bool initialized = false;   // LibMain has run
-    void* hostHandle = nullptr; // the shared object that brought it, when loaded from disk
+    int loadCount = 0;           // LoadLibrary references
+    bool initialized = false;    // LibMain has run
+    void* hostHandle = nullptr;  // the shared object that brought it, when loaded from disk
 };
 
 // Registers an image; returns its instance handle. Registering the same image twice

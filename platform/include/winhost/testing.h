@@ -14,7 +14,7 @@ namespace winhost::testing {
 // screen), WINHOST_PREFIX pointed at it and the machine reset. The destructor resets the
 // machine again and removes the prefix.
 class TestMachine {
-public:
+  public:
     explicit TestMachine(std::string_view machineIni = DefaultIni());
     ~TestMachine();
     TestMachine(const TestMachine&) = delete;
@@ -29,7 +29,7 @@ public:
 
     static std::string_view DefaultIni();
 
-private:
+  private:
     std::filesystem::path prefix_;
 };
 

@@ -16,15 +16,15 @@
 namespace {
 
 class PcdlibCallsTest : public ::testing::Test {
-protected:
+  protected:
     winhost::testing::TestMachine machine;
 
     // Writes a picture through ImageMagick as C:\<name>.PCD and returns its Windows path.
     std::string Pack(const std::string& name, const std::string& picture) {
         auto png = machine.driveC() / (name + ".png");
         auto pcd = machine.driveC() / (name + ".PCD");
-        std::string command = "/usr/bin/convert " + picture + " " + png.string() + " && /usr/bin/convert " +
-                              png.string() + " " + pcd.string();
+        std::string command = "/usr/bin/convert " + picture + " " + png.string() +
+                              " && /usr/bin/convert " + png.string() + " " + pcd.string();
         EXPECT_EQ(std::system(command.c_str()), 0);
         return "C:\\" + name + ".PCD";
     }
@@ -33,7 +33,8 @@ protected:
 template <class Call>
 Call Bound(uint16_t ordinal) {
     HMODULE library = GetModuleHandle("PCDLIB");
-    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCE(ordinal))));
+    return reinterpret_cast<Call>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCE(ordinal))));
 }
 
 TEST_F(PcdlibCallsTest, ExportsEveryCallAtItsOrdinal) {
@@ -57,7 +58,8 @@ TEST_F(PcdlibCallsTest, RefusesWhatIsNotAnImagePack) {
 
 TEST_F(PcdlibCallsTest, PortraitPackIsReportedAndWrittenUpright) {
     // Top half red, bottom half blue, in portrait: upright again after the library's turn.
-    std::string path = Pack("TALL", "-size 256x384 xc:blue \\( -size 256x192 xc:red \\) -gravity north -composite");
+    std::string path = Pack(
+        "TALL", "-size 256x384 xc:blue \\( -size 256x192 xc:red \\) -gravity north -composite");
     uint16_t image = 0;
     ASSERT_EQ(PCDOPEN(path.c_str(), &image), 0);
     uint16_t orientation = 99;
@@ -81,7 +83,7 @@ TEST_F(PcdlibCallsTest, PortraitPackIsReportedAndWrittenUpright) {
         const BYTE* top = &rows[(static_cast<size_t>(height * 5 / 8) * width + width / 2) * 3];
         EXPECT_GT(bottom[0], 150) << resolution;  // blue (B, G, R order)
         EXPECT_LT(bottom[2], 100) << resolution;
-        EXPECT_GT(top[2], 150) << resolution;     // red
+        EXPECT_GT(top[2], 150) << resolution;  // red
         EXPECT_LT(top[0], 100) << resolution;
     }
     EXPECT_EQ(PCDCLOSE(image), 0);

@@ -285,8 +285,8 @@ TEST_F(DialogBoxTest, TemplateInMemory) {
 TEST_F(DialogBoxTest, TopLevelDialogIsKeptOnTheScreen) {
     // Placed well past the bottom-right corner of the screen: moved back onto it.
     std::vector<WORD> words = OkTemplate(2000, 2000);
-    HWND dialog = CreateDialogIndirectParamA(Instance(), reinterpret_cast<LPCDLGTEMPLATE>(words.data()),
-                                             nullptr, RecordingProc, 0);
+    HWND dialog = CreateDialogIndirectParamA(
+        Instance(), reinterpret_cast<LPCDLGTEMPLATE>(words.data()), nullptr, RecordingProc, 0);
     ASSERT_NE(dialog, nullptr);
     RECT rect;
     GetWindowRect(dialog, &rect);

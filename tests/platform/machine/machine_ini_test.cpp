@@ -158,7 +158,7 @@ TEST(MachineIni, MalformedTextsNameTheirLine) {
 
 TEST(MachineIniDeathTest, MalformedFileStopsTheProgramWithFileAndLine) {
     GTEST_FLAG_SET(death_test_style, "fast");  // the child makes no machine of its own
-    winhost::testing::TestMachine machine;  // its destructor, in this process, cleans up
+    winhost::testing::TestMachine machine;     // its destructor, in this process, cleans up
     machine.WriteFile("machine.ini", "[drive C]\npath = drive_c\nwave = often\n");
     EXPECT_EXIT(
         {
