@@ -1,7 +1,7 @@
 // A golden picture of dialog 100 on the headless desktop's screen: every control drawn in
 // the era's style over the desktop. To make the picture again after a deliberate change of
 // the drawing, run the test with WINHOST_REGENERATE_GOLDEN=1 and look at the new file
-// (tests/platform/dialogs/golden/*.png) before committing them.
+// (tests/platform/user/dialogs/golden/*.png) before committing them.
 #include "dialog_fixture.h"
 
 #include <cstdlib>
