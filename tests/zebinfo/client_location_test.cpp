@@ -10,6 +10,7 @@
 #include "zebdb_builder.h"
 
 using namespace zebdb;
+using zebtest::RecordedPath;
 using zebtest::Result;
 using zebtest::ZebMachine;
 using Args = std::vector<std::string>;
@@ -23,14 +24,6 @@ const time_t kDay3 = kDay2 + 86400;
 const std::string kRegistered = Database().Add(kSettings, kUserList, UserList("jdoe")).bytes();
 const std::string kPlaceholder =
     Database().Add(kSettings, kUserList, UserList("New User  ")).bytes();
-
-std::string RecordedPath(const ZebMachine& machine) {
-    std::string ini = machine.WinIniText();
-    size_t at = ini.find("AppPath=");
-    if (at == std::string::npos) return "<none>";
-    size_t end = ini.find_first_of("\r\n", at);
-    return ini.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
-}
 
 TEST(FindZEB, TheNewestDatabaseOnDriveCWinsAndIsRecorded) {
     ZebMachine machine;

@@ -81,6 +81,15 @@ inline int Result(const test_support::RunResult& run) {
     return at == std::string::npos ? -1000 : std::stoi(run.out.substr(at + 7));
 }
 
+// The client directory WIN.INI records ("AppPath"), or "<none>".
+inline std::string RecordedPath(const ZebMachine& machine) {
+    std::string ini = machine.WinIniText();
+    size_t at = ini.find("AppPath=");
+    if (at == std::string::npos) return "<none>";
+    size_t end = ini.find_first_of("\r\n", at);
+    return ini.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+}
+
 // The value of an output line "name=value".
 inline std::string Output(const test_support::RunResult& run, const std::string& name) {
     std::istringstream in(run.out);

@@ -17,6 +17,7 @@
 #include "zebdb_builder.h"
 
 using namespace zebdb;
+using zebtest::RecordedPath;
 using zebtest::Result;
 using zebtest::ZebMachine;
 
@@ -63,29 +64,17 @@ const char* const kInstallQuestion =
 const char* const kNoRoom =
     "You don't have enough free disk space to install Zebnet Online for Windows.";
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-int Field(const std::string& shell, const std::string& name) {
-    size_t at = shell.find("\n" + name + "=");
-    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 2);
-}
+using gdi_test::Field;
+using gdi_test::Output;
 
 // Waits (at most ten seconds) for the program's window to show at the click's size, then
 // clicks there. False when it never showed so.
 bool ClickWhenShown(const std::string& display, const Click& click) {
     const std::string env = "DISPLAY=" + display + " ";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string shell = "\n" + Output(env +
-                                          "xdotool search --onlyvisible --name '^ZEBINFO$' "
-                                          "getwindowgeometry --shell 2>/dev/null");
+        std::string shell = Output(env +
+                                   "xdotool search --onlyvisible --name '^ZEBINFO$' "
+                                   "getwindowgeometry --shell 2>/dev/null");
         if (Field(shell, "WIDTH") == click.width && Field(shell, "HEIGHT") == click.height) {
             // Let the box finish drawing and taking the focus before the press.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -133,14 +122,6 @@ class ZebInfoMouse : public ::testing::Test {
         return run;
     }
 };
-
-std::string RecordedPath(const ZebMachine& machine) {
-    std::string ini = machine.WinIniText();
-    size_t at = ini.find("AppPath=");
-    if (at == std::string::npos) return "<none>";
-    size_t end = ini.find_first_of("\r\n", at);
-    return ini.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
-}
 
 // The client on drive D, which the disk search of drive C does not reach: the user is asked.
 TEST_F(ZebInfoMouse, LocatingTheClient) {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 extern char** environ;
@@ -47,5 +49,22 @@ class VirtualDisplay {
     pid_t pid_ = 0;
     std::string display_;
 };
+
+// Runs a shell command (xdotool on the display) and gives what it printed.
+inline std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// A number of xdotool's "--shell" output (WIDTH, X ...), or -1 when it is not there.
+inline int Field(const std::string& shell, const std::string& name) {
+    size_t at = shell.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+}
 
 }  // namespace gdi_test

@@ -184,22 +184,6 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// Runs a shell command and gives what it printed.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-int Field(const std::string& shell, const std::string& name) {
-    size_t at = shell.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
-}
-
 // Xvfb and xdotool, which the tests of the real mouse need.
 bool HaveRealMouse() {
     return std::system("command -v Xvfb > /dev/null 2>&1") == 0 &&
