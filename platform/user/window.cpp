@@ -105,6 +105,26 @@ void SendDestroy(HWND handle) {
     for (HWND child : children) SendDestroy(child);
 }
 
+// A top-level window that goes off the screen uncovers what lay beneath it: each other
+// top-level window it overlapped paints that part again (a dialog its frame with it), so that
+// a dropped list closing over a dialog leaves no rows behind.
+void RepaintBeneath(HWND gone, const RECT& screenArea) {
+    for (HWND handle : UserState().topLevels) {
+        Window* other = W(handle);
+        if (handle == gone || !other || other->foreign || !(other->style & WS_VISIBLE)) continue;
+        RECT overlap;
+        if (!IntersectRect(&overlap, &screenArea, &other->rect)) continue;
+        RECT client = ScreenClientRect(*other);
+        RECT inside;
+        if (IntersectRect(&inside, &overlap, &client)) {
+            OffsetRect(&inside, -client.left, -client.top);
+            InvalidateWindow(*other, &inside, true, true);
+        } else {
+            InvalidateWindow(*other, nullptr, true, true);  // only its frame was covered
+        }
+    }
+}
+
 }  // namespace
 
 void EraseFrom(std::vector<HWND>& list, HWND handle) {
@@ -330,8 +350,11 @@ BOOL WINAPI DestroyWindow(HWND window) {
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
     if (wasVisible) {
         w->style &= ~WS_VISIBLE;
-        if (w->parent)
+        if (w->parent) {
             if (Window* parent = W(w->parent)) InvalidateWindow(*parent, nullptr, true, false);
+        } else {
+            RepaintBeneath(window, w->rect);
+        }
     }
     ForgetWindowFocus(window);
     if (w->parent && !(w->exStyle & WS_EX_NOPARENTNOTIFY))
@@ -607,6 +630,8 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         w->style &= ~WS_VISIBLE;
         if (w->parent) {
             if (Window* parent = W(w->parent)) InvalidateWindow(*parent, nullptr, true, false);
+        } else {
+            RepaintBeneath(window, w->rect);
         }
         ForgetWindowFocus(window);
         return TRUE;

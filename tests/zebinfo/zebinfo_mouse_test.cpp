@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -98,9 +99,10 @@ class ZebInfoMouse : public ::testing::Test {
     }
 
     // Runs the host on the window desktop and makes the clicks in order while it runs.
-    test_support::RunResult RunClicking(const ZebMachine& machine,
-                                        const std::vector<std::string>& args,
-                                        const std::vector<Click>& clicks) {
+    test_support::RunResult RunClicking(
+        const ZebMachine& machine, const std::vector<std::string>& args,
+        const std::vector<Click>& clicks,
+        const std::function<void(const std::string& display, const Click&)>& after = {}) {
         gdi_test::VirtualDisplay display("800x600x24");
         EXPECT_FALSE(display.Name().empty()) << "Xvfb did not start";
         test_support::ProgramLaunch launch;
@@ -113,9 +115,11 @@ class ZebInfoMouse : public ::testing::Test {
                               {"WINHOST_LOG", (launch.runDir / "transcript.txt").string()}};
         launch.timeout = std::chrono::seconds(40);
         auto running = std::async(std::launch::async, test_support::RunProgram, launch);
-        for (const Click& click : clicks)
+        for (const Click& click : clicks) {
             EXPECT_TRUE(ClickWhenShown(display.Name(), click))
                 << click.what << " never showed at " << click.width << " x " << click.height;
+            if (after) after(display.Name(), click);
+        }
         test_support::RunResult run = running.get();
         EXPECT_FALSE(run.timedOut) << "the program was still waiting for the user";
         run.transcript = test_support::ReadHostFile(launch.runDir / "transcript.txt");
@@ -154,6 +158,43 @@ TEST_F(ZebInfoMouse, LocatingTheClient) {
         ASSERT_EQ(boxes.size(), 1u) << run.transcript;
         EXPECT_NE(boxes[0].find(kLocateQuestion), std::string::npos) << boxes[0];
     }
+}
+
+// The colour the screen shows at a place of the program's window, as "(r,g,b)".
+std::string ColourAt(const std::string& display, int x, int y) {
+    std::string shell = Output("DISPLAY=" + display +
+                               " xdotool search --onlyvisible --name '^ZEBINFO$' "
+                               "getwindowgeometry --shell 2>/dev/null");
+    std::string pixel = Output("DISPLAY=" + display + " import -window root -crop 1x1+" +
+                               std::to_string(Field(shell, "X") + x) + "+" +
+                               std::to_string(Field(shell, "Y") + y) + " -depth 8 txt:- 2>&1");
+    size_t open = pixel.find(": (");
+    return open == std::string::npos ? pixel
+                                     : pixel.substr(open + 2, pixel.find(')', open) - open - 1);
+}
+
+// The drive list drops down over the bottom of the dialog and beyond it; once a drive is
+// chosen, the part of the dialog it covered shows the dialog again, not the list's rows.
+TEST_F(ZebInfoMouse, TheDriveListLeavesNoTraceOnTheDialog) {
+    if (std::system("command -v import > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's import is not installed";
+    ZebMachine machine(
+        "[drive C]\npath = drive_c\nkind = fixed\n[drive D]\npath = drive_d\nkind = fixed\n");
+    machine.WriteFile("drive_d/ZEB/ZIVU.EXE", "client");
+    std::string covered, beside;
+    auto run = RunClicking(machine, {"ZEBISINSTALLEDANDREGISTERED"},
+                           {kLocateYes, kDrives, kDriveD, kDialogCancel},
+                           [&](const std::string& display, const Click& click) {
+                               if (std::string(click.what) != kDriveD.what) return;
+                               std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                               // Under the drive box, where the list's first row was, and
+                               // beside it under the file types, which the list never covered.
+                               covered = ColourAt(display, 215, 218);
+                               beside = ColourAt(display, 60, 218);
+                           });
+    EXPECT_EQ(run.status, 8) << run.err << run.transcript;
+    EXPECT_FALSE(beside.empty());
+    EXPECT_EQ(covered, beside);
 }
 
 // The install offer of ZEBGoTo with no client recorded: Yes starts the installer, waits for it

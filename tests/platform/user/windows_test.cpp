@@ -106,6 +106,35 @@ TEST_F(Windows, ChildrenLongsAndText) {
     EXPECT_EQ(GetWindowLong(parent, GWL_STYLE), 0);
 }
 
+// A popup that goes, hidden or destroyed, uncovers the part of each window it lay over: that
+// part is to be painted again, and a window it did not cover has nothing to paint.
+TEST_F(Windows, APopupThatGoesUncoversTheWindowsBeneath) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        HWND under = Make(WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 100, 300, 200);
+        HWND aside = Make(WS_POPUP | WS_VISIBLE, 500, 10, 50, 50);
+        HWND popup = Make(WS_POPUP | WS_VISIBLE, 350, 250, 100, 100, nullptr, WS_EX_TOPMOST);
+        Pump();
+        ValidateRect(under, nullptr);
+        ValidateRect(aside, nullptr);
+        if (destroy)
+            DestroyWindow(popup);
+        else
+            ShowWindow(popup, SW_HIDE);
+        RECT update{};
+        ASSERT_TRUE(GetUpdateRect(under, &update, FALSE));
+        // The overlap (350, 250)-(400, 300) on the screen, inside the client from (101, 101).
+        EXPECT_EQ(update.left, 249);
+        EXPECT_EQ(update.top, 149);
+        EXPECT_EQ(update.right, 298);
+        EXPECT_EQ(update.bottom, 198);
+        EXPECT_FALSE(GetUpdateRect(aside, nullptr, FALSE));
+        if (!destroy) DestroyWindow(popup);
+        DestroyWindow(aside);
+        DestroyWindow(under);
+    }
+}
+
 LRESULT CALLBACK ExtraProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }
