@@ -341,6 +341,11 @@ typedef struct tagTEXTMETRIC {
 #define R2_COPYPEN 13
 #define R2_WHITE 16
 
+// Region kinds that the clipping calls return.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+
 // ---- Functions ---------------------------------------------------------------------------
 
 extern "C" {
@@ -356,6 +361,10 @@ int WINAPI GetDeviceCaps(HDC dc, int index);
 HWND WINAPI WindowFromDC(HDC dc);
 int WINAPI SaveDC(HDC dc);
 BOOL WINAPI RestoreDC(HDC dc, int saved);
+// Clipping. A context's clip is one rectangle in its own coordinates (BeginPaint's context
+// starts clipped to the update rectangle; others to nothing); each call narrows it.
+int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int WINAPI GetClipBox(HDC dc, LPRECT rect);
 
 // Objects.
 HGDIOBJ WINAPI GetStockObject(int object);

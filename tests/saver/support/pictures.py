@@ -10,10 +10,13 @@ not the project's own.
                                                         centred and black around it
   pictures.py black SNAPSHOT.PNG                        0 when the screen is all black
   pictures.py yellow SNAPSHOT.PNG                       prints the number of yellow pixels
+  pictures.py kept BEFORE.PNG AFTER.PNG DURING.PNG...    0 when AFTER differs from BEFORE only
+                                                        inside the box around what each DURING
+                                                        showed over BEFORE (a dialog's place)
 """
 import sys
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 
 def make(out, width, height, colours, kind):
@@ -55,6 +58,29 @@ def yellow(snapshot):
     return 0
 
 
+def differing_box(a, b):
+    """The box (left, top, right, bottom) around the pixels where two screens differ."""
+    return ImageChops.difference(a, b).getbbox()
+
+
+def kept(before, after, during):
+    first = Image.open(before).convert("RGB")
+    last = Image.open(after).convert("RGB")
+    boxes = [differing_box(first, Image.open(d).convert("RGB")) for d in during]
+    if any(box is None for box in boxes):
+        print("a dialog snapshot shows nothing over the picture")
+        return 2
+    a, b = first.load(), last.load()
+    w, h = first.size
+    outside = 0
+    for y in range(h):
+        for x in range(w):
+            if a[x, y] != b[x, y] and not any(l <= x < r and t <= y < u for (l, t, r, u) in boxes):
+                outside += 1
+    print(f"{outside} pixels changed outside {boxes}")
+    return 0 if outside == 0 else 1
+
+
 def main(argv):
     if argv[1] == "make":
         make(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6] if len(argv) > 6 else "")
@@ -63,6 +89,8 @@ def main(argv):
         return compare(argv[2], argv[3])
     if argv[1] == "black":
         return black(argv[2])
+    if argv[1] == "kept":
+        return kept(argv[2], argv[3], argv[4:])
     if argv[1] == "yellow":
         return yellow(argv[2])
     return 2
