@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -203,6 +204,27 @@ TEST_F(FrontEndRunTest, FoldersChangedSinceTheCatalogAreCountedAgain) {
         if (key[0] == '\\') total += std::stoi(value);
     EXPECT_EQ(total, 4) << CatalogText();
     EXPECT_EQ(counts.size(), 5u) << CatalogText();  // the new folder is listed
+}
+
+// The catalog's time is taken from the catalog file once the walk's writes are in it, not
+// from the file as it stood before the walk.
+TEST_F(FrontEndRunTest, TheCatalogsTimeIsTheFilesTimeAfterTheWalk) {
+    Picture("home/Fotos/1.BMP", 200, 150);
+    OnTheComputer();
+    Options("CdromDrive=E\n");
+    WriteCatalog("[OTHER]\nScanned=complete\n\\=1\n");
+    // Written long ago: a stamp from the file before the walk would be of 2005.
+    fs::path catalog = saver_test::HostPath("C:\\WINDOWS\\lumisca.ini");
+    fs::last_write_time(catalog,
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+    auto run = Run("at 3000 key SPACE\n", {"--pictures", (home / "Fotos").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::string stamp;
+    for (const auto& [key, value] : PicturesCatalog())
+        if (key == "ScannedTime") stamp = value;
+    ASSERT_FALSE(stamp.empty()) << CatalogText();
+    unsigned long dosDate = std::stoul(stamp) >> 16;
+    EXPECT_GE(1980 + (dosDate >> 9), 2020u) << stamp;
 }
 
 // No optical drive on the computer: a front-end run does not tell at every start that the
