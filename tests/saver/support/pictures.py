@@ -10,6 +10,8 @@ not the project's own.
                                                         centred and black around it
   pictures.py black SNAPSHOT.PNG                        0 when the screen is all black
   pictures.py yellow SNAPSHOT.PNG                       prints the number of yellow pixels
+  pictures.py same A.PNG B.PNG                          0 when the two screens are alike
+  pictures.py jpeg OUT WIDTH HEIGHT                     a JPEG photo (whatever OUT is named)
   pictures.py kept BEFORE.PNG AFTER.PNG DURING.PNG...    0 when AFTER differs from BEFORE only
                                                         inside the box around what each DURING
                                                         showed over BEFORE (a dialog's place)
@@ -81,6 +83,14 @@ def kept(before, after, during):
     return 0 if outside == 0 else 1
 
 
+def same(a, b):
+    return 0 if differing_box(Image.open(a).convert("RGB"), Image.open(b).convert("RGB")) is None else 1
+
+
+def jpeg(out, width, height):
+    Image.radial_gradient("L").resize((width, height)).convert("RGB").save(out, format="JPEG")
+
+
 def main(argv):
     if argv[1] == "make":
         make(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6] if len(argv) > 6 else "")
@@ -89,6 +99,11 @@ def main(argv):
         return compare(argv[2], argv[3])
     if argv[1] == "black":
         return black(argv[2])
+    if argv[1] == "same":
+        return same(argv[2], argv[3])
+    if argv[1] == "jpeg":
+        jpeg(argv[2], int(argv[3]), int(argv[4]))
+        return 0
     if argv[1] == "kept":
         return kept(argv[2], argv[3], argv[4:])
     if argv[1] == "yellow":
