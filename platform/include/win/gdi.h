@@ -361,8 +361,8 @@ int WINAPI GetDeviceCaps(HDC dc, int index);
 HWND WINAPI WindowFromDC(HDC dc);
 int WINAPI SaveDC(HDC dc);
 BOOL WINAPI RestoreDC(HDC dc, int saved);
-// Clipping. A context's clip is one rectangle in its own coordinates (BeginPaint's context
-// starts clipped to the update rectangle; others to nothing); each call narrows it.
+// Clipping. A context's clip is one rectangle in its own coordinates, each call narrowing
+// it: BeginPaint's context starts clipped to the update rectangle, GetDC's is not clipped.
 int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int WINAPI GetClipBox(HDC dc, LPRECT rect);
 
