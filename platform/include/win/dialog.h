@@ -7,6 +7,8 @@
 #include <win/styles.h>
 #include <win/user.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 // ---- resources ----------------------------------------------------------------------
 
 #define RT_CURSOR MAKEINTRESOURCE(1)
@@ -393,3 +395,5 @@ BOOL WINAPI SetDlgItemText(HWND dialog, int id, LPCSTR text);
 LRESULT WINAPI SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI MessageBeep(UINT type);
 }
+
+#pragma GCC visibility pop

@@ -4,6 +4,8 @@
 #include <win/windef.h>
 #include <win/user.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 // The show commands. The user area may declare them too (ShowWindow takes the same values);
 // each is defined here only when it is not defined yet.
 #ifndef SW_HIDE
@@ -55,3 +57,5 @@ extern "C" {
 UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
 
 }  // extern "C"
+
+#pragma GCC visibility pop
