@@ -23,6 +23,8 @@ const winhost::SaverSettingValue kFrontEndValues[] = {
     {"TodaysFormats", "TRUE"},
     // Captions name a picture by its own long name, not the 8.3 path it was found by.
     {"LongFileNames", "TRUE"},
+    // Every picture once, in a random order, before any repeats, and on from there next time.
+    {"Order", "Shuffle"},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

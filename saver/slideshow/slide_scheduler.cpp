@@ -105,6 +105,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 ++showingCount;
                 slide->state = SlideShowing;
                 slide->Show(tickWindow);
+                if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
                 // Its time on screen counts from the end of Show.
                 FreeTimeBlock(slide->showUntil);
                 int32_t seconds = settings != nullptr ? settings->SlideTime : 0;

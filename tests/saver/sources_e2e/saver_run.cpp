@@ -99,6 +99,18 @@ std::vector<std::string> SaverRunTest::ShotNames(int from, int to, int step,
     return names;
 }
 
+std::vector<uint32_t> SaverRunTest::Centres(const std::vector<std::string>& names) const {
+    std::string arguments = "centres";
+    for (const std::string& name : names) arguments += " " + Shot(name).string();
+    std::vector<uint32_t> colours;
+    for (const std::string& line : ScreenTool(arguments)) {
+        unsigned red = 0, green = 0, blue = 0;
+        std::istringstream(line) >> red >> green >> blue;
+        colours.push_back(red << 16 | green << 8 | blue);
+    }
+    return colours;
+}
+
 std::vector<ScreenStats> SaverRunTest::Stats(const std::vector<std::string>& names) const {
     std::string arguments = "stats";
     for (const std::string& name : names) arguments += " " + Shot(name).string();

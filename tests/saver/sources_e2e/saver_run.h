@@ -67,6 +67,8 @@ class SaverRunTest : public ::testing::Test {
     static std::vector<std::string> ShotNames(int from, int to, int step,
                                               const std::string& prefix);
     std::vector<ScreenStats> Stats(const std::vector<std::string>& shots) const;
+    // The colour at the centre of each snapshot, as 0xRRGGBB.
+    std::vector<uint32_t> Centres(const std::vector<std::string>& shots) const;
     std::vector<Shown> Match(const std::vector<std::filesystem::path>& references,
                              const std::vector<std::string>& shots) const;
 

@@ -12,6 +12,8 @@
       non-black part is compared with each reference resized to it, and the closest one
       within a mean difference of 24 per channel is taken; -1 for a black screen, -2 when it
       shows none of them
+  screen_tool.py centres PNG...
+      one line per snapshot: the colour at its centre, "RED GREEN BLUE"
 """
 import sys
 
@@ -82,6 +84,11 @@ def main(argv):
         pictures = [reference(file) for file in argv[2:split]]
         for path in argv[split + 1:]:
             print(match(path, pictures))
+        return 0
+    if argv[1] == "centres":
+        for path in argv[2:]:
+            screen = Image.open(path).convert("RGB")
+            print("%d %d %d" % screen.getpixel((screen.width // 2, screen.height // 2)))
         return 0
     return 2
 
