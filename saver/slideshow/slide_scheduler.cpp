@@ -9,6 +9,7 @@
 #include "common/owned_string.h"
 #include "common/saver_globals.h"
 #include "settings/settings.h"
+#include "slideshow/clock_overlay.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
 
@@ -21,6 +22,9 @@ constexpr int kHistoryBufferSize = 260;
 constexpr uint32_t kTickBudgetMs = 1000;
 constexpr uint32_t kNoticeMs = 5000;
 constexpr int16_t kHeldLimit = 2;
+
+// The screen was painted anew since the clock was last drawn (a notice that went, say).
+bool clockUnderPainted = false;
 
 // A heap block holding one clock reading; null when the heap has none to give.
 uint32_t* NewTimeBlock(uint32_t when) {
@@ -81,6 +85,7 @@ SlideScheduler::~SlideScheduler() {
         FreeSlot(index);
     }
     FreeTimeBlock(messageUntil);
+    ForgetClock();
 }
 
 void SlideScheduler::FreeSlot(int16_t index) {
@@ -106,6 +111,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 slide->state = SlideShowing;
                 slide->Show(tickWindow);
                 if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
+                clockUnderPainted = true;
                 // Its time on screen counts from the end of Show.
                 FreeTimeBlock(slide->showUntil);
                 int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
@@ -118,6 +124,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 if (TimeHasPassed(slide->showUntil)) {
                     slide->state = SlideRemoved;
                     slide->Remove(tickWindow);
+                    clockUnderPainted = true;
                     --showingCount;
                     mayAct = false;
                 }
@@ -167,6 +174,14 @@ void SlideScheduler::Tick(HWND tickWindow) {
         messageShown = 0;
         FreeTimeBlock(messageUntil);
         InvalidateRect(window, nullptr, TRUE);
+        clockUnderPainted = true;
+        return;  // the clock once the screen has been painted
+    }
+
+    // The clock, over pictures only: the idle pattern and the notices stay as they are.
+    if (tickWindow != nullptr && heldCount > 0 && !messageShown) {
+        DrawClock(tickWindow, clockUnderPainted);
+        clockUnderPainted = false;
     }
 }
 
@@ -195,6 +210,7 @@ void SlideScheduler::ShowMessage(UINT stringId) {
     ReleaseDC(window, dc);
     DeleteObject(font);
     // The notice stays for five seconds.
+    clockUnderPainted = true;
     messageShown = 1;
     FreeTimeBlock(messageUntil);
     messageUntil = NewTimeBlock(MillisecondClock() + kNoticeMs);

@@ -66,7 +66,7 @@ void SaverRunTest::SmallFiles(const std::filesystem::path& relative, int count) 
 
 saver_test::ProgramRun SaverRunTest::Run(const std::string& script,
                                          const std::vector<std::string>& args) {
-    return saver_test::RunLumisca(*machine, args, script, shots);
+    return saver_test::RunLumisca(*machine, args, script, shots, environment);
 }
 
 std::string SaverRunTest::CatalogText() {
@@ -97,6 +97,21 @@ std::vector<std::string> SaverRunTest::ShotNames(int from, int to, int step,
     std::vector<std::string> names;
     for (int t = from; t <= to; t += step) names.push_back(prefix + std::to_string(t));
     return names;
+}
+
+std::vector<Box> SaverRunTest::Unlike(uint32_t colour,
+                                      const std::vector<std::string>& names) const {
+    std::string arguments = "unlike " + std::to_string(colour >> 16) + " " +
+                            std::to_string(colour >> 8 & 0xFF) + " " +
+                            std::to_string(colour & 0xFF);
+    for (const std::string& name : names) arguments += " " + Shot(name).string();
+    std::vector<Box> boxes;
+    for (const std::string& line : ScreenTool(arguments)) {
+        Box box;
+        std::istringstream(line) >> box.left >> box.top >> box.right >> box.bottom;
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 std::vector<uint32_t> SaverRunTest::Centres(const std::vector<std::string>& names) const {
