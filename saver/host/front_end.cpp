@@ -25,6 +25,8 @@ const winhost::SaverSettingValue kFrontEndValues[] = {
     {"LongFileNames", "TRUE"},
     // Every picture once, in a random order, before any repeats, and on from there next time.
     {"Order", "Shuffle"},
+    // Pictures that leave bars have their own colours, blurred and darkened, behind them.
+    {"Fill", "Blurred"},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

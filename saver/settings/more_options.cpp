@@ -5,7 +5,7 @@
 #include "common/saver_globals.h"
 
 const char* const kClockWords[3] = {"Off", "Time", "TimeAndDate"};
-const char* const kFillWords[3] = {"Off", "Blurred", "Pairs"};
+const char* const kFillWords[2] = {"Off", "Blurred"};
 
 namespace {
 
@@ -29,7 +29,7 @@ MoreOptions ReadMoreOptions() {
     GetPrivateProfileString(saverSection, "Order", "", order, kWordSize, kControlIni);
     options.shuffle = lstrcmpi(order, "Shuffle") == 0 ? 1 : 0;
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
-    options.fill = ReadWord("Fill", kFillWords, 3, FillOff);
+    options.fill = ReadWord("Fill", kFillWords, 2, FillOff);
     return options;
 }
 
@@ -38,5 +38,5 @@ void WriteMoreOptions(const MoreOptions& options) {
     WritePrivateProfileString(saverSection, "Order", options.shuffle ? "Shuffle" : "Random",
                               kControlIni);
     WritePrivateProfileString(saverSection, "Clock", kClockWords[options.clock % 3], kControlIni);
-    WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 3], kControlIni);
+    WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 2], kControlIni);
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 enum : int16_t { ClockOff = 0, ClockTime = 1, ClockTimeAndDate = 2 };
-enum : int16_t { FillOff = 0, FillBlurred = 1, FillPairs = 2 };
+enum : int16_t { FillOff = 0, FillBlurred = 1 };
 
 struct MoreOptions {
     int16_t shuffle = 0;       // "Order=Shuffle": every picture once before any repeats
     int16_t clock = ClockOff;  // "Clock=Off|Time|TimeAndDate"
-    int16_t fill = FillOff;    // "Fill=Off|Blurred|Pairs"
+    int16_t fill = FillOff;    // "Fill=Off|Blurred"
 };
 
 // The options as control.ini's saver section holds them.
@@ -21,4 +21,4 @@ void WriteMoreOptions(const MoreOptions& options);
 
 // The control.ini words of each option's values, in the order of their numbers.
 extern const char* const kClockWords[3];
-extern const char* const kFillWords[3];
+extern const char* const kFillWords[2];

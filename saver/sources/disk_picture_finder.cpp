@@ -359,7 +359,9 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
     if (state != FinderScanning && state != FinderReady) return false;
     int32_t total = directories.Total();
     int32_t pick;
-    if (theSettings->more.shuffle) {
+    // The shuffle is the random order without repeats; an order in sequence stays one.
+    const bool shuffled = theSettings->Random && theSettings->more.shuffle;
+    if (shuffled) {
         pick = NextShuffled(total);
         if (pick < 0) return false;
     } else if (theSettings->Random) {
@@ -388,7 +390,7 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
     // holds the newest folder first: a folder's first number is the total of those after it.
     int32_t after = total;
     for (PictureDirectory* entry = directories.Head(); entry; entry = entry->next) {
-        if (theSettings->more.shuffle) {
+        if (shuffled) {
             after -= entry->count;
             if (pick < after) continue;
             pick -= after;
@@ -402,7 +404,7 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
         int16_t number = static_cast<int16_t>(pick);
         if (CountOrFindPicture(&root, number, extensions.Text(), found) != number + 1) return false;
         fileName = found;
-        if (theSettings->more.shuffle) KeepShufflePick(found);
+        if (shuffled) KeepShufflePick(found);
         return true;
     }
     return false;

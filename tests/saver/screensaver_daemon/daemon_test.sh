@@ -47,7 +47,8 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 # The pictures in order (the order of their 8.3 names), so that every one comes in the run.
 mkdir -p "$work/home/prefix/drive_c/windows"
-printf '[Screen Saver.Tavex Lumisca]\nRandom=FALSE\n' > "$work/home/prefix/drive_c/windows/control.ini"
+# Black around each picture, as check_screens.py looks for it: no blurred fill behind them.
+printf '[Screen Saver.Tavex Lumisca]\nRandom=FALSE\nFill=Off\n' > "$work/home/prefix/drive_c/windows/control.ini"
 if [ "$(id -u)" -eq 0 ]; then
   chmod -R a+rwX "$work/home/prefix"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)

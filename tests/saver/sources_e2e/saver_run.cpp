@@ -114,16 +114,30 @@ std::vector<Box> SaverRunTest::Unlike(uint32_t colour,
     return boxes;
 }
 
-std::vector<uint32_t> SaverRunTest::Centres(const std::vector<std::string>& names) const {
-    std::string arguments = "centres";
-    for (const std::string& name : names) arguments += " " + Shot(name).string();
+namespace {
+
+std::vector<uint32_t> Colours(const std::vector<std::string>& lines) {
     std::vector<uint32_t> colours;
-    for (const std::string& line : ScreenTool(arguments)) {
+    for (const std::string& line : lines) {
         unsigned red = 0, green = 0, blue = 0;
         std::istringstream(line) >> red >> green >> blue;
         colours.push_back(red << 16 | green << 8 | blue);
     }
     return colours;
+}
+
+}  // namespace
+
+std::vector<uint32_t> SaverRunTest::Centres(const std::vector<std::string>& names) const {
+    std::string arguments = "centres";
+    for (const std::string& name : names) arguments += " " + Shot(name).string();
+    return Colours(ScreenTool(arguments));
+}
+
+uint32_t SaverRunTest::Pixel(int x, int y, const std::string& shot) const {
+    std::vector<uint32_t> colours = Colours(ScreenTool(
+        "pixel " + std::to_string(x) + " " + std::to_string(y) + " " + Shot(shot).string()));
+    return colours.empty() ? 0xFFFFFFFFu : colours[0];
 }
 
 std::vector<ScreenStats> SaverRunTest::Stats(const std::vector<std::string>& names) const {

@@ -81,6 +81,8 @@ class SaverRunTest : public ::testing::Test {
     std::vector<Box> Unlike(uint32_t colour, const std::vector<std::string>& shots) const;
     // The colour at the centre of each snapshot, as 0xRRGGBB.
     std::vector<uint32_t> Centres(const std::vector<std::string>& shots) const;
+    // The colour at (x, y) of one snapshot, as 0xRRGGBB.
+    uint32_t Pixel(int x, int y, const std::string& shot) const;
     std::vector<Shown> Match(const std::vector<std::filesystem::path>& references,
                              const std::vector<std::string>& shots) const;
 

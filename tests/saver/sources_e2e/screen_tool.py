@@ -17,6 +17,8 @@
       "LEFT TOP RIGHT BOTTOM" (right and bottom exclusive), or "-1 -1 -1 -1" without any
   screen_tool.py centres PNG...
       one line per snapshot: the colour at its centre, "RED GREEN BLUE"
+  screen_tool.py pixel X Y PNG...
+      one line per snapshot: the colour at (X, Y), "RED GREEN BLUE"
 """
 import sys
 
@@ -95,6 +97,11 @@ def main(argv):
             flat = Image.new("RGB", screen.size, colour)
             box = ImageChops.difference(screen, flat).getbbox()
             print("%d %d %d %d" % (box if box else (-1, -1, -1, -1)))
+        return 0
+    if argv[1] == "pixel":
+        for path in argv[4:]:
+            screen = Image.open(path).convert("RGB")
+            print("%d %d %d" % screen.getpixel((int(argv[2]), int(argv[3]))))
         return 0
     if argv[1] == "centres":
         for path in argv[2:]:
