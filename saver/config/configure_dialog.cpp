@@ -12,6 +12,7 @@
 #include "password/password.h"
 #include "common/proc_cast.h"
 #include "common/saver_globals.h"
+#include "config/more_options_dialog.h"
 #include "resources/lumisca_ids.h"
 #include "settings/settings.h"
 #include "sources/disk_catalog.h"
@@ -269,6 +270,7 @@ BOOL OnInitDialog(HWND dialog) {
     setPasswordButton = GetDlgItem(dialog, ID_SET_PASSWORD);
     okButton = GetDlgItem(dialog, IDOK);
     EnableWindow(setPasswordButton, pwProtected ? TRUE : FALSE);
+    OfferMoreOptions(dialog);
     return TRUE;
 }
 
@@ -353,6 +355,8 @@ BOOL OnCommand(HWND dialog, int id, int notification) {
             return RunSubDialog(dialog, "PREFBOX", SoundTrackDialog);
         case ID_CATEGORIES_BUTTON:
             return RunSubDialog(dialog, "OFFICEBOX", CategoryDialog);
+        case ID_MORE_OPTIONS:
+            return RunMoreOptions(dialog);
         case ID_DISK_TITLES:
             if (notification != CBN_SELCHANGE) return FALSE;
             if (listsChanged) {

@@ -27,6 +27,8 @@ const winhost::SaverSettingValue kFrontEndValues[] = {
     {"Order", "Shuffle"},
     // Pictures that leave bars have their own colours, blurred and darkened, behind them.
     {"Fill", "Blurred"},
+    // The settings dialog offers those in its More Options dialog.
+    {"MoreOptions", "TRUE"},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

@@ -3,6 +3,7 @@
 #include <win/windows.h>
 
 #include "common/saver_globals.h"
+#include "settings/settings.h"
 
 const char* const kClockWords[3] = {"Off", "Time", "TimeAndDate"};
 const char* const kFillWords[2] = {"Off", "Blurred"};
@@ -30,6 +31,9 @@ MoreOptions ReadMoreOptions() {
     options.shuffle = lstrcmpi(order, "Shuffle") == 0 ? 1 : 0;
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
     options.fill = ReadWord("Fill", kFillWords, 2, FillOff);
+    char offered[kWordSize];
+    GetPrivateProfileString(saverSection, "MoreOptions", "", offered, kWordSize, kControlIni);
+    options.offered = offered[0] != '\0' && FlagFromText(offered) ? 1 : 0;
     return options;
 }
 

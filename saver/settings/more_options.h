@@ -12,11 +12,13 @@ struct MoreOptions {
     int16_t shuffle = 0;       // "Order=Shuffle": every picture once before any repeats
     int16_t clock = ClockOff;  // "Clock=Off|Time|TimeAndDate"
     int16_t fill = FillOff;    // "Fill=Off|Blurred"
+    // The settings dialog offers the More Options dialog ("MoreOptions", default off).
+    int16_t offered = 0;
 };
 
 // The options as control.ini's saver section holds them.
 MoreOptions ReadMoreOptions();
-// Writes all three to the saver's section.
+// Writes the shuffle, the clock and the fill to the saver's section.
 void WriteMoreOptions(const MoreOptions& options);
 
 // The control.ini words of each option's values, in the order of their numbers.
