@@ -221,9 +221,6 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
                             std::string(1, drive.letter) + ":\\", ProfileOverride::Always);
         }
     }
-    for (const auto& [key, value] : line.settings)
-        if (!section.empty())
-            SetProfileValue(kControlIni, section, key, value, ProfileOverride::Always);
     if (frontEnd && !section.empty()) {
         const bool opticalDrive = !config.cdromDrives.empty();
         for (int i = 0; i < profile.valueCount; ++i) {
@@ -232,6 +229,10 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
             SetProfileValue(kControlIni, section, v.key, v.value, ProfileOverride::WhenMissing);
         }
     }
+    // Last, so that a switch stands over the front-end's value for the same key.
+    for (const auto& [key, value] : line.settings)
+        if (!section.empty())
+            SetProfileValue(kControlIni, section, key, value, ProfileOverride::Always);
 
     if (hack) {
         // A window the size of a screen is the screen; a smaller one shows a whole screen

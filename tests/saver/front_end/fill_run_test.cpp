@@ -29,13 +29,15 @@ class FillRunTest : public saver_run::SaverRunTest {
     }
 
     // The colours at the bar's top and bottom and in the picture's top half.
-    std::vector<uint32_t> Colours(const std::string& fill, bool frontEnd) {
+    std::vector<uint32_t> Colours(const std::string& fill, bool frontEnd,
+                                  const std::vector<std::string>& switches = {}) {
         Options(
             "SlideTime=600\nTransitions=FALSE\nShowFileName=FALSE\nCdromDrive=E\n"
             "FallbackPath=C:\\FOTOS\n" +
             fill);
         std::vector<std::string> args = {"/s"};
         if (frontEnd) args = {"--pictures", (machine->prefix() / "drive_c/FOTOS").string()};
+        args.insert(args.end(), switches.begin(), switches.end());
         auto run = Run("at 3000 snapshot s\nat 3100 key SPACE\n", args);
         EXPECT_EQ(run.status, 0) << run.errors;
         // The left bar near its top and its bottom, and the picture's upper half.
@@ -64,13 +66,15 @@ TEST_F(FillRunTest, BlackBarsUnlessTheFillIsAskedFor) {
         const char* name;
         const char* fill;
         bool frontEnd;
+        std::vector<std::string> switches;
     } cases[] = {
-        {"a machine of its own", "", false},
-        {"a front-end run with it off", "Fill=Off\n", true},
+        {"a machine of its own", "", false, {}},
+        {"a front-end run with it off", "Fill=Off\n", true, {}},
+        {"a front-end run switched off on its line", "", true, {"--fill", "off"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint32_t> colours = Colours(c.fill, c.frontEnd);
+        std::vector<uint32_t> colours = Colours(c.fill, c.frontEnd, c.switches);
         EXPECT_EQ(colours[0], 0u);
         EXPECT_EQ(colours[1], 0u);
         EXPECT_EQ(colours[2], 0x0000FFu);

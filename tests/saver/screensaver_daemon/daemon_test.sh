@@ -110,9 +110,10 @@ for line in 'SlideTime=1' 'ShowFileName=TRUE' 'LastShownFile=P:\'; do
   grep -qiF "$line" "$control" 2> /dev/null || { echo "control.ini lacks $line:"; cat "$control"; fail=1; }
 done
 # The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
-# window, so each picture at half its size; it too ends on SIGTERM.
+# window, so each picture at half its size; it too ends on SIGTERM. Black bars, so that the
+# picture's size can be measured.
 env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" "${as_user[@]}" \
-  "$hack" -window --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
+  "$hack" -window --fill off --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
 preview=$!
 sleep 3
 import -window root "$work/preview.png" 2> /dev/null
