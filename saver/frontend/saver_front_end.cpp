@@ -4,7 +4,7 @@
 // The folders become one drive of the machine, read only, whose root holds one folder for
 // each of them; the saver's default disk is that drive. A run on a machine.ini of its own,
 // without any of these, is left exactly as the machine describes it.
-#include <winhost/saver_front_end.h>
+#include "frontend/saver_front_end.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

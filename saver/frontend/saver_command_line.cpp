@@ -1,7 +1,7 @@
 // The readers of the saver front-end's outside input: its host command line (as the
 // screen-saver daemon, a menu entry or a person gives it), the daemon's ~/.xscreensaver and
 // window ids.
-#include <winhost/saver_front_end.h>
+#include "frontend/saver_front_end.h"
 
 #include <cerrno>
 #include <cstdlib>

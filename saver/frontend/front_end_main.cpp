@@ -4,7 +4,7 @@
 // pictures a camera or a browser saves, and limits sized for today's photos and libraries
 // instead of 16-bit memory.
 #include <win/windows.h>
-#include <winhost/saver_front_end.h>
+#include "frontend/saver_front_end.h"
 
 #include "resources/lumisca_ids.h"
 

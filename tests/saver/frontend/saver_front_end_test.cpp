@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <winhost/saver_front_end.h>
+#include "frontend/saver_front_end.h"
 
 namespace {
 
