@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/saver_front_end.h"
+#include "frontend/saver_command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string folder = winhost::ImageDirectoryOf(text, "/home/u");
+    std::string folder = frontend::ImageDirectoryOf(text, "/home/u");
     if (folder.find('\n') != std::string::npos) __builtin_trap();
 
     std::vector<std::string> arguments;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     arguments.push_back(word);
-    winhost::SaverCommandLine line = winhost::ParseSaverCommandLine(arguments);
+    frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(arguments);
     if (line.error.empty() &&
         line.programArguments.size() + line.pictureFolders.size() + line.settings.size() >
             arguments.size())

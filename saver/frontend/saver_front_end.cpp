@@ -6,259 +6,212 @@
 // without any of these, is left exactly as the machine describes it.
 #include "frontend/saver_front_end.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
-#include <win/dialog.h>
+#include <win/windows.h>
 #include <winhost/desktop.h>
-#include <winhost/machine.h>
+#include <winhost/host_run.h>
 #include <winhost/module_registry.h>
 #include <winhost/profile_overrides.h>
+#include <winhost/program.h>
 
-namespace winhost {
+#include <string>
+#include <vector>
+
+#include "frontend/saver_command_line.h"
+#include "resources/lumisca_ids.h"
+
+namespace frontend {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr char kControlIni[] = "CONTROL.INI";
+constexpr char kProgramName[] = "lumisca";
+constexpr char kPicturesLabel[] = "PICS";
 constexpr char kFirstPicturesDrive = 'P';
-constexpr int kSmallestScreenWidth = 640;  // narrower windows show a whole screen scaled
 constexpr uint64_t kFrontEndMemory = 1024ull * 1024 * 1024;
+constexpr size_t kLargestDaemonSettings = 1024 * 1024;
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? home : "/";
+// A value a front-end run gives a key of the saver's section that control.ini does not hold.
+struct FrontEndValue {
+    const char* key;
+    const char* value;
+    bool onlyWithoutOpticalDrive = false;  // only on a computer that has no optical drive
+};
+
+// The pictures a camera or a browser saves, and limits sized for today's photos and
+// libraries instead of 16-bit memory.
+const FrontEndValue kFrontEndValues[] = {
+    // The 8.3 forms the finder's search sees: .jpeg is JPE, .webp WEB, .tiff TIF.
+    {"Extensions", "*.bmp;*.gif;*.dib;*.pcx;*.pcd;*.jpg;*.jpe;*.png;*.web;*.tif"},
+    // A 6000x4000 photo as a 24-bit bitmap is 72,000,054 bytes.
+    {"LargestBitmapFile", "200000000"},
+    // 5,000 folders of a photo library with names of some 40 characters each, many times over.
+    {"CatalogKeyBytes", "4000000"},
+    // Photos copied into a catalogued folder appear without erasing the catalog.
+    {"RescanChangedFolders", "TRUE"},
+    // No optical drive: no notice that the CD-ROM extensions are missing at every start.
+    {"CdromDrive", "none", true},
+};
+
+// What the steps of a start learn, in the order they learn it.
+struct Start {
+    std::string program;  // the name the saver's lines begin with
+    SaverCommandLine line;
+    std::optional<unsigned long> window;  // the daemon's or a preview's window
+    bool hack = false;                    // shown in a window another program owns or asked for
+    bool ownMachine = false;              // the machine comes from a machine.ini of its own
+    bool frontEnd = false;                // a front-end run, with its values
+    std::vector<std::string> folders;     // the picture folders, resolved
+    std::optional<char> picturesDrive;
+    std::string section;  // the saver's section of control.ini
+};
+
+void Say(const Start& start, const std::string& what) {
+    winhost::SayOnStandardError(start.program + ": " + what);
 }
 
-// The user's pictures folder: what xdg-user-dir names (unless that is the home folder
-// itself, its answer when no pictures folder is set up), else ~/Pictures.
-std::string UserPicturesFolder() {
-    std::string home = HomeFolder();
-    std::string named;
-    if (FILE* answer = popen("xdg-user-dir PICTURES 2>/dev/null", "r")) {
-        char line[4096];
-        if (std::fgets(line, sizeof line, answer)) named = TrimmedBlanks(line);
-        pclose(answer);
-    }
-    std::error_code ec;
-    if (!named.empty() && fs::path(named) != fs::path(home) &&
-        fs::equivalent(named, home, ec) == false)
-        return named;
-    return (fs::path(home) / "Pictures").string();
+std::string ProgramName(int argc, char** argv) {
+    if (argc < 1 || !argv[0] || !*argv[0]) return kProgramName;
+    std::string path = argv[0];
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+bool ReadCommandLine(int argc, char** argv, Start* start) {
+    start->program = ProgramName(argc, argv);
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    start->line = ParseSaverCommandLine(arguments);
+    if (start->line.error.empty()) return true;
+    Say(*start, start->line.error);
+    return false;
 }
 
-// A folder the user named, checked the way the saver will use it: "" when it can be
-// read, else the line that says why not.
-std::string FolderProblem(const std::string& folder) {
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return "picture folder " + folder + ": " + std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return "picture folder " + folder + ": not a folder";
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return "picture folder " + folder + ": cannot be read: " + std::strerror(errno);
-    closedir(dir);
-    return "";
-}
-
-uint32_t Fnv1a(std::string_view text) {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
-// The drive of the user's folders: a folder in the prefix whose entries link to each of
-// them, named after each folder. Each set of folders has a drive label of its own, so that
-// the catalog of one set is never taken for another's.
-bool AddPicturesDrive(MachineConfig& config, const std::vector<fs::path>& folders,
-                      std::string* problem) {
-    std::string joined;
-    for (const fs::path& folder : folders) joined += folder.string() + "\n";
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "%07X", Fnv1a(joined) & 0xFFFFFFFu);
-
-    fs::path root = config.prefix / "pictures" / tag;
-    std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::create_directories(root, ec);
-    if (ec) {
-        *problem = "cannot make " + root.string() + ": " + ec.message();
-        return false;
-    }
-    std::vector<std::string> names;
-    for (const fs::path& folder : folders) {
-        std::string name = folder.filename().string();
-        if (name.empty()) name = "ROOT";
-        std::string unique = name;
-        for (int n = 2; std::find(names.begin(), names.end(), unique) != names.end(); ++n)
-            unique = name + " (" + std::to_string(n) + ")";
-        names.push_back(unique);
-        fs::create_directory_symlink(folder, root / unique, ec);
-        if (ec) {
-            *problem = "cannot link " + folder.string() + ": " + ec.message();
+// The daemon's window: -window-id, else with -root the one it names in the environment,
+// else the root window itself.
+bool FindDaemonWindow(Start* start) {
+    start->window = start->line.windowId;
+    if (!start->window && start->line.root) {
+        if (auto given = winhost::HostEnvironment("XSCREENSAVER_WINDOW"))
+            start->window = ParseWindowId(*given);
+        unsigned long root = 0;
+        if (!start->window && winhost::RootWindowId(&root)) start->window = root;
+        if (!start->window) {
+            Say(*start, "-root: no X display to draw on");
             return false;
         }
     }
-
-    char letter = kFirstPicturesDrive;
-    auto used = [&](char l) {
-        return std::any_of(config.drives.begin(), config.drives.end(),
-                           [l](const DriveConfig& d) { return d.letter == l; });
-    };
-    while (letter < 'Z' && used(letter)) ++letter;
-    if (used(letter)) {
-        *problem = "no drive letter is left for the picture folders";
-        return false;
-    }
-    DriveConfig drive;
-    drive.letter = letter;
-    drive.kind = DriveKind::Fixed;
-    drive.hostPath = root;
-    drive.label = std::string("PICS") + tag;
-    drive.freeBytes = 0;
-    drive.readOnly = true;
-    drive.linkedFolders = folders;
-    config.drives.push_back(drive);
-    std::sort(config.drives.begin(), config.drives.end(),
-              [](const DriveConfig& a, const DriveConfig& b) { return a.letter < b.letter; });
-    config.lastDrive = std::max(config.lastDrive, letter);
+    start->hack = start->window.has_value() || start->line.ownWindow;
     return true;
 }
 
-std::string SectionOf(const SaverFrontEndProfile& profile) {
+void DescribeMachine(Start* start) {
+    start->ownMachine = winhost::MachineHasOwnDescription();
+    start->frontEnd = start->hack || !start->line.pictureFolders.empty() || !start->ownMachine;
+    // The computer's own memory, not a 16-bit machine's: a camera photo's bitmap is tens of
+    // megabytes. A machine.ini keeps what it says.
+    if (!start->ownMachine) winhost::UseHostMemory(kFrontEndMemory);
+}
+
+// The folder the daemon's own settings name for its image hacks.
+std::string DaemonImageFolder() {
+    std::string home = winhost::HostHomeFolder();
+    auto text = winhost::ReadHostSettingsFile(home + "/.xscreensaver", kLargestDaemonSettings);
+    return text ? ImageDirectoryOf(*text, home) : "";
+}
+
+// The folders named on the line, else for a hack those of the daemon's settings, else on the
+// computer itself the user's pictures folder when there is one.
+bool ChoosePictureFolders(Start* start) {
+    std::vector<std::string> named = start->line.pictureFolders;
+    if (named.empty() && start->hack) {
+        std::string daemonFolder = DaemonImageFolder();
+        if (!daemonFolder.empty()) named.push_back(daemonFolder);
+    }
+    for (const std::string& given : named) {
+        const std::string& folder = given;
+        std::string problem = winhost::HostFolderProblem(folder);
+        if (!problem.empty()) {
+            Say(*start, "picture folder " + problem);
+            return false;
+        }
+        start->folders.push_back(winhost::HostCanonicalPath(folder));
+    }
+    if (start->folders.empty() && !start->ownMachine) {
+        std::string pictures = winhost::HostPicturesFolder();
+        if (winhost::HostFolderProblem(pictures).empty())
+            start->folders.push_back(winhost::HostCanonicalPath(pictures));
+    }
+    return true;
+}
+
+bool ShowPictureFolders(Start* start) {
+    if (start->folders.empty()) return true;
+    std::string problem;
+    start->picturesDrive = winhost::AddLinkedFoldersDrive(start->folders, kPicturesLabel,
+                                                          kFirstPicturesDrive, &problem);
+    if (start->picturesDrive) return true;
+    Say(*start, problem);
+    return false;
+}
+
+std::string SaverSection() {
     char section[80] = "";
-    if (HINSTANCE instance = ProgramInstance())
-        LoadString(instance, profile.sectionString, section, sizeof section);
+    if (HINSTANCE instance = winhost::ProgramInstance())
+        LoadString(instance, IDS_SAVER_SECTION, section, sizeof section);
     return section;
+}
+
+// The default disk is the pictures drive; the line's settings stand for this run; the
+// front-end values fill in what control.ini does not say.
+void GiveSettingsTheirRunValues(Start* start) {
+    if (!start->frontEnd && start->line.settings.empty()) return;
+    start->section = SaverSection();
+    if (start->section.empty()) return;
+    using winhost::ProfileOverride;
+    auto set = [&](const std::string& key, std::string value, ProfileOverride strength) {
+        winhost::SetProfileValue(kControlIni, start->section, key, std::move(value), strength);
+    };
+    if (start->picturesDrive)
+        set("FallbackPath", std::string(1, *start->picturesDrive) + ":\\", ProfileOverride::Always);
+    for (const auto& [key, value] : start->line.settings) set(key, value, ProfileOverride::Always);
+    if (!start->frontEnd) return;
+    const bool opticalDrive = winhost::MachineHasOpticalDrive();
+    for (const FrontEndValue& v : kFrontEndValues) {
+        if (v.onlyWithoutOpticalDrive && opticalDrive) continue;
+        set(v.key, v.value, ProfileOverride::WhenMissing);
+    }
+}
+
+bool ShowInDaemonWindow(const Start& start) {
+    if (!start.hack) return true;
+    std::string problem;
+    if (winhost::ShowInForeignWindow(start.window.value_or(0), start.line.preview, kProgramName,
+                                     &problem))
+        return true;
+    Say(start, problem);
+    return false;
+}
+
+// The saver's own command line; a front-end run with nothing more to say is saver mode.
+int StartSaver(const Start& start, char* programPath) {
+    std::vector<std::string> arguments = start.line.programArguments;
+    if (start.hack || (arguments.empty() && !start.line.pictureFolders.empty())) arguments = {"/s"};
+    std::string path = programPath ? programPath : kProgramName;
+    std::vector<char*> argv{path.data()};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return winhost::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), &WinMain);
 }
 
 }  // namespace
 
-int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
-                     const SaverFrontEndProfile& profile) {
-    std::string program = argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : "lumisca";
-    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    SaverCommandLine line = ParseSaverCommandLine(arguments);
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), line.error.c_str());
-        return 2;
-    }
-
-    // The daemon's window: -window-id, else with -root the one it names in the environment,
-    // else the root window itself.
-    std::optional<unsigned long> window = line.windowId;
-    if (!window && line.root) {
-        const char* given = std::getenv("XSCREENSAVER_WINDOW");
-        window = given ? ParseWindowId(given) : std::nullopt;
-        unsigned long root = 0;
-        if (!window && RootWindowId(&root)) window = root;
-        if (!window) {
-            std::fprintf(stderr, "%s: -root: no X display to draw on\n", program.c_str());
-            return 2;
-        }
-    }
-    const bool hack = window.has_value() || line.ownWindow;
-
-    MachineConfig& config = MutableConfig();
-    const bool ownMachine = !config.machineIni.empty();
-    const bool frontEnd = hack || !line.pictureFolders.empty() || !ownMachine;
-    // The computer's own memory, not a 16-bit machine's: a camera photo's bitmap is tens of
-    // megabytes. A machine.ini keeps what it says.
-    if (!ownMachine) config.memoryBytes = std::max<uint64_t>(config.memoryBytes, kFrontEndMemory);
-
-    std::vector<std::string> named = line.pictureFolders;
-    if (named.empty() && hack) {
-        std::string home = HomeFolder();
-        std::string daemonFolder =
-            ImageDirectoryOf(ReadFile(fs::path(home) / ".xscreensaver"), home);
-        if (!daemonFolder.empty()) named.push_back(daemonFolder);
-    }
-    std::vector<fs::path> folders;
-    for (const std::string& folder : named) {
-        std::string problem = FolderProblem(folder);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
-            return 2;
-        }
-        std::error_code ec;
-        folders.push_back(fs::canonical(folder, ec));
-    }
-    if (folders.empty() && !ownMachine) {
-        // The user's own pictures, when they have such a folder.
-        std::string pictures = UserPicturesFolder();
-        std::error_code ec;
-        if (FolderProblem(pictures).empty()) folders.push_back(fs::canonical(pictures, ec));
-    }
-
-    std::string section = frontEnd || !line.settings.empty() ? SectionOf(profile) : "";
-    if (!folders.empty()) {
-        std::string problem;
-        if (!AddPicturesDrive(config, folders, &problem)) {
-            std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
-            return 2;
-        }
-        if (!section.empty()) {
-            const DriveConfig& drive = *std::find_if(
-                config.drives.begin(), config.drives.end(),
-                [](const DriveConfig& d) { return d.readOnly && !d.linkedFolders.empty(); });
-            SetProfileValue(kControlIni, section, "FallbackPath",
-                            std::string(1, drive.letter) + ":\\", ProfileOverride::Always);
-        }
-    }
-    for (const auto& [key, value] : line.settings)
-        if (!section.empty())
-            SetProfileValue(kControlIni, section, key, value, ProfileOverride::Always);
-    if (frontEnd && !section.empty()) {
-        const bool opticalDrive = !config.cdromDrives.empty();
-        for (int i = 0; i < profile.valueCount; ++i) {
-            const SaverSettingValue& v = profile.values[i];
-            if (v.onlyWithoutOpticalDrive && opticalDrive) continue;
-            SetProfileValue(kControlIni, section, v.key, v.value, ProfileOverride::WhenMissing);
-        }
-    }
-
-    if (hack) {
-        // A window the size of a screen is the screen; a smaller one shows a whole screen
-        // scaled down.
-        int width = 0, height = 0;
-        if (window && ForeignWindowSize(*window, &width, &height) &&
-            width >= kSmallestScreenWidth && !line.preview) {
-            config.screen.width = width;
-            config.screen.height = height;
-        }
-        auto desktop = MakeForeignWindowDesktop(window.value_or(0));
-        if (!desktop) {
-            std::fprintf(stderr, "%s: the window 0x%lx cannot be drawn in\n", program.c_str(),
-                         window.value_or(0));
-            return 2;
-        }
-        SetDesktop(std::move(desktop));
-    }
-
-    // The saver's own command line; a front-end run with nothing more to say is saver mode.
-    std::vector<std::string> programArguments = line.programArguments;
-    if (hack || (programArguments.empty() && !line.pictureFolders.empty()))
-        programArguments = {"/s"};
-    std::vector<char*> programArgv{argc > 0 ? argv[0] : const_cast<char*>("lumisca")};
-    for (std::string& a : programArguments) programArgv.push_back(a.data());
-    programArgv.push_back(nullptr);
-    return RunProgram(static_cast<int>(programArgv.size() - 1), programArgv.data(), winMain);
+int RunSaverFrontEnd(int argc, char** argv) {
+    constexpr int kCannotStart = 2;
+    Start start;
+    if (!ReadCommandLine(argc, argv, &start) || !FindDaemonWindow(&start)) return kCannotStart;
+    DescribeMachine(&start);
+    if (!ChoosePictureFolders(&start) || !ShowPictureFolders(&start)) return kCannotStart;
+    GiveSettingsTheirRunValues(&start);
+    if (!ShowInDaemonWindow(start)) return kCannotStart;
+    return StartSaver(start, argc > 0 ? argv[0] : nullptr);
 }
 
-}  // namespace winhost
+}  // namespace frontend

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/saver_front_end.h"
+#include "frontend/saver_command_line.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(SaverFrontEnd, CommandLines) {
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& a : c.given) shown += a + " ";
-        winhost::SaverCommandLine line = winhost::ParseSaverCommandLine(c.given);
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
         EXPECT_EQ(line.error, c.error) << shown;
         if (!c.error.empty()) continue;
         EXPECT_EQ(line.pictureFolders, c.folders) << shown;
@@ -70,7 +70,7 @@ TEST(SaverFrontEnd, CommandLines) {
 }
 
 TEST(SaverFrontEnd, SettingSwitchesBecomeSettings) {
-    auto line = winhost::ParseSaverCommandLine(
+    auto line = frontend::ParseSaverCommandLine(
         {"--slide-time", "12", "--transitions", "--no-file-names", "--fit-to-screen"});
     using Setting = std::pair<std::string, std::string>;
     std::vector<Setting> expected = {{"SlideTime", "12"},
@@ -93,14 +93,14 @@ TEST(SaverFrontEnd, ImageDirectoryOfTheDaemonsSettings) {
         {"textFile: /etc/motd\n", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(winhost::ImageDirectoryOf(c.text, "/home/u"), c.expected) << c.text;
+        EXPECT_EQ(frontend::ImageDirectoryOf(c.text, "/home/u"), c.expected) << c.text;
 }
 
 TEST(SaverFrontEnd, WindowIds) {
-    EXPECT_EQ(winhost::ParseWindowId("0x1e00003").value_or(0), 0x1e00003u);
-    EXPECT_EQ(winhost::ParseWindowId("31457283").value_or(0), 31457283u);
+    EXPECT_EQ(frontend::ParseWindowId("0x1e00003").value_or(0), 0x1e00003u);
+    EXPECT_EQ(frontend::ParseWindowId("31457283").value_or(0), 31457283u);
     for (const char* bad : {"", "0", "-5", "0x", "12 ", "99999999999999999999999"})
-        EXPECT_FALSE(winhost::ParseWindowId(bad).has_value()) << bad;
+        EXPECT_FALSE(frontend::ParseWindowId(bad).has_value()) << bad;
 }
 
 }  // namespace

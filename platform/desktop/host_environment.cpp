@@ -1,0 +1,131 @@
+// The host's environment, paths and small settings files as a front-end reads them, and the
+// machine it is about to start its program on.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <winhost/host_run.h>
+#include <winhost/machine.h>
+
+namespace winhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Trimmed(const std::string& text) {
+    size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return "";
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(start, end - start + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> HostEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::string HostHomeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/";
+}
+
+std::string HostPicturesFolder() {
+    std::string home = HostHomeFolder();
+    std::string named;
+    if (FILE* answer = popen("xdg-user-dir PICTURES 2>/dev/null", "r")) {
+        char line[4096];
+        if (std::fgets(line, sizeof line, answer)) named = Trimmed(line);
+        pclose(answer);
+    }
+    std::error_code ec;
+    if (!named.empty() && fs::path(named) != fs::path(home) &&
+        fs::equivalent(named, home, ec) == false)
+        return named;
+    return (fs::path(home) / "Pictures").string();
+}
+
+void SayOnStandardError(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+}
+
+HostPathKind HostPathKindOf(const std::string& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return HostPathKind::Missing;
+    if (S_ISDIR(st.st_mode)) return HostPathKind::Folder;
+    if (S_ISREG(st.st_mode)) return HostPathKind::File;
+    return HostPathKind::Other;
+}
+
+std::string HostFolderProblem(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return folder + ": not a folder";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return folder + ": cannot be read: " + std::strerror(errno);
+    closedir(dir);
+    return "";
+}
+
+std::string HostCanonicalPath(const std::string& path) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(path, ec);
+    return ec ? path : canonical.string();
+}
+
+std::string HostParentFolder(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "/" : parent.string();
+}
+
+std::optional<std::string> ReadHostSettingsFile(const std::string& path, size_t maxBytes) {
+    // Opened without waiting for a writer (a pipe), then refused unless it is a regular file.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > maxBytes) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+        if (text.size() > maxBytes) {  // it grew while being read
+            close(fd);
+            return std::nullopt;
+        }
+    }
+    close(fd);
+    return text;
+}
+
+bool MachineHasOwnDescription() {
+    return !Config().machineIni.empty();
+}
+
+void UseHostMemory(uint64_t bytes) {
+    MachineConfig& config = MutableConfig();
+    if (config.memoryBytes < bytes) config.memoryBytes = bytes;
+}
+
+bool MachineHasOpticalDrive() {
+    return !Config().cdromDrives.empty();
+}
+
+}  // namespace winhost
