@@ -7,14 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/program_run.h"
 #include "saver_run.h"
 
 namespace {
@@ -57,6 +62,23 @@ class FrontEndRunTest : public saver_run::SaverRunTest {
             all += e.path().string() + " " +
                    std::to_string(e.is_regular_file() ? e.file_size() : 0) + "\n";
         return all;
+    }
+
+    // The built saver in this machine, its streams kept in a folder of the run's own, ended
+    // as hanging after `timeout`.
+    test_support::RunResult RunAlone(const std::string& runName,
+                                     const std::vector<std::string>& args,
+                                     std::optional<std::string> script,
+                                     std::chrono::seconds timeout = std::chrono::seconds(60)) {
+        test_support::ProgramLaunch launch;
+        launch.command = {LUMISCA_PROGRAM};
+        launch.command.insert(launch.command.end(), args.begin(), args.end());
+        launch.prefix = machine->prefix();
+        launch.runDir = machine->prefix() / runName;
+        launch.script = std::move(script);
+        launch.timeout = timeout;
+        launch.environment["DISPLAY"] = "";  // a daemon's window cannot be reached
+        return test_support::RunProgram(launch);
     }
 
     fs::path home;
@@ -225,6 +247,59 @@ TEST_F(FrontEndRunTest, NoCdromNoticeOnAComputerWithoutAnOpticalDrive) {
         EXPECT_EQ(yellow > 300, !onTheComputer) << yellow << " yellow pixels";
         TearDown();
     }
+}
+
+// Savers started at the same moment with the same folders share one pictures drive: none
+// finds the links of another half made, none removes them under another.
+TEST_F(FrontEndRunTest, SaversStartedTogetherShareTheirPicturesDrive) {
+    Picture("home/Fotos/A.BMP", 200, 150);
+    OnTheComputer();
+    const std::vector<std::string> args = {"--pictures", (home / "Fotos").string(), "/s"};
+    for (int round = 0; round < 8; ++round) {
+        std::vector<test_support::RunResult> results(4);
+        std::vector<std::thread> starts;
+        for (size_t i = 0; i < results.size(); ++i)
+            starts.emplace_back([&, i] {
+                results[i] = RunAlone("run" + std::to_string(i), args, "at 300 key SPACE\n");
+            });
+        for (std::thread& t : starts) t.join();
+        for (const auto& result : results) {
+            EXPECT_NE(result.status, 2) << "round " << round << ": " << result.err;
+            EXPECT_EQ(result.err.find("cannot"), std::string::npos) << result.err;
+        }
+    }
+    // One links folder, nothing half built beside it.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(machine->prefix() / "pictures"))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
+}
+
+// The daemon's settings file is read only when it is a plain file of a sensible size: a
+// pipe or a link to an endless device must not hold up the start.
+TEST_F(FrontEndRunTest, TheDaemonsSettingsFileIsReadOnlyWhenPlainAndSmall) {
+    OnTheComputer();
+    const fs::path settings = home / ".xscreensaver";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", settings); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(settings);
+        c.make();
+        auto started = std::chrono::steady_clock::now();
+        auto run = RunAlone("run", {"-window-id", "0x123"}, std::nullopt, std::chrono::seconds(20));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        // It goes on to the window, which this test gives it none of.
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("cannot be drawn in"), std::string::npos) << run.err;
+    }
+    fs::remove(settings);
 }
 
 }  // namespace
