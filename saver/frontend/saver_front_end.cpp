@@ -108,6 +108,9 @@ void DescribeMachine(Start* start) {
     // The computer's own memory, not a 16-bit machine's: a camera photo's bitmap is tens of
     // megabytes. A machine.ini keeps what it says.
     if (!start->ownMachine) winhost::UseHostMemory(kFrontEndMemory);
+    // The shuffle is seeded with the tick count: counted from the computer's start, it
+    // differs at every start.
+    if (start->frontEnd) winhost::CountTicksFromComputerStart();
 }
 
 // The folder the daemon's own settings name for its image hacks.

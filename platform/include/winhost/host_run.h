@@ -47,6 +47,10 @@ bool MachineHasOwnDescription();
 // Lets the machine report at least `bytes` of free memory.
 void UseHostMemory(uint64_t bytes);
 bool MachineHasOpticalDrive();
+// On the real clock, makes the tick count the milliseconds since the computer started, as on
+// Windows, so that programs seeding with it differ from start to start; the virtual clock of a
+// scripted run keeps counting from the program's start.
+void CountTicksFromComputerStart();
 
 // Adds a read-only drive whose root holds one entry for each host folder, named after the
 // folder (" (2)" and on for a name taken twice), from `firstLetter` on. Its label is
