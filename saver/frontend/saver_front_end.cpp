@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/saver_globals.h"
+#include "frontend/picture_folder.h"
 #include "frontend/saver_command_line.h"
 #include "resources/lumisca_ids.h"
 
@@ -61,7 +63,9 @@ struct Start {
     bool frontEnd = false;                // a front-end run, with its values
     std::vector<std::string> folders;     // the picture folders, resolved
     std::optional<char> picturesDrive;
-    std::string section;  // the saver's section of control.ini
+    std::string section;      // the saver's section of control.ini
+    std::string notice;       // for the person, on the screen at the show's start
+    std::string folderNames;  // the picture folders as the person writes them
 };
 
 void Say(const Start& start, const std::string& what) {
@@ -120,28 +124,54 @@ std::string DaemonImageFolder() {
     return text ? ImageDirectoryOf(*text, home) : "";
 }
 
+// A folder as the person would write it: the home folder as "~".
+std::string AsThePersonWritesIt(const std::string& folder) {
+    const std::string home = winhost::HostHomeFolder();
+    if (home != "/" && folder.rfind(home, 0) == 0 &&
+        (folder.size() == home.size() || folder[home.size()] == '/'))
+        return "~" + folder.substr(home.size());
+    return folder;
+}
+
 // The folders named on the line, else for a hack those of the daemon's settings, else on the
-// computer itself the user's pictures folder when there is one.
+// computer itself the user's pictures folder when there is one. A folder the daemon's pane
+// gave that cannot be used gives way to the image folder, with a notice: the daemon would
+// only show "crashed" at every activation.
 bool ChoosePictureFolders(Start* start) {
     std::vector<std::string> named = start->line.pictureFolders;
-    if (named.empty() && start->hack) {
-        std::string daemonFolder = DaemonImageFolder();
-        if (!daemonFolder.empty()) named.push_back(daemonFolder);
-    }
+    const std::string daemonFolder = start->hack ? DaemonImageFolder() : "";
+    if (named.empty() && !daemonFolder.empty()) named.push_back(daemonFolder);
+    const std::string home = winhost::HostHomeFolder();
+    bool gaveWay = false;
     for (const std::string& given : named) {
-        const std::string& folder = given;
+        std::string folder = PictureFolderOf(given, home);
         std::string problem = winhost::HostFolderProblem(folder);
-        if (!problem.empty()) {
+        if (problem.empty()) {
+            start->folders.push_back(winhost::HostCanonicalPath(folder));
+            continue;
+        }
+        if (!start->hack) {
             Say(*start, "picture folder " + problem);
             return false;
         }
-        start->folders.push_back(winhost::HostCanonicalPath(folder));
+        Say(*start, "picture folder " + problem + "; showing the image folder instead");
+        start->notice = "Picture folder " + AsThePersonWritesIt(folder) +
+                        " not found: showing the image folder";
+        gaveWay = true;
     }
-    if (start->folders.empty() && !start->ownMachine) {
-        std::string pictures = winhost::HostPicturesFolder();
-        if (winhost::HostFolderProblem(pictures).empty())
-            start->folders.push_back(winhost::HostCanonicalPath(pictures));
+    if (start->folders.empty() && (gaveWay || !start->ownMachine)) {
+        for (const std::string& candidate :
+             {PictureFolderOf(daemonFolder, home), winhost::HostPicturesFolder()}) {
+            if (candidate.empty() || !winhost::HostFolderProblem(candidate).empty()) continue;
+            start->folders.push_back(winhost::HostCanonicalPath(candidate));
+            break;
+        }
     }
+    for (const std::string& folder : start->folders)
+        start->folderNames +=
+            (start->folderNames.empty() ? "" : ", ") + AsThePersonWritesIt(folder);
+    if (start->folderNames.empty())
+        start->folderNames = AsThePersonWritesIt(winhost::HostPicturesFolder());
     return true;
 }
 
@@ -197,6 +227,10 @@ bool ShowInDaemonWindow(const Start& start) {
 int StartSaver(const Start& start, char* programPath) {
     std::vector<std::string> arguments = start.line.programArguments;
     if (start.hack || (arguments.empty() && !start.line.pictureFolders.empty())) arguments = {"/s"};
+    if (start.frontEnd) {
+        frontEndNotice = start.notice.empty() ? nullptr : start.notice.c_str();
+        frontEndFolders = start.folderNames.c_str();
+    }
     std::string path = programPath ? programPath : kProgramName;
     std::vector<char*> argv{path.data()};
     for (std::string& a : arguments) argv.push_back(a.data());

@@ -1,13 +1,16 @@
 // The saver window's own work: the long-lived objects, the 300 ms tick that advances the
 // picture finder and then the slide scheduler, and the tear-down in its fixed order.
 #include <new>
+#include <string>
 
 #include <win/windows.h>
+#include <winhost/host_run.h>
 
 #include "common/fatal_assertion.h"
 #include "host/lumisca.h"
 #include "host/picture_source.h"
 #include "slideshow/converging_points.h"
+#include "slideshow/foot_notice.h"
 #include "common/saver_globals.h"
 #include "host/sound_track.h"
 #include "password/password.h"
@@ -20,6 +23,17 @@ namespace {
 
 constexpr UINT kTickTimer = 1;
 constexpr UINT kTickPeriod = 300;
+
+// A front-end run with no picture it can show says so beside the idle pattern, and once
+// on standard error, rather than leaving the person before a black screen.
+void SayNothingToShow(HWND window) {
+    static std::string line;
+    if (line.empty()) {
+        line = std::string("No pictures lumisca can show in ") + frontEndFolders;
+        winhost::SayOnStandardError("lumisca: " + line);
+    }
+    DrawFootNotice(window, line.c_str());
+}
 
 LRESULT SaverCreate(HWND window) {
     // Probing empty CD-ROM drives must never raise a system dialog.
@@ -62,6 +76,7 @@ void DispatchTick(HWND window) {
                 break;
             case FinderExhausted:
                 ConvergingPoints(window);
+                if (frontEndFolders != nullptr) SayNothingToShow(window);
                 break;
             case FinderNoCdExtensions:
                 if (theScheduler != nullptr) theScheduler->ShowMessage(IDS_NO_CD_EXTENSIONS);

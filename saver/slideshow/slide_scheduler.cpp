@@ -9,6 +9,7 @@
 #include "common/owned_string.h"
 #include "common/saver_globals.h"
 #include "settings/settings.h"
+#include "slideshow/foot_notice.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
 
@@ -21,6 +22,9 @@ constexpr int kHistoryBufferSize = 260;
 constexpr uint32_t kTickBudgetMs = 1000;
 constexpr uint32_t kNoticeMs = 5000;
 constexpr int16_t kHeldLimit = 2;
+
+// The front-end's notice goes over the first picture shown.
+bool frontEndNoticeDrawn = false;
 
 // A heap block holding one clock reading; null when the heap has none to give.
 uint32_t* NewTimeBlock(uint32_t when) {
@@ -105,6 +109,10 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 ++showingCount;
                 slide->state = SlideShowing;
                 slide->Show(tickWindow);
+                if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
+                    DrawFootNotice(tickWindow, frontEndNotice);
+                    frontEndNoticeDrawn = true;
+                }
                 // Its time on screen counts from the end of Show.
                 FreeTimeBlock(slide->showUntil);
                 int32_t seconds = settings != nullptr ? settings->SlideTime : 0;

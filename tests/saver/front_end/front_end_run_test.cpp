@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "platform/desktop/virtual_display.h"
 #include "saver_run.h"
 
 namespace {
@@ -137,11 +138,13 @@ TEST_F(FrontEndRunTest, TheUsersFoldersAreShownCataloguedByShortNamesAndOnlyRead
 
 TEST_F(FrontEndRunTest, AFolderThatCannotBeUsedIsOneLineAndNoRun) {
     machine->WriteFile("home/a file", "not a folder");
+    fs::create_directories(home / "closed");
+    fs::create_symlink(home / "a file", home / "closed" / "link");
     fs::create_directories(home / "locked");
     chmod((home / "locked").c_str(), 0);
     std::vector<std::pair<fs::path, std::string>> cases = {
         {home / "no such folder", "No such file or directory"},
-        {home / "a file", "not a folder"},
+        {home / "closed" / "link" / "deeper", "Not a directory"},
     };
     if (geteuid() != 0) cases.emplace_back(home / "locked", "cannot be read");
     for (const auto& [folder, why] : cases) {
@@ -300,6 +303,64 @@ TEST_F(FrontEndRunTest, TheDaemonsSettingsFileIsReadOnlyWhenPlainAndSmall) {
         EXPECT_NE(run.err.find("cannot be drawn in"), std::string::npos) << run.err;
     }
     fs::remove(settings);
+}
+
+// The links of the pictures drive, by name, to the folders they lead to.
+std::map<std::string, std::string> PicturesLinks(const fs::path& prefix) {
+    std::map<std::string, std::string> links;
+    for (const auto& drive : fs::directory_iterator(prefix / "pictures"))
+        for (const auto& link : fs::directory_iterator(drive.path()))
+            links[link.path().filename().string()] = fs::read_symlink(link.path()).string();
+    return links;
+}
+
+// What the daemon's settings pane gives, as it gives it: "~" and "$HOME" unexpanded (no
+// shell), a picture its Browse button picked, a long value wrapped with a line end and
+// tabs. Each is the folder meant. The daemon's window is out of reach here, so each run ends
+// there, after the drive is made.
+TEST_F(FrontEndRunTest, TheDaemonPanesFoldersAreTheFoldersMeant) {
+    Picture("home/Bilder/A.BMP", 200, 150);
+    Picture("home/Urlaub/B.BMP", 200, 150);
+    Picture("home/Sommer am See/C.BMP", 200, 150);
+    Picture("home/Kamera/D.BMP", 200, 150);
+    OnTheComputer();
+    auto run = RunAlone(
+        "run",
+        {"-window-id", "0x123", "--pictures", "~/Bilder", "--pictures", "$HOME/Urlaub",
+         "--pictures", (home / "Sommer am \n\t\t\tSee").string(), "--pictures", "~/Kamera/D.BMP"},
+        std::nullopt);
+    EXPECT_EQ(run.err.find("picture folder"), std::string::npos) << run.err;
+    std::map<std::string, std::string> expected = {
+        {"Bilder", (home / "Bilder").string()},
+        {"Urlaub", (home / "Urlaub").string()},
+        {"Sommer am See", (home / "Sommer am See").string()},
+        {"Kamera", (home / "Kamera").string()}};
+    EXPECT_EQ(PicturesLinks(machine->prefix()), expected);
+}
+
+// A folder the pane gave that does not exist: the daemon's image folder is shown instead, with
+// one line on standard error and a notice on the screen, and the saver runs.
+TEST_F(FrontEndRunTest, AMissingFolderFromTheDaemonShowsTheImageFolder) {
+    gdi_test::VirtualDisplay display("800x600x24");
+    if (display.Name().empty()) GTEST_SKIP() << "needs Xvfb";
+    Picture("home/Fotos/A.BMP", 200, 150);
+    OnTheComputer();
+    Options("Random=FALSE\nSlideTime=1\n");
+    machine->WriteFile("home/.xscreensaver", "imageDirectory: ~/Fotos\n");
+    test_support::ProgramLaunch launch;
+    launch.command = {LUMISCA_PROGRAM, "--root", "--pictures", "~/Kamera"};
+    launch.prefix = machine->prefix();
+    launch.runDir = machine->prefix() / "live";
+    launch.environment["DISPLAY"] = display.Name();
+    int pid = test_support::StartProgram(launch);
+    ASSERT_GT(pid, 0);
+    sleep(4);
+    test_support::StopProgram(pid);
+    std::ifstream errors(launch.runDir / "stderr.txt");
+    std::string said((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "lumisca: picture folder " + (home / "Kamera").string() +
+                        ": No such file or directory; showing the image folder instead\n");
+    EXPECT_EQ(Option("LastShownFile"), "P:\\FOTOS\\A.BMP");
 }
 
 }  // namespace
