@@ -235,7 +235,10 @@ int StartSaver(const Start& start, char* programPath) {
     std::vector<char*> argv{path.data()};
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return winhost::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), &WinMain);
+    // Each hack shows its own window (one per monitor, a preview beside the show, a show
+    // while the settings dialog is open); the one-saver rule is for the saver's own starts.
+    auto rule = start.hack ? winhost::InstanceRule::OwnInstance : winhost::InstanceRule::OneAtATime;
+    return winhost::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), &WinMain, rule);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // pictures, walks changed folders again and shows no CD-ROM notice without a drive. A run on
 // a machine.ini of its own keeps the saver's own rules.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -361,6 +362,47 @@ TEST_F(FrontEndRunTest, AMissingFolderFromTheDaemonShowsTheImageFolder) {
     EXPECT_EQ(said, "lumisca: picture folder " + (home / "Kamera").string() +
                         ": No such file or directory; showing the image folder instead\n");
     EXPECT_EQ(Option("LastShownFile"), "P:\\FOTOS\\A.BMP");
+}
+
+bool StillRunning(int pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// The daemon starts a hack for each monitor, a settings pane's preview beside the show, a
+// show while the settings dialog is open: each hack is its own instance and runs. The
+// saver's own starts keep the rule of one saver at a time, and a hack counts for them.
+TEST_F(FrontEndRunTest, EachHackIsItsOwnInstance) {
+    gdi_test::VirtualDisplay display("800x600x24");
+    if (display.Name().empty()) GTEST_SKIP() << "needs Xvfb";
+    Picture("home/Fotos/A.BMP", 200, 150);
+    OnTheComputer();
+    auto launch = [&](const std::string& name, const std::vector<std::string>& args) {
+        test_support::ProgramLaunch l;
+        l.command = {LUMISCA_PROGRAM};
+        l.command.insert(l.command.end(), args.begin(), args.end());
+        l.prefix = machine->prefix();
+        l.runDir = machine->prefix() / name;
+        l.environment["DISPLAY"] = display.Name();
+        return test_support::StartProgram(l);
+    };
+    const std::string pictures = "--pictures=" + (home / "Fotos").string();
+    int first = launch("first", {"--root", pictures});
+    ASSERT_GT(first, 0);
+    sleep(1);
+    int second = launch("second", {"--root", pictures});
+    int preview = launch("preview", {"-window", pictures});
+    ASSERT_GT(second, 0);
+    ASSERT_GT(preview, 0);
+    sleep(2);
+    EXPECT_TRUE(StillRunning(first));
+    EXPECT_TRUE(StillRunning(second)) << "the second hack ended";
+    EXPECT_TRUE(StillRunning(preview)) << "the preview ended";
+
+    auto own = Run("at 2000 key SPACE\n", {pictures, "/s"});
+    EXPECT_EQ(own.status, 0) << own.errors;
+    EXPECT_EQ(own.transcript.find("window create"), std::string::npos) << "a second saver ran";
+    for (int pid : {first, second, preview}) test_support::StopProgram(pid);
 }
 
 }  // namespace
