@@ -220,6 +220,13 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    // A value the run was given goes back unwritten; another one is the person's own.
+    if (key && value) {
+        if (auto given = FindProfileValue(fileName ? fileName : "", section, key)) {
+            if (given->value == value) return TRUE;
+            ForgetProfileValue(fileName ? fileName : "", section, key);
+        }
+    }
     JournalEntry change;
     change.op = !key ? 'X' : !value ? 'K' : 'S';
     change.section = section;

@@ -56,4 +56,9 @@ std::optional<ProfileValue> FindProfileValue(std::string_view file, std::string_
     return it->second;
 }
 
+void ForgetProfileValue(std::string_view file, std::string_view section, std::string_view key) {
+    std::lock_guard lock(State().mutex);
+    State().values.erase(KeyOf(file, section, key));
+}
+
 }  // namespace winhost

@@ -49,6 +49,11 @@ const FrontEndValue kFrontEndValues[] = {
     {"CatalogKeyBytes", "4000000"},
     // Photos copied into a catalogued folder appear without erasing the catalog.
     {"RescanChangedFolders", "TRUE"},
+    // The show as the menu entry and the daemon's pane promise it: fades and wipes, captions,
+    // pictures fitted to the screen.
+    {"Transitions", "TRUE"},
+    {"ShowFileName", "TRUE"},
+    {"FitToScreen", "TRUE"},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };
@@ -192,8 +197,8 @@ std::string SaverSection() {
     return section;
 }
 
-// The default disk is the pictures drive; the line's settings stand for this run; the
-// front-end values fill in what control.ini does not say.
+// The front-end values fill in what control.ini does not say; the default disk is the
+// pictures drive and the line's settings stand, for this run.
 void GiveSettingsTheirRunValues(Start* start) {
     if (!start->frontEnd && start->line.settings.empty()) return;
     start->section = SaverSection();
@@ -202,15 +207,17 @@ void GiveSettingsTheirRunValues(Start* start) {
     auto set = [&](const std::string& key, std::string value, ProfileOverride strength) {
         winhost::SetProfileValue(kControlIni, start->section, key, std::move(value), strength);
     };
+    if (start->frontEnd) {
+        const bool opticalDrive = winhost::MachineHasOpticalDrive();
+        for (const FrontEndValue& v : kFrontEndValues) {
+            if (v.onlyWithoutOpticalDrive && opticalDrive) continue;
+            set(v.key, v.value, ProfileOverride::WhenMissing);
+        }
+    }
+    // Last, so that they stand over the front-end's defaults for the same keys.
     if (start->picturesDrive)
         set("FallbackPath", std::string(1, *start->picturesDrive) + ":\\", ProfileOverride::Always);
     for (const auto& [key, value] : start->line.settings) set(key, value, ProfileOverride::Always);
-    if (!start->frontEnd) return;
-    const bool opticalDrive = winhost::MachineHasOpticalDrive();
-    for (const FrontEndValue& v : kFrontEndValues) {
-        if (v.onlyWithoutOpticalDrive && opticalDrive) continue;
-        set(v.key, v.value, ProfileOverride::WhenMissing);
-    }
 }
 
 bool ShowInDaemonWindow(const Start& start) {

@@ -1,7 +1,9 @@
-// Values a front-end gives a program's profile keys without writing them into the file: a
-// default the file's own value replaces, or a value that stands whatever the file says.
-// Keys are matched by the file's name without its folder, section and key, regardless of
-// case. The machine's reset forgets them.
+// Values a front-end gives a program's profile keys for one run, without writing them into
+// the file: a default the file's own value replaces, or a value that stands whatever the file
+// says. A program that writes such a key back with the value given leaves the file as it was
+// (the value was the run's, not the person's); one that writes another value has it written
+// and the given value forgotten. Keys are matched by the file's name without its folder,
+// section and key, regardless of case. The machine's reset forgets them.
 #pragma once
 
 #include <optional>
@@ -25,5 +27,6 @@ struct ProfileValue {
 };
 std::optional<ProfileValue> FindProfileValue(std::string_view file, std::string_view section,
                                              std::string_view key);
+void ForgetProfileValue(std::string_view file, std::string_view section, std::string_view key);
 
 }  // namespace winhost

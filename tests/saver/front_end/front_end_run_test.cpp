@@ -130,8 +130,8 @@ TEST_F(FrontEndRunTest, TheUsersFoldersAreShownCataloguedByShortNamesAndOnlyRead
         if (shown != "?" && shown != "<missing>") {
             EXPECT_EQ(shown.rfind("P:\\", 0), 0u) << shown;
         }
-    EXPECT_EQ(Option("FallbackPath"), "P:\\");
-    // The front-end's own values stay out of control.ini.
+    // The front-end's own values, the default disk among them, stay out of control.ini.
+    EXPECT_EQ(Option("FallbackPath"), "<missing>");
     EXPECT_EQ(Option("Extensions"), "<missing>");
     EXPECT_EQ(Option("LargestBitmapFile"), "<missing>");
     EXPECT_EQ(Listing(home), before);
@@ -403,6 +403,22 @@ TEST_F(FrontEndRunTest, EachHackIsItsOwnInstance) {
     EXPECT_EQ(own.status, 0) << own.errors;
     EXPECT_EQ(own.transcript.find("window create"), std::string::npos) << "a second saver ran";
     for (int pid : {first, second, preview}) test_support::StopProgram(pid);
+}
+
+// Switches hold for their run only: the run after one with every setting switch shows the
+// settings as the person left them.
+TEST_F(FrontEndRunTest, SwitchesAreNotWrittenIntoTheSettings) {
+    Picture("home/Fotos/A.BMP", 200, 150);
+    OnTheComputer();
+    Options("Random=FALSE\nTransitions=FALSE\nShowFileName=FALSE\nSlideTime=4\n");
+    auto run = Run("at 6000 key SPACE\n", {"--pictures", (home / "Fotos").string(), "--transitions",
+                                           "--file-names", "--fit-to-screen", "--slide-time", "9"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_NE(Option("LastShownFile"), "<missing>") << "the settings were not written";
+    EXPECT_EQ(Option("Transitions"), "FALSE");
+    EXPECT_EQ(Option("ShowFileName"), "FALSE");
+    EXPECT_EQ(Option("SlideTime"), "4");
+    EXPECT_EQ(Option("FitToScreen"), "<missing>");
 }
 
 }  // namespace
