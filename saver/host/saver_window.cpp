@@ -1,10 +1,8 @@
 // The saver window's own work: the long-lived objects, the 300 ms tick that advances the
 // picture finder and then the slide scheduler, and the tear-down in its fixed order.
 #include <new>
-#include <string>
 
 #include <win/windows.h>
-#include <winhost/host_run.h>
 
 #include "common/fatal_assertion.h"
 #include "host/lumisca.h"
@@ -23,17 +21,6 @@ namespace {
 
 constexpr UINT kTickTimer = 1;
 constexpr UINT kTickPeriod = 300;
-
-// A front-end run with no picture it can show says so beside the idle pattern, and once
-// on standard error, rather than leaving the person before a black screen.
-void SayNothingToShow(HWND window) {
-    static std::string line;
-    if (line.empty()) {
-        line = std::string("No pictures lumisca can show in ") + frontEndFolders;
-        winhost::SayOnStandardError("lumisca: " + line);
-    }
-    DrawFootNotice(window, line.c_str());
-}
 
 LRESULT SaverCreate(HWND window) {
     // Probing empty CD-ROM drives must never raise a system dialog.
@@ -76,7 +63,7 @@ void DispatchTick(HWND window) {
                 break;
             case FinderExhausted:
                 ConvergingPoints(window);
-                if (frontEndFolders != nullptr) SayNothingToShow(window);
+                SayNothingToShow(window);
                 break;
             case FinderNoCdExtensions:
                 if (theScheduler != nullptr) theScheduler->ShowMessage(IDS_NO_CD_EXTENSIONS);

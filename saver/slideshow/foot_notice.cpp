@@ -1,5 +1,11 @@
 #include "slideshow/foot_notice.h"
 
+#include <winhost/host_run.h>
+
+#include <string>
+
+#include "common/saver_globals.h"
+
 namespace {
 
 constexpr int kNoticeHeight = 22;  // the font's height; the band is half as high again
@@ -24,4 +30,14 @@ void DrawFootNotice(HWND window, const char* text) {
     SelectObject(dc, previousFont);
     ReleaseDC(window, dc);
     DeleteObject(font);
+}
+
+void SayNothingToShow(HWND window) {
+    if (frontEndFolders == nullptr) return;
+    static std::string line;
+    if (line.empty()) {
+        line = std::string("No pictures lumisca can show in ") + frontEndFolders;
+        winhost::SayOnStandardError("lumisca: " + line);
+    }
+    DrawFootNotice(window, line.c_str());
 }

@@ -5,3 +5,8 @@
 #include <win/windows.h>
 
 void DrawFootNotice(HWND window, const char* text);
+
+// In a front-end run, the notice that no picture of the person's folders can be shown, beside
+// whatever the screen shows; the first time, the same line on standard error. Nothing in a
+// classic run.
+void SayNothingToShow(HWND window);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -419,6 +420,45 @@ TEST_F(FrontEndRunTest, SwitchesAreNotWrittenIntoTheSettings) {
     EXPECT_EQ(Option("ShowFileName"), "FALSE");
     EXPECT_EQ(Option("SlideTime"), "4");
     EXPECT_EQ(Option("FitToScreen"), "<missing>");
+}
+
+// Yellow pixels of a snapshot in the band along its foot and in the rest of it, by Pillow.
+std::pair<int, int> YellowInFootBand(const fs::path& png) {
+    std::string command =
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1])"
+        ".convert(\"RGB\"); w, h = i.size; p = i.load(); "
+        "y = [(r, x) for r in range(h) for x in range(w) if p[x, r] == (255, 255, 0)]; "
+        "print(sum(r >= h - 33 for r, x in y), sum(r < h - 33 for r, x in y))' " +
+        png.string();
+    std::pair<int, int> counts{-1, -1};
+    if (FILE* out = popen(command.c_str(), "r")) {
+        if (std::fscanf(out, "%d %d", &counts.first, &counts.second) != 2) counts = {-1, -1};
+        pclose(out);
+    }
+    return counts;
+}
+
+// A folder with nothing to show (empty, or only files that are not pictures): a notice along
+// the foot of the screen says so, beside the idle pattern or the black screen, and standard
+// error says it once.
+TEST_F(FrontEndRunTest, NothingToShowIsSaidOnTheScreenAndOnce) {
+    for (bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "only a broken file" : "an empty folder");
+        SetUp();
+        fs::create_directories(home / "Leer");
+        if (broken) machine->WriteFile("home/Leer/kaputt.jpg", "not a picture");
+        OnTheComputer();
+        Options("CdromDrive=E\n");
+        auto run = Run("at 20000 snapshot empty\nat 24000 snapshot later\nat 24500 key SPACE\n",
+                       {"--pictures", (home / "Leer").string()});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "lumisca: No pictures lumisca can show in ~/Leer\n");
+        for (const char* shot : {"empty", "later"}) {
+            auto [band, rest] = YellowInFootBand(Shot(shot));
+            EXPECT_GT(band, 150) << shot << ": no notice along the foot";
+        }
+        TearDown();
+    }
 }
 
 }  // namespace
