@@ -1,11 +1,13 @@
 // The input is a ~/.xscreensaver text and, cut at blanks, a command line: the image folder
 // is a line's own text, and a command line either fails with a reason or keeps every
-// argument it did not take for itself.
+// argument it did not take for itself. The same text as the daemon's settings and as its
+// defaults gains lumisca's entry, keeping every line it had.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontend/daemon_programs.h"
 #include "frontend/saver_command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,5 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             arguments.size())
         __builtin_trap();
     if (line.windowId && *line.windowId == 0) __builtin_trap();
+
+    bool already = false;
+    std::string added = frontend::WithLumiscaProgram(text, text, &already);
+    if (already ? added != text : added.find("lumisca --root") == std::string::npos)
+        __builtin_trap();
     return 0;
 }

@@ -115,6 +115,33 @@ std::optional<std::string> ReadHostSettingsFile(const std::string& path, size_t 
     return text;
 }
 
+bool WriteHostSettingsFile(const std::string& path, const std::string& text, std::string* problem) {
+    struct stat st;
+    mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    std::string temporary = path + "." + std::to_string(getpid()) + ".new";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+        *problem = path + ": " + std::strerror(errno);
+        return false;
+    }
+    fchmod(fd, mode);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += static_cast<size_t>(wrote);
+    }
+    bool written = done == text.size() && fsync(fd) == 0;
+    int error = errno;
+    close(fd);
+    if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
+    if (written) error = errno;
+    unlink(temporary.c_str());
+    *problem = path + ": " + std::strerror(error);
+    return false;
+}
+
 bool MachineHasOwnDescription() {
     return !Config().machineIni.empty();
 }

@@ -75,6 +75,8 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
             }
             line.windowId = id;
             line.preview = true;
+        } else if (IsSwitch(a, "--install-xscreensaver")) {
+            line.installInDaemon = true;
         } else if (IsSwitch(a, "-window") || IsSwitch(a, "--window")) {
             line.ownWindow = true;
             line.preview = true;

@@ -18,6 +18,7 @@ struct SaverCommandLine {
     std::optional<unsigned long> windowId;    // -window-id ID, or /p ID
     bool preview = false;                     // /p ID or -window: the show scaled
     bool ownWindow = false;                   // -window: a small window of its own
+    bool installInDaemon = false;             // --install-xscreensaver
     // Settings the line gives (--slide-time N, --transitions, --file-names, --fit-to-screen
     // and their --no- forms), as keys of the saver's section and their values.
     std::vector<std::pair<std::string, std::string>> settings;

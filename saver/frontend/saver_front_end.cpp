@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/saver_globals.h"
+#include "frontend/daemon_programs.h"
 #include "frontend/picture_folder.h"
 #include "frontend/saver_command_line.h"
 #include "resources/lumisca_ids.h"
@@ -30,6 +31,7 @@ constexpr char kPicturesLabel[] = "PICS";
 constexpr char kFirstPicturesDrive = 'P';
 constexpr uint64_t kFrontEndMemory = 1024ull * 1024 * 1024;
 constexpr size_t kLargestDaemonSettings = 1024 * 1024;
+constexpr char kDaemonDefaults[] = "/etc/X11/app-defaults/XScreenSaver";
 
 // A value a front-end run gives a key of the saver's section that control.ini does not hold.
 struct FrontEndValue {
@@ -82,6 +84,41 @@ std::string ProgramName(int argc, char** argv) {
     std::string path = argv[0];
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Adds lumisca to the daemon's list of hacks in ~/.xscreensaver, keeping the rest of the file;
+// a missing file starts from the daemon's own defaults.
+int InstallInDaemonSettings(const Start& start) {
+    const std::string file = winhost::HostHomeFolder() + "/.xscreensaver";
+    std::string settings;
+    switch (winhost::HostPathKindOf(file)) {
+        case winhost::HostPathKind::Missing:
+            break;
+        case winhost::HostPathKind::File:
+            if (auto text = winhost::ReadHostSettingsFile(file, kLargestDaemonSettings)) {
+                settings = *text;
+                break;
+            }
+            [[fallthrough]];
+        default:
+            Say(start, file + ": not a settings file lumisca can change");
+            return 2;
+    }
+    auto defaults = winhost::ReadHostSettingsFile(kDaemonDefaults, kLargestDaemonSettings);
+    bool already = false;
+    std::string changed = WithLumiscaProgram(settings, defaults.value_or(""), &already);
+    if (already) {
+        Say(start, file + " lists lumisca already");
+        return 0;
+    }
+    std::string problem;
+    if (!winhost::WriteHostSettingsFile(file, changed, &problem)) {
+        Say(start, problem);
+        return 2;
+    }
+    Say(start, "added to the screen saver's programs in " + file +
+                   "; pick \"Lumisca\" in xscreensaver-settings");
+    return 0;
 }
 
 bool ReadCommandLine(int argc, char** argv, Start* start) {
@@ -253,7 +290,9 @@ int StartSaver(const Start& start, char* programPath) {
 int RunSaverFrontEnd(int argc, char** argv) {
     constexpr int kCannotStart = 2;
     Start start;
-    if (!ReadCommandLine(argc, argv, &start) || !FindDaemonWindow(&start)) return kCannotStart;
+    if (!ReadCommandLine(argc, argv, &start)) return kCannotStart;
+    if (start.line.installInDaemon) return InstallInDaemonSettings(start);
+    if (!FindDaemonWindow(&start)) return kCannotStart;
     DescribeMachine(&start);
     if (!ChoosePictureFolders(&start) || !ShowPictureFolders(&start)) return kCannotStart;
     GiveSettingsTheirRunValues(&start);

@@ -38,6 +38,10 @@ std::string HostParentFolder(const std::string& path);
 // The text of another program's small settings file: only a regular file (never a pipe or a
 // device, so that reading cannot block), and only when it has at most `maxBytes` bytes.
 std::optional<std::string> ReadHostSettingsFile(const std::string& path, size_t maxBytes);
+// Replaces (or makes) a small settings file whole: the text goes to a new file beside it that
+// is renamed over it, so that its reader sees the old text or the new, never a part; an
+// existing file keeps its mode. False with *problem set when it cannot be written.
+bool WriteHostSettingsFile(const std::string& path, const std::string& text, std::string* problem);
 
 // --- the machine -------------------------------------------------------------------------
 

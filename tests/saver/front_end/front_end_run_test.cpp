@@ -461,4 +461,27 @@ TEST_F(FrontEndRunTest, NothingToShowIsSaidOnTheScreenAndOnce) {
     }
 }
 
+// `lumisca --install-xscreensaver` puts lumisca in the daemon's list of hacks, once, and
+// refuses a settings file that is not a plain file.
+TEST_F(FrontEndRunTest, InstallingInTheDaemonsSettings) {
+    const fs::path settings = home / ".xscreensaver";
+    auto first = RunAlone("run", {"--install-xscreensaver"}, std::nullopt);
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::ifstream in(settings);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("programs:"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Lumisca\"\tlumisca --root"), std::string::npos) << text;
+
+    auto again = RunAlone("run", {"--install-xscreensaver"}, std::nullopt);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.err.find("lists lumisca already"), std::string::npos) << again.err;
+
+    fs::remove(settings);
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    auto pipe = RunAlone("run", {"--install-xscreensaver"}, std::nullopt, std::chrono::seconds(20));
+    EXPECT_FALSE(pipe.timedOut);
+    EXPECT_EQ(pipe.status, 2) << pipe.err;
+    fs::remove(settings);
+}
+
 }  // namespace
