@@ -8,9 +8,9 @@
 #include <win/kernel.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
-#include <winhost/profile_overrides.h>
 #include <winhost/profiles.h>
 
+#include "profile_override_lookup.h"
 #include "profile_store.h"
 #include "profile_text.h"
 

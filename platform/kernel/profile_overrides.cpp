@@ -1,5 +1,6 @@
+#include "profile_override_lookup.h"
+
 #include <winhost/machine.h>
-#include <winhost/profile_overrides.h>
 
 #include <map>
 #include <mutex>

@@ -7,7 +7,6 @@
 #include "frontend/saver_front_end.h"
 
 #include <win/windows.h>
-#include <winhost/desktop.h>
 #include <winhost/host_run.h>
 #include <winhost/module_registry.h>
 #include <winhost/profile_overrides.h>

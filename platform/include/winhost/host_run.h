@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 namespace winhost {
 
 // --- the host's environment --------------------------------------------------------------
@@ -68,6 +70,9 @@ std::optional<char> AddLinkedFoldersDrive(const std::vector<std::string>& folder
 
 // --- another program's window ------------------------------------------------------------
 
+// The X display's root window; false when no display can be opened.
+bool RootWindowId(unsigned long* windowId);
+
 // Shows the screen in another program's X window (`windowId`), or with 0 in a small window of
 // its own titled `title`. Unless `scaled`, a window at least as wide as a small screen is the
 // screen: the machine's screen takes its size. False with *problem set when the window
@@ -76,3 +81,5 @@ bool ShowInForeignWindow(unsigned long windowId, bool scaled, const std::string&
                          std::string* problem);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -6,9 +6,10 @@
 // section and key, regardless of case. The machine's reset forgets them.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
 
 namespace winhost {
 
@@ -20,13 +21,6 @@ enum class ProfileOverride {
 void SetProfileValue(std::string_view file, std::string_view section, std::string_view key,
                      std::string value, ProfileOverride strength);
 
-// The value set for a key, and whether it stands over the file's own.
-struct ProfileValue {
-    std::string value;
-    ProfileOverride strength;
-};
-std::optional<ProfileValue> FindProfileValue(std::string_view file, std::string_view section,
-                                             std::string_view key);
-void ForgetProfileValue(std::string_view file, std::string_view section, std::string_view key);
-
 }  // namespace winhost
+
+#pragma GCC visibility pop

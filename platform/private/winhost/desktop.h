@@ -18,6 +18,8 @@
 #include <win/windef.h>
 #include <winhost/script.h>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // A button of a message box: its id (IDOK...) and its name as an answer names it ("ok").
@@ -100,11 +102,12 @@ constexpr int kNoWindowExitStatus = 95;
 // ends. SIGTERM and SIGINT close the program's windows, so that it ends as when closed. Null when
 // the window cannot be reached.
 std::unique_ptr<Desktop> MakeForeignWindowDesktop(unsigned long windowId, const std::string& title);
-// The size of an X window and the root window's id; false when the display cannot be asked.
+// The size of an X window; false when the display cannot be asked.
 bool ForeignWindowSize(unsigned long windowId, int* width, int* height);
-bool RootWindowId(unsigned long* windowId);
 
 // Makes the headless desktop.
 std::unique_ptr<Desktop> MakeHeadlessDesktop();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop
