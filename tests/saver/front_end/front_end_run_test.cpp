@@ -484,4 +484,56 @@ TEST_F(FrontEndRunTest, InstallingInTheDaemonsSettings) {
     fs::remove(settings);
 }
 
+// Distinct colours of a snapshot, by Pillow.
+int ColoursIn(const fs::path& png) {
+    std::string command =
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+        "print(len(Image.open(sys.argv[1]).convert(\"RGB\").getcolors(1 << 24)))' " +
+        png.string();
+    int colours = -1;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        if (std::fscanf(out, "%d", &colours) != 1) colours = -1;
+        pclose(out);
+    }
+    return colours;
+}
+
+// Fit to Screen in a front-end run fits every picture: a small one is enlarged smoothly (its
+// stripes blend at their edges), at most twice its size. On a machine of its own the setting
+// keeps its rule, Photo CD's pictures only, and the picture shows at its own size.
+TEST_F(FrontEndRunTest, FitToScreenFitsEveryPictureOfAFrontEndRun) {
+    struct Case {
+        const char* name;
+        bool onTheComputer;
+        int width, height;  // a 640 x 480 screen
+    } cases[] = {
+        {"a front-end run", true, 400, 300},
+        {"a machine of its own", false, 200, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Picture(c.onTheComputer ? "home/Pictures/A.BMP" : "drive_c/A.BMP", 200, 150, 4);
+        if (c.onTheComputer) OnTheComputer();
+        Options(
+            "Random=FALSE\nFitToScreen=TRUE\nTransitions=FALSE\nShowFileName=FALSE\n"
+            "CdromDrive=E\n");
+        auto run = Run("at 4000 snapshot fit\nat 4500 key SPACE\n", {"/s"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const fs::path reference =
+            machine->prefix() / (c.onTheComputer ? "home/Pictures/A.BMP" : "drive_c/A.BMP");
+        auto shown = Match({reference}, {"fit"});
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].index, 0);
+        EXPECT_EQ(shown[0].width, c.width);
+        EXPECT_EQ(shown[0].height, c.height);
+        // Four stripe colours and black, and blends between them when enlarged.
+        if (c.onTheComputer)
+            EXPECT_GT(ColoursIn(Shot("fit")), 5);
+        else
+            EXPECT_LE(ColoursIn(Shot("fit")), 5);
+        TearDown();
+    }
+}
+
 }  // namespace
