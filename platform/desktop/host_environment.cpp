@@ -14,6 +14,7 @@
 
 #include <winhost/host_run.h>
 #include <winhost/machine.h>
+#include <winhost/paths.h>
 
 namespace winhost {
 namespace {
@@ -140,6 +141,26 @@ bool WriteHostSettingsFile(const std::string& path, const std::string& text, std
     unlink(temporary.c_str());
     *problem = path + ": " + std::strerror(error);
     return false;
+}
+
+std::optional<std::string> HostNameOnDrive(const char* windowsPath) {
+    if (!windowsPath || !*windowsPath) return std::nullopt;
+    DWORD error = 0;
+    auto host = ResolvePath(windowsPath, &error);
+    if (!host) return std::nullopt;
+    std::string path = host->lexically_normal().string();
+    std::optional<std::string> name;
+    size_t longest = 0;  // the drive whose root is the file's nearest
+    for (const DriveConfig& drive : Config().drives) {
+        if (drive.hostPath.empty()) continue;
+        std::string root = drive.hostPath.lexically_normal().string();
+        if (!root.empty() && root.back() != '/') root += '/';
+        if (path.rfind(root, 0) == 0 && root.size() > longest) {
+            longest = root.size();
+            name = path.substr(root.size());
+        }
+    }
+    return name;
 }
 
 bool MachineHasOwnDescription() {

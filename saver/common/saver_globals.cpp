@@ -7,3 +7,4 @@ uint16_t inputPending = 0;
 int16_t cdDrivesLeft = 0;
 const char* frontEndNotice = nullptr;
 const char* frontEndFolders = nullptr;
+int16_t frontEndFolderCount = 0;

@@ -26,3 +26,4 @@ extern int16_t cdDrivesLeft;
 // the picture folders as the person named them, for the notice that none can be shown.
 extern const char* frontEndNotice;
 extern const char* frontEndFolders;
+extern int16_t frontEndFolderCount;

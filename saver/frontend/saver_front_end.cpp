@@ -273,6 +273,7 @@ int StartSaver(const Start& start, char* programPath) {
     if (start.frontEnd) {
         frontEndNotice = start.notice.empty() ? nullptr : start.notice.c_str();
         frontEndFolders = start.folderNames.c_str();
+        frontEndFolderCount = static_cast<int16_t>(start.folders.size());
     }
     std::string path = programPath ? programPath : kProgramName;
     std::vector<char*> argv{path.data()};

@@ -45,6 +45,11 @@ std::optional<std::string> ReadHostSettingsFile(const std::string& path, size_t 
 // existing file keeps its mode. False with *problem set when it cannot be written.
 bool WriteHostSettingsFile(const std::string& path, const std::string& text, std::string* problem);
 
+// The host's name (UTF-8) of a file the program reaches by its Windows path, from its drive's
+// root: "Kamera 2024/IMG_0004.JPG" for P:\\KAMERA~1\\IMG_0004.JPG. Nullopt for a path that
+// names no host file.
+std::optional<std::string> HostNameOnDrive(const char* windowsPath);
+
 // --- the machine -------------------------------------------------------------------------
 
 // True when the machine comes from a machine.ini of its own, false when it is read off the

@@ -536,4 +536,41 @@ TEST_F(FrontEndRunTest, FitToScreenFitsEveryPictureOfAFrontEndRun) {
     }
 }
 
+// The caption's white ink above a picture centred on a 640 x 480 screen: its leftmost and
+// rightmost columns in the rows above the picture's top, by Pillow.
+std::pair<int, int> CaptionColumns(const fs::path& png, int pictureTop) {
+    std::string command =
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1])"
+        ".convert(\"RGB\"); p = i.load(); t = int(sys.argv[2]); "
+        "xs = [x for y in range(max(0, t - 30), t) for x in range(i.size[0]) "
+        "if min(p[x, y]) > 160]; print(min(xs, default=-1), max(xs, default=-1))' " +
+        png.string() + " " + std::to_string(pictureTop);
+    std::pair<int, int> columns{-1, -1};
+    if (FILE* out = popen(command.c_str(), "r")) {
+        if (std::fscanf(out, "%d %d", &columns.first, &columns.second) != 2) columns = {-1, -1};
+        pclose(out);
+    }
+    return columns;
+}
+
+// A caption from the host's name, in Unicode and from the picture folder down: a long one
+// is shortened to stay on the screen.
+TEST_F(FrontEndRunTest, CaptionsAreTheHostNamesShortenedToFit) {
+    const std::string name =
+        "\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5 und Strand im langen Sommer mit allen Freunden "
+        "und Verwandten am Abend \xF0\x9F\x8C\x8A.bmp";
+    Picture("home/Fotos/Reise/" + name, 200, 150);
+    OnTheComputer();
+    Options(
+        "Random=FALSE\nShowFileName=TRUE\nFitToScreen=FALSE\nTransitions=FALSE\n"
+        "CdromDrive=E\n");
+    auto run = Run("at 4000 snapshot caption\nat 4500 key SPACE\n",
+                   {"--pictures", (home / "Fotos").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    auto [left, right] = CaptionColumns(Shot("caption"), (480 - 150) / 2);
+    EXPECT_GE(left, 220) << "no caption above the picture";
+    EXPECT_LT(right, 636) << "the caption runs off the screen";
+    EXPECT_GT(right, 560) << "the caption does not use its room";
+}
+
 }  // namespace
