@@ -84,6 +84,17 @@ class FrontEndRunTest : public saver_run::SaverRunTest {
         return test_support::RunProgram(launch);
     }
 
+    // A run in a real window: the D-Bus and X11 libraries SDL loads keep a few blocks to the
+    // end of the process, which a sanitizer build's leak check would take for the program's
+    // (the headless runs keep the check).
+    static void InAWindow(test_support::ProgramLaunch& launch, const std::string& display) {
+        launch.environment["DISPLAY"] = display;
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        launch.environment["ASAN_OPTIONS"] =
+            std::string(sanitizer && *sanitizer ? sanitizer + std::string(":") : "") +
+            "detect_leaks=0";
+    }
+
     fs::path home;
     std::string oldHome;
 };
@@ -353,7 +364,7 @@ TEST_F(FrontEndRunTest, AMissingFolderFromTheDaemonShowsTheImageFolder) {
     launch.command = {LUMISCA_PROGRAM, "--root", "--pictures", "~/Kamera"};
     launch.prefix = machine->prefix();
     launch.runDir = machine->prefix() / "live";
-    launch.environment["DISPLAY"] = display.Name();
+    InAWindow(launch, display.Name());
     int pid = test_support::StartProgram(launch);
     ASSERT_GT(pid, 0);
     sleep(4);
@@ -384,7 +395,7 @@ TEST_F(FrontEndRunTest, EachHackIsItsOwnInstance) {
         l.command.insert(l.command.end(), args.begin(), args.end());
         l.prefix = machine->prefix();
         l.runDir = machine->prefix() / name;
-        l.environment["DISPLAY"] = display.Name();
+        InAWindow(l, display.Name());
         return test_support::StartProgram(l);
     };
     const std::string pictures = "--pictures=" + (home / "Fotos").string();

@@ -113,7 +113,10 @@ for key in SlideTime ShowFileName FitToScreen Transitions; do
 done
 # The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
 # window, so each picture at half its size; it too ends on SIGTERM.
-env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" "${as_user[@]}" \
+# The D-Bus library SDL loads for a window of its own keeps a block to the end, which a
+# sanitizer build's leak check would take for the program's.
+env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${as_user[@]}" \
   "$hack" -window --no-fit-to-screen --no-file-names --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
 preview=$!
 sleep 3
