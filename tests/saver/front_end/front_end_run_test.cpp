@@ -584,4 +584,45 @@ TEST_F(FrontEndRunTest, CaptionsAreTheHostNamesShortenedToFit) {
     EXPECT_GT(right, 560) << "the caption does not use its room";
 }
 
+// A prefix the saver may not write: the start ends with a line that names the prefix.
+TEST_F(FrontEndRunTest, AReadOnlyPrefixIsNamed) {
+    Picture("home/Fotos/A.BMP", 200, 150);
+    OnTheComputer();
+    test_support::ProgramLaunch launch;
+    launch.command = {LUMISCA_PROGRAM, "--pictures", (home / "Fotos").string(), "/s"};
+    launch.prefix = machine->prefix();
+    launch.runDir = home / "run";
+    launch.environment["DISPLAY"] = "";
+    if (geteuid() == 0) {
+        // Root writes anywhere: the saver runs as an ordinary user, who may read the machine
+        // but not write it.
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to drop root";
+        // Only the machine's own folder is opened to the user; the folders above it are
+        // left as they are, and one closed to others ends the test.
+        chmod(machine->prefix().c_str(), 0755);
+        for (auto folder = machine->prefix().parent_path(); folder != folder.root_path();
+             folder = folder.parent_path()) {
+            struct stat st;
+            if (stat(folder.c_str(), &st) == 0 && !(st.st_mode & S_IXOTH))
+                GTEST_SKIP() << folder << " is closed to other users";
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+        fs::create_directories(launch.runDir);
+        chmod(launch.runDir.c_str(), 0777);
+        launch.command.insert(launch.command.begin(), {"/usr/bin/setpriv", "--reuid=65534",
+                                                       "--regid=65534", "--clear-groups", "--"});
+    } else {
+        chmod(machine->prefix().c_str(), 0555);
+    }
+    auto run = test_support::RunProgram(launch);
+    chmod(machine->prefix().c_str(), 0755);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err.rfind("lumisca: the prefix " + machine->prefix().string() +
+                                " cannot be written (Permission denied)",
+                            0),
+              0u)
+        << run.err;
+}
+
 }  // namespace
