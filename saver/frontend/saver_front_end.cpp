@@ -174,12 +174,33 @@ std::string AsThePersonWritesIt(const std::string& folder) {
     return folder;
 }
 
-// The folders named on the line, else for a hack those of the daemon's settings, else on the
-// computer itself the user's pictures folder when there is one. A folder the daemon's pane
-// gave that cannot be used gives way to the image folder, with a notice: the daemon would
-// only show "crashed" at every activation.
+std::string SaverSection();
+
+// The picture folder the person set as the default disk in the saver's own settings dialog:
+// a host folder ("/...", "~/..."), not a DOS path.
+std::string SavedPictureFolder() {
+    std::string section = SaverSection();
+    if (section.empty()) return "";
+    char saved[260] = "";
+    GetPrivateProfileString(section.c_str(), "FallbackPath", "", saved, sizeof saved, kControlIni);
+    std::string folder = TrimmedBlanks(saved);
+    return !folder.empty() && (folder[0] == '/' || folder[0] == '~' || folder[0] == '$') ? folder
+                                                                                         : "";
+}
+
+// The folders named on the line, else the one set in the saver's settings, else for a hack
+// those of the daemon's settings, else on the computer itself the user's pictures folder when
+// there is one. A folder the daemon's pane or the settings gave that cannot be used gives way
+// to the image folder, with a notice: the daemon would only show "crashed" at every
+// activation.
 bool ChoosePictureFolders(Start* start) {
     std::vector<std::string> named = start->line.pictureFolders;
+    bool fromSettings = false;
+    if (named.empty() && start->frontEnd) {
+        std::string saved = SavedPictureFolder();
+        fromSettings = !saved.empty();
+        if (fromSettings) named.push_back(saved);
+    }
     const std::string daemonFolder = start->hack ? DaemonImageFolder() : "";
     if (named.empty() && !daemonFolder.empty()) named.push_back(daemonFolder);
     const std::string home = winhost::HostHomeFolder();
@@ -191,7 +212,7 @@ bool ChoosePictureFolders(Start* start) {
             start->folders.push_back(winhost::HostCanonicalPath(folder));
             continue;
         }
-        if (!start->hack) {
+        if (!start->hack && !fromSettings) {
             Say(*start, "picture folder " + problem);
             return false;
         }
@@ -251,6 +272,9 @@ void GiveSettingsTheirRunValues(Start* start) {
         }
     }
     // Last, so that they stand over the front-end's defaults for the same keys.
+    // The folders are reached as their drive. A host folder typed into the settings
+    // dialog's default disk is written, since it differs, and is the picture folder of later
+    // runs.
     if (start->picturesDrive)
         set("FallbackPath", std::string(1, *start->picturesDrive) + ":\\", ProfileOverride::Always);
     for (const auto& [key, value] : start->line.settings) set(key, value, ProfileOverride::Always);
@@ -267,9 +291,14 @@ bool ShowInDaemonWindow(const Start& start) {
 }
 
 // The saver's own command line; a front-end run with nothing more to say is saver mode.
-int StartSaver(const Start& start, char* programPath) {
+std::vector<std::string> SaverArguments(const Start& start) {
     std::vector<std::string> arguments = start.line.programArguments;
     if (start.hack || (arguments.empty() && !start.line.pictureFolders.empty())) arguments = {"/s"};
+    return arguments;
+}
+
+int StartSaver(const Start& start, char* programPath) {
+    std::vector<std::string> arguments = SaverArguments(start);
     if (start.frontEnd) {
         frontEndNotice = start.notice.empty() ? nullptr : start.notice.c_str();
         frontEndFolders = start.folderNames.c_str();

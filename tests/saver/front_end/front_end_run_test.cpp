@@ -625,4 +625,29 @@ TEST_F(FrontEndRunTest, AReadOnlyPrefixIsNamed) {
         << run.err;
 }
 
+// The default disk set in the saver's own settings dialog, as a host folder, is the picture
+// folder of the front-end runs that follow, and the setting keeps it.
+TEST_F(FrontEndRunTest, TheDefaultDiskOfTheSettingsIsThePictureFolder) {
+    Picture("home/Bilder/A.BMP", 200, 150);
+    Picture("home/Pictures/B.BMP", 200, 150);
+    OnTheComputer();
+    Options("Random=FALSE\nCdromDrive=E\nFallbackPath=~/Bilder\n");
+    auto run = Run("at 4000 key SPACE\n", {"/s"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Option("LastShownFile"), "P:\\BILDER\\A.BMP");
+    EXPECT_EQ(Option("FallbackPath"), "~/Bilder");
+
+    // The dialog closed with OK as it opened leaves the folder; another folder typed into the
+    // field is the picture folder of the next run.
+    auto unchanged = Run("when dialog 2003\n  press 1\nend\n", {"/c"});
+    EXPECT_EQ(unchanged.status, 1) << unchanged.errors;
+    EXPECT_EQ(Option("FallbackPath"), "~/Bilder");
+    auto changed = Run("when dialog 2003\n  set 520 \"~/Pictures\"\n  press 1\nend\n", {"/c"});
+    EXPECT_EQ(changed.status, 1) << changed.errors;
+    EXPECT_EQ(Option("FallbackPath"), "~/Pictures");
+    auto next = Run("at 4000 key SPACE\n", {"/s"});
+    ASSERT_EQ(next.status, 0) << next.errors;
+    EXPECT_EQ(Option("LastShownFile"), "P:\\PICTURES\\B.BMP");
+}
+
 }  // namespace
