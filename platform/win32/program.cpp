@@ -3,7 +3,7 @@
 
 namespace winhost {
 
-int RunProgram(int, char**, WinMainProc winMain, InstanceRule) {
+int RunProgram(int, char**, WinMainProc winMain) {
     LPSTR commandLine = GetCommandLineA();
     // The command line after the program's own name, as WinMain gets it.
     bool quoted = false;
