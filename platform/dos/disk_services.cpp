@@ -5,7 +5,7 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
-#include "dos/disk_space.h"
+#include "doscore/disk_counts.h"
 #include "dos/dos_time.h"
 #include "kernel/drive_map.h"
 #include "kernel/open_files.h"

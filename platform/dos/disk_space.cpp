@@ -1,4 +1,4 @@
-#include "dos/disk_space.h"
+#include "doscore/disk_counts.h"
 
 #include <sys/statvfs.h>
 

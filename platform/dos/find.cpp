@@ -36,9 +36,9 @@
 #include "kernel/directory_cache.h"
 #include "dos/dos_time.h"
 #include "kernel/drive_map.h"
-#include "dos/find.h"
+#include "doscore/find.h"
 #include "dos/volume_label.h"
-#include "dos/wildcard.h"
+#include "doscore/wildcard.h"
 
 namespace winhost::dos {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "far_pointers.h"
-#include "mscdex/real_mode_call.h"
+#include "doscore/real_mode_call.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "win16_test_folder.h"
+#include "test_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dos/far_pointer.h"
+#include "doscore/far_pointer.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "mscdex/cdrom_extensions.h"
+#include "doscore/cdrom_extensions.h"
 
 #include <algorithm>
 

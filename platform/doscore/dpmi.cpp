@@ -1,11 +1,11 @@
-#include "mscdex/dpmi.h"
+#include "doscore/dpmi.h"
 
 #include <cstring>
 
-#include "dos/far_pointer.h"
+#include "doscore/far_pointer.h"
 #include "dos/interrupt_vectors.h"
-#include "mscdex/cdrom_extensions.h"
-#include "mscdex/real_mode_call.h"
+#include "doscore/cdrom_extensions.h"
+#include "doscore/real_mode_call.h"
 
 namespace winhost::mscdex {
 namespace {

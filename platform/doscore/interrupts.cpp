@@ -18,10 +18,10 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
-#include "dos/disk_space.h"
+#include "doscore/disk_counts.h"
 #include "kernel/drive_map.h"
-#include "dos/far_pointer.h"
-#include "dos/find.h"
+#include "doscore/far_pointer.h"
+#include "doscore/find.h"
 #include "dos/interrupt_vectors.h"
 
 namespace winhost::dos {

@@ -1,4 +1,4 @@
-#include "dos/wildcard.h"
+#include "doscore/wildcard.h"
 
 namespace winhost::dos {
 namespace {

@@ -26,8 +26,8 @@
 
 #include "kernel/short_names.h"
 #include "dos/volume_label.h"
-#include "dos/wildcard.h"
-#include "dos_find.h"
+#include "doscore/wildcard.h"
+#include "win32/dos_find.h"
 
 namespace {
 

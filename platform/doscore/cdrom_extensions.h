@@ -4,7 +4,7 @@
 
 #include <win/dos.h>
 
-#include "dos/far_pointer.h"
+#include "doscore/far_pointer.h"
 
 namespace winhost::mscdex {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "win16_test_folder.h"
+#include "test_folder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "win16_test_folder.h"
+#include "test_folder.h"
 
 namespace {
 
