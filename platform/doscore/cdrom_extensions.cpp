@@ -2,27 +2,14 @@
 
 #include <algorithm>
 
-#include <winhost/machine.h>
+#include "doscore/services.h"
 
-#include "dos/interrupt_vectors.h"
+namespace winhost::dos {
 
-namespace winhost::mscdex {
-namespace {
-
-// Loaded, the extensions answer the multiplex interrupt. A register pair that cannot be
-// reached fails with 9 (invalid memory block address).
-dos::InterruptHook hookMultiplex(0x2F, [](REGS& regs, SREGS& segments) {
-    if (MultiplexInterrupt(regs, segments, dos::AddressSpace::Protected)) return;
-    regs.x.ax = 9;
-    regs.x.cflag = 1;
-});
-
-}  // namespace
-
-bool MultiplexInterrupt(REGS& regs, SREGS& segments, dos::AddressSpace space) {
-    const MachineConfig& machine = Config();
-    if (!machine.cdromExtensions) return true;
-    const std::vector<int>& drives = machine.cdromDrives;
+bool MultiplexInterrupt(REGS& regs, SREGS& segments, AddressSpace space) {
+    const services::CdromExtensions cdrom = services::Cdrom();
+    if (!cdrom.loaded) return true;
+    const std::vector<int>& drives = cdrom.drives;
     switch (regs.x.ax) {
         case 0x1100:
             regs.h.al = 0xFF;
@@ -38,12 +25,13 @@ bool MultiplexInterrupt(REGS& regs, SREGS& segments, dos::AddressSpace space) {
             break;
         }
         case 0x150C:
-            regs.x.bx = machine.cdromVersion;
+            regs.x.bx = cdrom.version;
             break;
         case 0x150D: {
-            auto* out = static_cast<uint8_t*>(
-                dos::HostAddress(space, segments.es, regs.x.bx, drives.size()));
-            if (!out && !drives.empty()) return false;
+            if (drives.empty()) break;
+            auto* out =
+                static_cast<uint8_t*>(HostAddress(space, segments.es, regs.x.bx, drives.size()));
+            if (!out) return false;
             for (size_t i = 0; i < drives.size(); ++i) out[i] = static_cast<uint8_t>(drives[i]);
             break;
         }
@@ -53,4 +41,4 @@ bool MultiplexInterrupt(REGS& regs, SREGS& segments, dos::AddressSpace space) {
     return true;
 }
 
-}  // namespace winhost::mscdex
+}  // namespace winhost::dos

@@ -19,8 +19,4 @@ struct DiskCounts {
 // 64 x 512 x 65535 bytes it is those largest counts, so it never exceeds 2 GiB - 1.
 DiskCounts CountsFor(uint64_t freeBytes, uint64_t totalBytes);
 
-// The counts of drive `drive` (0 = A); false for a drive that does not exist or holds no
-// disc. Simulated free space from machine.ini, none on a CD-ROM, else the host's.
-bool DriveCounts(int drive, DiskCounts* counts);
-
 }  // namespace winhost::dos

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "doscore/far_pointer.h"
-#include "dos/interrupt_vectors.h"
 #include "doscore/cdrom_extensions.h"
+#include "doscore/far_pointer.h"
 #include "doscore/real_mode_call.h"
 
-namespace winhost::mscdex {
+namespace winhost::dos {
 namespace {
 
 constexpr uint16_t kUnsupported = 0x8001;
@@ -22,8 +21,8 @@ void Fail(REGS& regs, uint16_t code) {
 
 void DpmiInterrupt(REGS& regs, SREGS& segments) {
     if (regs.x.ax != 0x0300) return Fail(regs, kUnsupported);
-    auto* record = static_cast<REALMODEREGS*>(dos::HostAddress(
-        dos::AddressSpace::Protected, segments.es, regs.x.di, sizeof(REALMODEREGS)));
+    auto* record = static_cast<REALMODEREGS*>(
+        HostAddress(AddressSpace::Protected, segments.es, regs.x.di, sizeof(REALMODEREGS)));
     if (!record) return Fail(regs, kInvalidValue);
     if (regs.h.bl != 0x2F) return Fail(regs, kUnsupported);
 
@@ -31,17 +30,11 @@ void DpmiInterrupt(REGS& regs, SREGS& segments) {
     std::memcpy(&rm, record, sizeof rm);
     // A buffer outside conventional memory is where a real DOS would have written over
     // whatever lay there; here the call fails instead.
-    SimulateRealModeCall<REGS, SREGS>(rm, [](REGS& real, SREGS& realSegments) {
-        return MultiplexInterrupt(real, realSegments, dos::AddressSpace::Real);
+    SimulateRealModeCall(rm, [](REGS& real, SREGS& realSegments) {
+        return MultiplexInterrupt(real, realSegments, AddressSpace::Real);
     });
     std::memcpy(record, &rm, sizeof rm);
     regs.x.cflag = 0;
 }
 
-namespace {
-
-dos::InterruptHook hookDpmi(0x31, DpmiInterrupt);
-
-}  // namespace
-
-}  // namespace winhost::mscdex
+}  // namespace winhost::dos

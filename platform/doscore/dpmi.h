@@ -3,7 +3,7 @@
 
 #include <win/dos.h>
 
-namespace winhost::mscdex {
+namespace winhost::dos {
 
 // Function 0300h, simulate a real-mode interrupt: BL = the interrupt, ES:DI = the 50-byte
 // real-mode register record, which comes back with the registers the interrupt left.
@@ -11,4 +11,4 @@ namespace winhost::mscdex {
 // GlobalDosAlloc). Other functions and interrupts: carry set, AX = 8001h (unsupported).
 void DpmiInterrupt(REGS& regs, SREGS& segments);
 
-}  // namespace winhost::mscdex
+}  // namespace winhost::dos

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include <win/dos.h>
-#include <win/kernel.h>
-#include <winhost/machine.h>
+
+#include "doscore/services.h"
 
 namespace winhost::dos {
 namespace {
@@ -52,7 +52,8 @@ uint16_t OffsetOf(const volatile void* pointer) {
 
 void* FarToHost(uint16_t selector, uint16_t offset) {
     if (selector == 0) return nullptr;
-    if ((selector & 7) != kLowBits) return SelectorOffsetToPointer(selector, offset);
+    if ((selector & 7) != kLowBits)
+        return services::SystemMemory(AddressSpace::Protected, selector, offset, 0);
     SelectorTable& t = Table();
     std::lock_guard lock(t.mutex);
     uint16_t index = selector >> 3;
@@ -76,15 +77,12 @@ void* _MK_FP(uint16_t selector, uint16_t offset) {
 
 }  // extern "C"
 
-#include "kernel/dos_memory.h"
-
 namespace winhost::dos {
 
 void* HostAddress(AddressSpace space, uint16_t segment, uint16_t offset, size_t bytes) {
-    if (space == AddressSpace::Protected) return FarToHost(segment, offset);
-    size_t left = 0;
-    void* memory = DosMemoryAt(segment, offset, &left);
-    return memory && left >= bytes ? memory : nullptr;
+    if (space == AddressSpace::Protected && (segment & 7) == kLowBits)
+        return FarToHost(segment, offset);
+    return services::SystemMemory(space, segment, offset, bytes);
 }
 
 }  // namespace winhost::dos

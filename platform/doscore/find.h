@@ -1,4 +1,5 @@
-// Directory search over caller-owned find records (see find.cpp for the record's state).
+// Directory search over caller-owned find records (search_record.h holds the record's
+// state).
 #pragma once
 
 #include <win/dos.h>

@@ -1,7 +1,6 @@
 // The software interrupts programs call through int86, int86x, intdos and intdosx: DOS's
-// interrupt 21h (the functions below), and through their vectors the interrupts that
-// drivers above DOS hook: the multiplex interrupt 2Fh (the CD-ROM extensions) and DPMI's
-// interrupt 31h. Pointers travel as selector:offset (FP_SEG / FP_OFF); int86 and
+// interrupt 21h (the functions below), the multiplex interrupt 2Fh (the CD-ROM extensions)
+// and DPMI's interrupt 31h. Pointers travel as selector:offset (FP_SEG / FP_OFF); int86 and
 // intdos, which take no segment registers, pass 0, so a function that needs a pointer
 // fails there with carry set.
 //
@@ -9,20 +8,20 @@
 // 2Fh get it, 36h free space, 3Bh change folder, 3Dh open, 3Eh close, 47h current folder,
 // 4Eh find first, 4Fh find next, 52h list of lists, 57h/00h file date and time. Others:
 // carry set, AX = 1 (invalid function).
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <win/dos.h>
-#include <win/kernel.h>
-#include <winhost/machine.h>
-#include <winhost/paths.h>
+#include <win/windows.h>
 
-#include "doscore/disk_counts.h"
-#include "kernel/drive_map.h"
+#include "doscore/cdrom_extensions.h"
+#include "doscore/dpmi.h"
 #include "doscore/far_pointer.h"
 #include "doscore/find.h"
-#include "dos/interrupt_vectors.h"
+#include "doscore/services.h"
 
 namespace winhost::dos {
 namespace {
@@ -43,14 +42,6 @@ DosState& State() {
     static DosState* state = new DosState;
     return *state;
 }
-
-ResetHook forgetDos([] {
-    DosState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.dtaSegment = 0;
-    s.dtaOffset = 0;
-    std::memset(s.defaultDta, 0, sizeof s.defaultDta);
-});
 
 void Fail(REGS& r, uint16_t code) {
     r.x.ax = code;
@@ -76,14 +67,13 @@ _find_t* Dta() {
 
 void DosInterrupt(REGS& r, SREGS& s) {
     r.x.cflag = 0;
-    const MachineConfig& machine = Config();
     switch (r.h.ah) {
         case 0x0E:
-            SetCurrentDrive(r.h.dl);
-            r.h.al = static_cast<uint8_t>(machine.lastDrive - 'A' + 1);
+            services::SelectDrive(r.h.dl);
+            r.h.al = static_cast<uint8_t>(services::LastDrive());
             break;
         case 0x19:
-            r.h.al = static_cast<uint8_t>(CurrentDrive());
+            r.h.al = static_cast<uint8_t>(services::CurrentDrive());
             break;
         case 0x1A: {
             DosState& st = State();
@@ -105,9 +95,9 @@ void DosInterrupt(REGS& r, SREGS& s) {
             break;
         }
         case 0x36: {
-            int drive = r.h.dl == 0 ? CurrentDrive() : r.h.dl - 1;
+            int drive = r.h.dl == 0 ? services::CurrentDrive() : r.h.dl - 1;
             DiskCounts c;
-            if (!DriveCounts(drive, &c)) {
+            if (!services::DriveCounts(drive, &c)) {
                 r.x.ax = 0xFFFF;
                 break;
             }
@@ -119,7 +109,7 @@ void DosInterrupt(REGS& r, SREGS& s) {
         }
         case 0x3B: {
             std::string path;
-            if (!ReadText(s.ds, r.x.dx, &path) || !ChangeFolder(path)) Fail(r, 3);
+            if (!ReadText(s.ds, r.x.dx, &path) || !services::ChangeFolder(path)) Fail(r, 3);
             break;
         }
         case 0x3D: {
@@ -127,6 +117,11 @@ void DosInterrupt(REGS& r, SREGS& s) {
             if (!ReadText(s.ds, r.x.dx, &path)) return Fail(r, 3);
             HFILE file = _lopen(path.c_str(), r.h.al);
             if (file == HFILE_ERROR) return Fail(r, static_cast<uint16_t>(GetLastError()));
+            // A handle DOS cannot give back in 16 bits is one file too many for it.
+            if (file < 0 || file > 0xFFFF) {
+                _lclose(file);
+                return Fail(r, 4);
+            }
             r.x.ax = static_cast<uint16_t>(file);
             break;
         }
@@ -134,13 +129,13 @@ void DosInterrupt(REGS& r, SREGS& s) {
             if (_lclose(static_cast<HFILE>(r.x.bx)) == HFILE_ERROR) Fail(r, 6);
             break;
         case 0x47: {
-            int drive = r.h.dl == 0 ? CurrentDrive() : r.h.dl - 1;
+            int drive = r.h.dl == 0 ? services::CurrentDrive() : r.h.dl - 1;
             auto* out = static_cast<char*>(FarToHost(s.ds, r.x.si));
             if (!out) return Fail(r, 15);
-            if (!kernel::FindDrive(drive)) return Fail(r, 15);
-            std::string folder = CurrentFolder(drive).substr(1);  // without the root backslash
-            folder.resize(std::min<size_t>(folder.size(), 63));
-            std::memcpy(out, folder.c_str(), folder.size() + 1);
+            std::optional<std::string> folder = services::CurrentFolder(drive);
+            if (!folder) return Fail(r, 15);
+            folder->resize(std::min<size_t>(folder->size(), 63));
+            std::memcpy(out, folder->c_str(), folder->size() + 1);
             r.x.ax = 0x0100;
             break;
         }
@@ -166,8 +161,8 @@ void DosInterrupt(REGS& r, SREGS& s) {
             DosState& st = State();
             std::lock_guard lock(st.mutex);
             uint8_t* list = st.listOfLists + 0x10;
-            list[0x20] = static_cast<uint8_t>(machine.drives.size());
-            list[0x21] = static_cast<uint8_t>(machine.lastDrive - 'A' + 1);
+            list[0x20] = static_cast<uint8_t>(services::DrivesPresent());
+            list[0x21] = static_cast<uint8_t>(services::LastDrive());
             s.es = SelectorOf(list);
             r.x.bx = OffsetOf(list);
             break;
@@ -190,20 +185,37 @@ int Interrupt(int number, union REGS* in, union REGS* out, struct SREGS* segment
     REGS r = *in;
     SREGS s = segments ? *segments : SREGS{};
     r.x.cflag = 0;
-    InterruptHandler hooked =
-        number >= 0 && number <= 0xFF ? InterruptVector(static_cast<uint8_t>(number)) : nullptr;
-    if (number == 0x21)
-        DosInterrupt(r, s);
-    else if (hooked)
-        hooked(r, s);
-    else
-        r.x.cflag = 1;
+    switch (number) {
+        case 0x21:
+            DosInterrupt(r, s);
+            break;
+        case 0x2F:
+            // A register pair that cannot be reached fails with 9 (invalid memory block
+            // address).
+            if (!MultiplexInterrupt(r, s, AddressSpace::Protected)) Fail(r, 9);
+            break;
+        case 0x31:
+            DpmiInterrupt(r, s);
+            break;
+        default:
+            r.x.cflag = 1;
+            break;
+    }
     *out = r;
     if (segments) *segments = s;
     return r.x.ax;
 }
 
 }  // namespace
+
+void ForgetTransferArea() {
+    DosState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.dtaSegment = 0;
+    s.dtaOffset = 0;
+    std::memset(s.defaultDta, 0, sizeof s.defaultDta);
+}
+
 }  // namespace winhost::dos
 
 extern "C" {

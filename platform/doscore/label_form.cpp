@@ -1,8 +1,4 @@
-// The form DOS stores a volume label in; shared by every build of the DOS services.
-#include <string>
-#include <string_view>
-
-#include "dos/volume_label.h"
+#include "doscore/label_form.h"
 
 namespace winhost::dos {
 namespace {

@@ -1,39 +1,35 @@
-// Far pointers and DOS memory over a small selector table. A selector stands for a base
-// address: FP_SEG gives the one for the 64 KB of address space a pointer lies in (so
-// pointers into the same 64 KB share it, as pointers into one segment did) and FP_OFF the
-// offset there; GlobalDosAlloc's blocks get selectors of their own, whose real-mode segment
-// is the same number. Selector 0 is never handed out: MK_FP(0, ...) is NULL.
+// GlobalDosAlloc's blocks over a small table: each block has a selector of its own, whose
+// real-mode segment is the same number, so that the DOS core reaches a block both from the
+// program's calls and from the real-mode calls DPMI simulates.
 #include <win/windows.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <mutex>
 
-#include "far_pointers.h"
+#include "doscore/services.h"
 
 namespace {
 
-constexpr size_t kSelectors = 1024;
-constexpr uintptr_t kSegmentBytes = 0x10000;
+constexpr size_t kBlocks = 1024;
+constexpr DWORD kLargestBlock = 0x10000;
 
-struct Entry {
-    uintptr_t base = 0;
-    size_t bytes = 0;  // 0: a 64 KB window of ordinary memory
-    bool used = false;
-    bool dosBlock = false;
+struct Block {
+    void* memory = nullptr;
+    size_t bytes = 0;
 };
 
 struct Table {
     std::mutex mutex;
-    Entry entries[kSelectors];
+    Block blocks[kBlocks];  // index 0 is never used
 };
 
-Table& Selectors() {
+Table& Blocks() {
     static Table* table = new Table;  // kept to the end: calls may come from destructors
     return *table;
 }
 
-// Selectors are table index << 3 | 7 (a local descriptor at ring 3, as Windows gave them),
-// so none is 0.
+// Selectors are index << 3 | 7 (a local descriptor at ring 3, as Windows gave them); the
+// selectors of far pointers have the low bits 6.
 uint16_t SelectorFor(size_t index) {
     return static_cast<uint16_t>(index << 3 | 7);
 }
@@ -41,79 +37,53 @@ uint16_t SelectorFor(size_t index) {
 bool IndexOf(uint16_t selector, size_t* index) {
     if ((selector & 7) != 7) return false;
     *index = selector >> 3;
-    return *index < kSelectors;
+    return *index > 0 && *index < kBlocks;
 }
 
 }  // namespace
 
-namespace win16 {
+namespace winhost::dos::services {
 
-void* FarToPointer(uint16_t selector, uint16_t offset, size_t bytes) {
+void* SystemMemory(AddressSpace, uint16_t segment, uint16_t offset, size_t bytes) {
     size_t index;
-    if (!IndexOf(selector, &index)) return nullptr;
-    Table& table = Selectors();
+    if (!IndexOf(segment, &index)) return nullptr;
+    Table& table = Blocks();
     std::lock_guard lock(table.mutex);
-    const Entry& e = table.entries[index];
-    if (!e.used) return nullptr;
-    size_t limit = e.dosBlock ? e.bytes : kSegmentBytes;
-    if (static_cast<size_t>(offset) + bytes > limit) return nullptr;
-    return reinterpret_cast<void*>(e.base + offset);
+    const Block& block = table.blocks[index];
+    if (!block.memory || size_t{offset} + bytes > block.bytes) return nullptr;
+    return static_cast<char*>(block.memory) + offset;
 }
 
-}  // namespace win16
+}  // namespace winhost::dos::services
 
 extern "C" {
 
-uint16_t win16_FP_SEG(const volatile void* pointer) {
-    if (!pointer) return 0;
-    const uintptr_t base = reinterpret_cast<uintptr_t>(pointer) & ~(kSegmentBytes - 1);
-    Table& table = Selectors();
-    std::lock_guard lock(table.mutex);
-    size_t freeIndex = kSelectors;
-    for (size_t i = 1; i < kSelectors; ++i) {
-        const Entry& e = table.entries[i];
-        if (e.used && !e.dosBlock && e.base == base) return SelectorFor(i);
-        if (!e.used && freeIndex == kSelectors) freeIndex = i;
-    }
-    if (freeIndex == kSelectors) return 0;
-    table.entries[freeIndex] = Entry{base, 0, true, false};
-    return SelectorFor(freeIndex);
-}
-
-uint16_t win16_FP_OFF(const volatile void* pointer) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer) & (kSegmentBytes - 1));
-}
-
-void* win16_MK_FP(uint16_t selector, uint16_t offset) {
-    return win16::FarToPointer(selector, offset, 0);
-}
-
 DWORD WINAPI win16_GlobalDosAlloc(DWORD bytes) {
-    if (bytes == 0 || bytes > kSegmentBytes) return 0;
-    void* block = std::calloc(1, bytes);
-    if (!block) return 0;
-    Table& table = Selectors();
+    if (bytes == 0 || bytes > kLargestBlock) return 0;
+    void* memory = std::calloc(1, bytes);
+    if (!memory) return 0;
+    Table& table = Blocks();
     std::lock_guard lock(table.mutex);
-    for (size_t i = 1; i < kSelectors; ++i) {
-        Entry& e = table.entries[i];
-        if (e.used) continue;
-        e = Entry{reinterpret_cast<uintptr_t>(block), bytes, true, true};
+    for (size_t i = 1; i < kBlocks; ++i) {
+        Block& block = table.blocks[i];
+        if (block.memory) continue;
+        block = Block{memory, bytes};
         const uint16_t selector = SelectorFor(i);
         return static_cast<DWORD>(selector) << 16 | selector;
     }
-    std::free(block);
+    std::free(memory);
     return 0;
 }
 
 WORD WINAPI win16_GlobalDosFree(WORD selector) {
     size_t index;
     if (!IndexOf(selector, &index)) return selector;
-    Table& table = Selectors();
+    Table& table = Blocks();
     std::lock_guard lock(table.mutex);
-    Entry& e = table.entries[index];
-    if (!e.used || !e.dosBlock) return selector;
-    std::free(reinterpret_cast<void*>(e.base));
-    e = Entry{};
+    Block& block = table.blocks[index];
+    if (!block.memory) return selector;
+    std::free(block.memory);
+    block = Block{};
     return 0;
 }
 

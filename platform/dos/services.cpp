@@ -1,0 +1,72 @@
+// winhost's answers to the DOS core: drives, folders and the CD-ROM extensions from the
+// machine, conventional memory from the kernel's GlobalDosAlloc, file times from the host.
+// The directory search's folders are in find.cpp, the free space in disk_space.cpp.
+#include <sys/stat.h>
+
+#include <win/kernel.h>
+#include <winhost/machine.h>
+#include <winhost/paths.h>
+
+#include "doscore/services.h"
+#include "dos/dos_time.h"
+#include "kernel/dos_memory.h"
+#include "kernel/drive_map.h"
+#include "kernel/open_files.h"
+
+namespace winhost::dos {
+namespace {
+
+// A new machine (each test's) starts without the last one's searches and transfer area.
+ResetHook forgetSearches(ForgetSearches);
+ResetHook forgetTransferArea(ForgetTransferArea);
+
+}  // namespace
+
+namespace services {
+
+int CurrentDrive() {
+    return winhost::CurrentDrive();
+}
+
+bool SelectDrive(int drive) {
+    return SetCurrentDrive(drive);
+}
+
+int LastDrive() {
+    return Config().lastDrive - 'A' + 1;
+}
+
+int DrivesPresent() {
+    return static_cast<int>(Config().drives.size());
+}
+
+bool ChangeFolder(const std::string& path) {
+    return winhost::ChangeFolder(path);
+}
+
+std::optional<std::string> CurrentFolder(int drive) {
+    if (!kernel::FindDrive(drive)) return std::nullopt;
+    return winhost::CurrentFolder(drive).substr(1);  // without the root backslash
+}
+
+bool FileStamp(int handle, uint16_t* date, uint16_t* time) {
+    struct stat st;
+    if (!IsRegistered(handle) || fstat(handle, &st) != 0) return false;
+    DosDateTime(st.st_mtim.tv_sec, date, time);
+    return true;
+}
+
+void* SystemMemory(AddressSpace space, uint16_t segment, uint16_t offset, size_t bytes) {
+    if (space == AddressSpace::Protected) return SelectorOffsetToPointer(segment, offset);
+    size_t left = 0;
+    void* memory = DosMemoryAt(segment, offset, &left);
+    return memory && left >= bytes ? memory : nullptr;
+}
+
+CdromExtensions Cdrom() {
+    const MachineConfig& machine = Config();
+    return CdromExtensions{machine.cdromExtensions, machine.cdromVersion, machine.cdromDrives};
+}
+
+}  // namespace services
+}  // namespace winhost::dos
