@@ -1,177 +1,238 @@
+// Directory search as every target answers it: DOS's wildcard matching, the attribute rules,
+// the listing order, the end of a search, and searches at several depths that run
+// interleaved, each in its own record, also in a walk of hundreds of sibling folders.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <win/dos.h>
+#include <win/windows.h>
+
+#include "dos_fixture.h"
 #include "test_folder.h"
 
 namespace {
 
-std::vector<std::string> Names(const std::string& pattern, unsigned mask) {
-    std::vector<std::string> names;
-    _find_t record{};
-    for (unsigned r = _dos_findfirst(pattern.c_str(), mask, &record); r == 0;
-         r = _dos_findnext(&record))
-        names.push_back(record.name);
-    return names;
-}
+using dostest::FindAll;
+using Names = std::vector<std::string>;
 
-}  // namespace
+struct WildcardCase {
+    const char* pattern;
+    const char* fileName;
+    bool matches;
+};
 
-TestFolder::TestFolder() {
-    // The folder itself is the claim on its name: tests run as parallel processes, and a
-    // name taken from a temporary file and freed again can be handed to another test.
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    const std::string stem =
-        std::string(base) + "w16-" + std::to_string(GetCurrentProcessId()) + "-";
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string candidate = stem + std::to_string(attempt);
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-            path = candidate + "\\";
-            return;
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS || attempt > 10000) {
-            ADD_FAILURE() << "cannot make a test folder under " << base;
-            return;
-        }
+TEST(DosFind, WildcardsMatchPerEightThreeField) {
+    const WildcardCase cases[] = {
+        {"*.*", "README", true},
+        {"*.*", "A.B", true},
+        {"*", "README", true},
+        {"*", "A.B", false},  // no dot: empty extension
+        {"*.", "README", true},
+        {"*.", "A.B", false},
+        {"*.BMP", "photo.bmp", true},
+        {"*.bmp", "PHOTO.BMP", true},
+        {"*.BM", "PHOTO.BMP", false},
+        {"*.B?", "PHOTO.BMP", false},
+        {"*.B??", "PHOTO.BMP", true},
+        {"PH?TO.*", "PHOTO.GIF", true},
+        {"PHOTO?.*", "PHOTO.GIF", true},  // "?" also matches the blank after a short stem
+        {"PHOT?.*", "PHOTOS.GIF", false},
+        {"P*O.GIF", "PHOTO.GIF", true},  // "*" ends the field
+        {"P*X.GIF", "PHOTO.GIF", true},
+        {"*X.*", "ABC.TXT", true},
+        {"???.*", "ABCD.TXT", false},
+        {"????????.???", "ABCDEFGH.TXT", true},
+        {"A?C", "ABC", true},
+        {"A?C", "ABC.D", false},
+        {"*.?", "A.B", true},
+        {"*.?", "A.BC", false},
+        {"ABCDEFGHIJ.TXT", "ABCDEFGH.TXT", true},  // a longer stem is cut to 8
+        {"*.TXT", "long file name.txt", true},     // its 8.3 name ends in .TXT
+        {"*.JPE", "Holiday.jpeg", true},
+    };
+    TestFolder folder;
+    int n = 0;
+    for (const WildcardCase& c : cases) {
+        std::string sub = "W" + std::to_string(n++);
+        folder.Write(sub + "\\" + c.fileName, "x");
+        Names found = FindAll(folder.Path() + sub + "\\" + c.pattern, 0);
+        EXPECT_EQ(found.size(), c.matches ? 1u : 0u) << c.pattern << " against " << c.fileName;
     }
 }
 
-TestFolder::~TestFolder() {
-    // Files made read-only or hidden by a test are reset before they are deleted.
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((path + "*").c_str(), &data);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = data.cFileName;
-            if (name == "." || name == "..") continue;
-            SetFileAttributesA((path + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA((path + name).c_str());
-            else
-                DeleteFileA((path + name).c_str());
-        } while (FindNextFileA(search, &data));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
-std::string TestFolder::Write(const std::string& name, const std::string& bytes,
-                              DWORD attributes) const {
-    std::string full = path + name;
-    HANDLE file =
-        CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return full;
-}
-
-std::string TestFolder::Folder(const std::string& name) const {
-    CreateDirectoryA((path + name).c_str(), nullptr);
-    return path + name;
-}
-
-// Long names come back as 8.3 names that find the same file again; hidden entries and
-// folders only when the mask asks; "." and ".." first; the rest sorted by 8.3 name.
-TEST(DosSearch, ListsAFolderAsDosSeesIt) {
+TEST(DosFind, AttributeMaskDecidesWhatIsReturned) {
     TestFolder folder;
-    folder.Write("b.bmp", "bb");
-    folder.Write("A.GIF", "a");
-    folder.Write("Holiday Pictures.jpeg", "12345");
-    folder.Write("secret.bmp", "s", FILE_ATTRIBUTE_HIDDEN);
-    folder.Folder("photos");
+    folder.Write("FILE.TXT", "12345");
+    folder.Write("RO.TXT", "1", true);
+    folder.Write("SUB\\X", "1");
 
-    std::vector<std::string> plain = Names(folder.Path() + "*.*", _A_NORMAL);
-    ASSERT_EQ(plain.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(plain.begin(), plain.end()));
-    std::string alias;
-    for (const std::string& name : plain)
-        if (name != "A.GIF" && name != "B.BMP") alias = name;
-    EXPECT_LE(alias.size(), 12u);
-    EXPECT_NE(alias.find('~'), std::string::npos) << alias;
-    EXPECT_EQ(alias.substr(alias.size() - 4), ".JPE") << alias;
+    EXPECT_EQ(FindAll(folder.Path() + "*.*", 0), (Names{"FILE.TXT", "RO.TXT"}));
+    EXPECT_EQ(FindAll(folder.Path() + "*.*", _A_SUBDIR),
+              (Names{".", "..", "FILE.TXT", "RO.TXT", "SUB"}));
+    EXPECT_EQ(FindAll(folder.Path() + "*", _A_SUBDIR), (Names{".", "..", "SUB"}));
+    EXPECT_EQ(FindAll(folder.Path() + "*.*", _A_HIDDEN | _A_SYSTEM), (Names{"FILE.TXT", "RO.TXT"}));
+    // Only a root has a label; the label bit alone finds nothing else.
+    EXPECT_EQ(FindAll(folder.Path() + "*.*", _A_VOLID), Names{});
 
-    // The alias is stable and finds the file, with its size.
-    _find_t record{};
-    ASSERT_EQ(_dos_findfirst((folder.Path() + alias).c_str(), 0, &record), 0u);
-    EXPECT_EQ(std::string(record.name), alias);
-    EXPECT_EQ(record.size, 5u);
-    EXPECT_NE(record.wr_date, 0);
-
-    std::vector<std::string> all = Names(folder.Path() + "*.*", _A_SUBDIR | _A_HIDDEN);
-    std::vector<std::string> expected = {"A.GIF", alias, "B.BMP", "PHOTOS", "SECRET.BMP"};
-    std::sort(expected.begin(), expected.end());
-    expected.insert(expected.begin(), {".", ".."});
-    EXPECT_EQ(all, expected);
-    EXPECT_EQ(Names(folder.Path() + "*.BMP", _A_NORMAL), std::vector<std::string>{"B.BMP"});
-    EXPECT_EQ(Names(folder.Path() + "*", _A_SUBDIR),
-              std::vector<std::string>({".", "..", "PHOTOS"}));
-}
-
-TEST(DosSearch, AttributesOfEntries) {
-    TestFolder folder;
-    folder.Write("ro.txt", "r", FILE_ATTRIBUTE_READONLY);
-    folder.Folder("sub");
-    _find_t record{};
-    ASSERT_EQ(_dos_findfirst((folder.Path() + "RO.TXT").c_str(), 0, &record), 0u);
-    EXPECT_EQ(record.attrib & (_A_RDONLY | _A_SUBDIR), _A_RDONLY);
-    ASSERT_EQ(_dos_findfirst((folder.Path() + "SUB").c_str(), _A_SUBDIR, &record), 0u);
-    EXPECT_EQ(record.attrib & _A_SUBDIR, _A_SUBDIR);
+    _find_t found{};
+    ASSERT_EQ(_dos_findfirst((folder.Path() + "*.*").c_str(), _A_SUBDIR, &found), 0u);
+    EXPECT_EQ(found.attrib & ~_A_ARCH, _A_SUBDIR);  // "."
+    ASSERT_EQ(_dos_findfirst((folder.Path() + "FILE.TXT").c_str(), 0, &found), 0u);
+    EXPECT_EQ(found.attrib & ~_A_ARCH, 0);
+    EXPECT_EQ(+found.size, 5u);
+    EXPECT_NE(+found.wr_date, 0u);
+    ASSERT_EQ(_dos_findfirst((folder.Path() + "RO.TXT").c_str(), 0, &found), 0u);
+    EXPECT_EQ(found.attrib & ~_A_ARCH, _A_RDONLY);
+    ASSERT_EQ(_dos_findfirst((folder.Path() + "SUB").c_str(), _A_SUBDIR, &found), 0u);
+    EXPECT_EQ(found.attrib & ~_A_ARCH, _A_SUBDIR);
+    EXPECT_EQ(+found.size, 0u);
     // Without the folder bit in the mask a folder is not found.
-    EXPECT_EQ(_dos_findfirst((folder.Path() + "SUB").c_str(), 0, &record), 18u);
+    EXPECT_EQ(_dos_findfirst((folder.Path() + "SUB").c_str(), 0, &found), 18u);
 }
 
-// Two records search at once, each going on from where it stood.
-TEST(DosSearch, SearchesRunInterleaved) {
-    TestFolder one, two;
-    for (const char* name : {"1.A", "2.A", "3.A"}) one.Write(name, "x");
-    for (const char* name : {"X.B", "Y.B"}) two.Write(name, "x");
-    _find_t a{}, b{};
-    ASSERT_EQ(_dos_findfirst((one.Path() + "*.*").c_str(), 0, &a), 0u);
-    ASSERT_EQ(_dos_findfirst((two.Path() + "*.*").c_str(), 0, &b), 0u);
-    ASSERT_EQ(_dos_findnext(&a), 0u);
-    ASSERT_EQ(_dos_findnext(&b), 0u);
-    EXPECT_STREQ(a.name, "2.A");
-    EXPECT_STREQ(b.name, "Y.B");
-    EXPECT_EQ(_dos_findnext(&b), 18u);
-    EXPECT_EQ(_dos_findnext(&b), 18u);  // and stays at the end
-    ASSERT_EQ(_dos_findnext(&a), 0u);
-    EXPECT_STREQ(a.name, "3.A");
-}
-
-TEST(DosSearch, Errors) {
+TEST(DosFind, ListingOrderIsByEightThreeNameAndTheSameEveryTime) {
     TestFolder folder;
-    _find_t record{};
-    EXPECT_EQ(_dos_findfirst((folder.Path() + "none\\*.*").c_str(), 0, &record), 3u);
-    EXPECT_EQ(_dos_findfirst((folder.Path() + "*.*").c_str(), 0, &record), 18u);  // empty
-    EXPECT_EQ(_dos_findnext(&record), 18u);
-    _find_t fresh{};
-    EXPECT_EQ(_dos_findnext(&fresh), 18u);  // a record that holds no search
+    for (const char* name : {"zeta.gif", "Alpha.bmp", "mid.pcx", "B.GIF", "a1.bmp"})
+        folder.Write(name, "x");
+    Names first = FindAll(folder.Path() + "*.*", 0);
+    EXPECT_EQ(first, (Names{"A1.BMP", "ALPHA.BMP", "B.GIF", "MID.PCX", "ZETA.GIF"}));
+    EXPECT_EQ(FindAll(folder.Path() + "*.*", 0), first);
 }
 
-// _dos_getftime gives the file's time in DOS form, the same that the search gives.
-TEST(DosSearch, FileDateOfAnOpenFile) {
+TEST(DosFind, FailuresAndTheEndOfASearch) {
     TestFolder folder;
-    std::string path = folder.Write("dated.txt", "x");
-    FILETIME when;
-    SYSTEMTIME st{2001, 2, 0, 3, 4, 5, 6, 0};
-    FILETIME local;
-    SystemTimeToFileTime(&st, &local);
-    LocalFileTimeToFileTime(&local, &when);
-    HANDLE h =
-        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetFileTime(h, nullptr, nullptr, &when);
-    CloseHandle(h);
+    folder.Write("ONE.TXT", "x");
+    folder.Folder("EMPTY");
+    _find_t found{};
+    EXPECT_EQ(_dos_findfirst((folder.Path() + "NOPE\\*.*").c_str(), 0, &found), 3u);
+    EXPECT_EQ(_dos_findfirst((folder.Path() + "EMPTY\\*.*").c_str(), 0, &found), 18u);
+    EXPECT_EQ(_dos_findnext(&found), 18u);
+    EXPECT_EQ(_dos_findfirst((folder.Path() + "*.BMP").c_str(), 0, &found), 18u);
+    ASSERT_EQ(_dos_findfirst((folder.Path() + "*.TXT").c_str(), 0, &found), 0u);
+    EXPECT_EQ(_dos_findnext(&found), 18u);
+    EXPECT_EQ(_dos_findnext(&found), 18u);  // and stays ended
+    _find_t never{};
+    EXPECT_EQ(_dos_findnext(&never), 18u);  // a record no search was started in
+}
 
+// _dos_getftime of an open file gives the time the search shows for it.
+TEST(DosFind, TheTimeOfAnOpenFileIsTheTimeTheSearchShows) {
+    TestFolder folder;
+    std::string path = folder.Write("DATED.TXT", "x");
+    _find_t found{};
+    ASSERT_EQ(_dos_findfirst(path.c_str(), 0, &found), 0u);
     HFILE file = _lopen(path.c_str(), OF_READ);
     ASSERT_NE(file, HFILE_ERROR);
     unsigned date = 0, time = 0;
     EXPECT_EQ(_dos_getftime(file, &date, &time), 0u);
     _lclose(file);
-    EXPECT_EQ(date, (21u << 9) | (2u << 5) | 3u);
-    EXPECT_EQ(time, (4u << 11) | (5u << 5) | 3u);
+    EXPECT_EQ(date, found.wr_date);
+    EXPECT_EQ(time, found.wr_time);
     EXPECT_EQ(_dos_getftime(-1, &date, &time), 6u);
 }
+
+// Walks `folder` to `depth` levels, calling first/next for each level's own record.
+using Step = std::function<bool(_find_t*, const std::string*)>;
+
+void Walk(const std::string& folder, const std::string& shown, int depth, Names& out,
+          const Step& step) {
+    _find_t record{};
+    std::string searchPattern = folder + "\\*.*";
+    for (bool found = step(&record, &searchPattern); found; found = step(&record, nullptr)) {
+        std::string name = record.name;
+        if (name == "." || name == "..") continue;
+        std::string path = shown.empty() ? name : shown + "\\" + name;
+        out.push_back(path);
+        if ((record.attrib & _A_SUBDIR) && depth > 1)
+            Walk(folder + "\\" + name, path, depth - 1, out, step);
+    }
+}
+
+bool RunTimeStep(_find_t* record, const std::string* searchPattern) {
+    return (searchPattern ? _dos_findfirst(searchPattern->c_str(), _A_SUBDIR, record)
+                          : _dos_findnext(record)) == 0;
+}
+
+bool InterruptStep(_find_t* record, const std::string* searchPattern) {
+    return dostest::DtaFind(record, searchPattern ? searchPattern->c_str() : nullptr, _A_SUBDIR);
+}
+
+// A tree three levels deep, walked depth first with one record per level, the records'
+// searches interleaved: each level's search must go on where it stood.
+TEST(DosFind, ThreeDepthsSearchedInterleavedEachInItsOwnRecord) {
+    TestFolder folder;
+    for (const char* file : {"ROOT.TXT", "A\\A.TXT", "A\\A1\\X.TXT", "A\\A1\\Y.TXT", "A\\A2\\Z.TXT",
+                             "A\\A2\\DEEP\\W.TXT", "B\\B.TXT", "B\\B1\\V.TXT", "C\\EMPTY.TXT"})
+        folder.Write(file, "x");
+    const Names tree{
+        "A",           "A\\A.TXT",     "A\\A1",   "A\\A1\\X.TXT", "A\\A1\\Y.TXT", "A\\A2",
+        "A\\A2\\DEEP", "A\\A2\\Z.TXT", "B",       "B\\B.TXT",     "B\\B1",        "B\\B1\\V.TXT",
+        "C",           "C\\EMPTY.TXT", "ROOT.TXT"};
+    std::string top = folder.Path().substr(0, folder.Path().size() - 1);
+    Names viaRunTime, viaInterrupt;
+    Walk(top, "", 3, viaRunTime, RunTimeStep);
+    Walk(top, "", 3, viaInterrupt, InterruptStep);
+    EXPECT_EQ(viaRunTime, tree);
+    EXPECT_EQ(viaInterrupt, tree);  // depth 3 lists DEEP but does not enter it
+}
+
+// The saver's walk: in each folder, a search for its subfolders stays open while each
+// picture pattern is searched for by a find-first of its own and each subfolder is walked.
+// Three hundred siblings must not push the parent's listing out.
+TEST(DosFind, AWalkOfThreeHundredSiblingFoldersFindsEveryOne) {
+    TestFolder folder;
+    constexpr int kSiblings = 300;
+    for (int i = 1; i <= kSiblings; ++i) {
+        std::string number = std::to_string(i);
+        std::string name = "E" + std::string(3 - number.size(), '0') + number;
+        folder.Write("EVENTS\\" + name + "\\P.BMP", "x");
+    }
+    int folders = 0, pictures = 0;
+    std::function<void(const std::string&)> walk = [&](const std::string& at) {
+        ++folders;
+        for (const char* pattern : {"*.BMP", "*.DIB", "*.GIF", "*.PCX", "*.PCD"})
+            pictures += static_cast<int>(FindAll(at + pattern, 0).size());
+        _find_t record{};
+        for (unsigned r = _dos_findfirst((at + "*.*").c_str(), _A_SUBDIR, &record); r == 0;
+             r = _dos_findnext(&record)) {
+            std::string name = record.name;
+            if ((record.attrib & _A_SUBDIR) && name != "." && name != "..") walk(at + name + "\\");
+        }
+    };
+    walk(folder.Path());
+    EXPECT_EQ(folders, kSiblings + 2);
+    EXPECT_EQ(pictures, kSiblings);
+}
+
+TEST(DosFind, TheDiskTransferAreaIsWhereTheLastFunction1AhPutIt) {
+    TestFolder folder;
+    folder.Write("ONE.TXT", "x");
+    folder.Write("TWO.TXT", "x");
+    const std::string pattern = folder.Path() + "*.TXT";
+    _find_t a{}, b{};
+    ASSERT_TRUE(dostest::DtaFind(&a, pattern.c_str(), 0));
+    EXPECT_STREQ(a.name, "ONE.TXT");
+    // Function 2Fh hands back what 1Ah set.
+    union REGS r {};
+    struct SREGS s {};
+    r.h.ah = 0x2F;
+    intdosx(&r, &r, &s);
+    EXPECT_EQ(MK_FP(s.es, r.x.bx), static_cast<void*>(&a));
+    ASSERT_TRUE(dostest::DtaFind(&b, pattern.c_str(), 0));
+    ASSERT_TRUE(dostest::DtaFind(&a, nullptr, 0));
+    EXPECT_STREQ(a.name, "TWO.TXT");
+    EXPECT_STREQ(b.name, "ONE.TXT");  // untouched by a's step
+    EXPECT_FALSE(dostest::DtaFind(&a, nullptr, 0));
+    EXPECT_FALSE(dostest::DtaFind(&a, nullptr, 0));  // and stays ended
+    // A find-first through int86, which passes no segments, cannot name a path.
+    r = {};
+    r.h.ah = 0x4E;
+    intdos(&r, &r);
+    EXPECT_NE(r.x.cflag, 0);
+    EXPECT_EQ(r.x.ax, 3);
+}
+
+}  // namespace

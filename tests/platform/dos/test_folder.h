@@ -1,9 +1,12 @@
-// A fresh folder under the temporary folder for one test, removed with what it holds.
+// A fresh folder for one test of the DOS services, named as programs name it ("C:\T1\"),
+// made by each target in its own way: on winhost a folder of the test machine's drive C,
+// on Win32 a folder under the system's temporary folder. The tests themselves use only
+// what programs use: <win/windows.h> and <win/dos.h>.
 #pragma once
 
-#include <win/windows.h>
-
+#include <memory>
 #include <string>
+#include <vector>
 
 class TestFolder {
   public:
@@ -13,10 +16,15 @@ class TestFolder {
     TestFolder& operator=(const TestFolder&) = delete;
 
     const std::string& Path() const { return path; }  // ends with a backslash
-    std::string Write(const std::string& name, const std::string& bytes,
-                      DWORD attributes = FILE_ATTRIBUTE_NORMAL) const;
-    std::string Folder(const std::string& name) const;
+    // A file below the folder ("A\B\C.TXT": its folders are made too). `readOnly` makes it
+    // read-only as the target's files are. Returns its full path.
+    std::string Write(const std::string& relative, const std::string& bytes,
+                      bool readOnly = false) const;
+    std::string Folder(const std::string& relative) const;
+
+    struct Target;
 
   private:
+    std::shared_ptr<Target> target;
     std::string path;
 };

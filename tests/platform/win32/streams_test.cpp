@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <win/windows.h>
+
 #include "test_folder.h"
 
 namespace {
