@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/stream_buffer.h"
+#include "doscore/stream_buffer.h"
 
 namespace {
 

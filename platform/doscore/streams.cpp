@@ -12,9 +12,9 @@
 
 #include <win/kernel.h>
 
-#include "host_errors.h"
-#include "open_files.h"
-#include "stream_buffer.h"
+#include "kernel/host_errors.h"
+#include "kernel/open_files.h"
+#include "doscore/stream_buffer.h"
 
 namespace {
 
