@@ -1,7 +1,12 @@
 // winhost's answers to the DOS core: drives, folders and the CD-ROM extensions from the
-// machine, conventional memory from the kernel's GlobalDosAlloc, file times from the host.
+// machine, conventional memory from the kernel's GlobalDosAlloc, file times and the streams'
+// reads from the host's descriptors.
 // The directory search's folders are in find.cpp, the free space in disk_space.cpp.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <win/kernel.h>
 #include <winhost/machine.h>
@@ -54,6 +59,22 @@ bool FileStamp(int handle, uint16_t* date, uint16_t* time) {
     if (!IsRegistered(handle) || fstat(handle, &st) != 0) return false;
     DosDateTime(st.st_mtim.tv_sec, date, time);
     return true;
+}
+
+long ReadHandle(int handle, void* out, size_t bytes) {
+    ssize_t got;
+    do {
+        got = ::read(handle, out, bytes);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
+long SeekHandle(int handle, long offset, int origin) {
+    return static_cast<long>(::lseek(handle, offset, origin));
+}
+
+bool HandleIsOpen(int handle) {
+    return handle >= 0 && ::fcntl(handle, F_GETFD) >= 0;
 }
 
 void* SystemMemory(AddressSpace space, uint16_t segment, uint16_t offset, size_t bytes) {

@@ -32,6 +32,15 @@ bool DriveCounts(int drive, DiskCounts* counts);
 // The last-write date and time, in DOS form, of a file opened with _lopen.
 bool FileStamp(int handle, uint16_t* date, uint16_t* time);
 
+// ---- Handles under the C run time's streams ----------------------------------------------
+
+// Reads and seeks of a handle from _lopen or _dup, for the streams' buffering: a count of
+// bytes (0 at the end) or the new position; -1 on an error. Origins 0, 1, 2: from the
+// start, the current position, the end.
+long ReadHandle(int handle, void* out, size_t bytes);
+long SeekHandle(int handle, long offset, int origin);
+bool HandleIsOpen(int handle);
+
 // ---- Memory the system's own selectors and segments stand for ------------------------------
 
 // GlobalDosAlloc's blocks: the host memory at selector:offset (Protected) or segment:offset

@@ -1,62 +1,32 @@
-// The C run time's handle duplication and buffered read streams, as the picture decoders use
-// them: dup the slide's handle, open a stream "rb" on the duplicate, set a buffer, seek,
-// read bytes, close the stream. The duplicate shares the file position with the original,
-// as DOS handles did.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
+// The C run time's buffered read streams, as the picture decoders use them: dup the slide's
+// handle, open a stream "rb" on the duplicate, set a buffer, seek, read bytes, close the
+// stream. The handle's reads and seeks are the target's (doscore/services.h), the buffering
+// is stream_buffer.h's; _dup and _close are the target's own.
 #include <cstdlib>
 #include <cstring>
 
-#include <win/kernel.h>
+#include <win/windows.h>
 
-#include "kernel/host_errors.h"
-#include "kernel/open_files.h"
+#include "doscore/services.h"
 #include "doscore/stream_buffer.h"
 
 namespace {
 
 namespace streams = winhost::streams;
+namespace services = winhost::dos::services;
 
-// Reads and seeks of a descriptor for the shared buffering.
-struct DescriptorIo {
-    static long Read(int handle, void* out, size_t bytes) {
-        ssize_t got;
-        do {
-            got = ::read(handle, out, bytes);
-        } while (got < 0 && errno == EINTR);
-        return static_cast<long>(got);
+struct HandleIo {
+    static long Read(HFILE handle, void* out, size_t bytes) {
+        return services::ReadHandle(handle, out, bytes);
     }
-    static long Seek(int handle, long offset, int origin) {
-        return static_cast<long>(::lseek(handle, offset, origin));
+    static long Seek(HFILE handle, long offset, int origin) {
+        return services::SeekHandle(handle, offset, origin);
     }
 };
 
 }  // namespace
 
-using namespace winhost;
-
 extern "C" {
-
-HFILE _dup(HFILE handle) {
-    int copy = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) {
-        SetLastError(WindowsErrorFromErrno(errno));
-        return HFILE_ERROR;
-    }
-    return copy;
-}
-
-int _close(HFILE handle) {
-    if (IsRegistered(handle)) ForgetOpen(handle);
-    if (::close(handle) != 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return -1;
-    }
-    return 0;
-}
 
 CRTFILE* _fdopen(HFILE handle, const char* mode) {
     // Only read streams: the decoders never write through one.
@@ -64,7 +34,7 @@ CRTFILE* _fdopen(HFILE handle, const char* mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (handle < 0 || ::fcntl(handle, F_GETFD) < 0) {
+    if (handle == HFILE_ERROR || !services::HandleIsOpen(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -78,12 +48,17 @@ CRTFILE* _fdopen(HFILE handle, const char* mode) {
     return stream;
 }
 
+// The modes as the C library's headers number them.
 int _setvbuf(CRTFILE* stream, char* buffer, int mode, size_t size) {
-    return streams::SetBuffer(stream, buffer, mode, size);
+    int shared = mode == _IOFBF   ? streams::kFullBuffering
+                 : mode == _IOLBF ? streams::kLineBuffering
+                 : mode == _IONBF ? streams::kNoBuffering
+                                  : -1;
+    return streams::SetBuffer(stream, buffer, shared, size);
 }
 
 int _filbuf(CRTFILE* stream) {
-    return streams::Fill<DescriptorIo>(stream);
+    return streams::Fill<HandleIo>(stream);
 }
 
 int _fgetc(CRTFILE* stream) {
@@ -91,15 +66,15 @@ int _fgetc(CRTFILE* stream) {
 }
 
 size_t _fread(void* buffer, size_t size, size_t count, CRTFILE* stream) {
-    return streams::Read<DescriptorIo>(buffer, size, count, stream);
+    return streams::Read<HandleIo>(buffer, size, count, stream);
 }
 
 long _ftell(CRTFILE* stream) {
-    return streams::Tell<DescriptorIo>(stream);
+    return streams::Tell<HandleIo>(stream);
 }
 
 int _fseek(CRTFILE* stream, long offset, int origin) {
-    return streams::Seek<DescriptorIo>(stream, offset, origin);
+    return streams::Seek<HandleIo>(stream, offset, origin);
 }
 
 int _feof(CRTFILE* stream) {

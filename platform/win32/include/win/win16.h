@@ -1,8 +1,8 @@
 // What the programs call of Windows 3.1 and DOS that Win32 does not have, written over
-// Win32: the DOS services (<win/dos.h>, the same declarations as winhost's), DOS memory, the
-// 16-bit C run time's buffered streams, the clock of 16-bit Windows, and the few calls
-// whose Win32 form differs (GetModuleHandle of another program, the standard handles,
-// FatalExit, the Save As dialog's structure size).
+// Win32: the DOS services and the 16-bit C run time's buffered streams (<win/dos.h> and
+// <win/streams.h>, the same declarations as winhost's), DOS memory, the clock of 16-bit
+// Windows, and the few calls whose Win32 form differs (GetModuleHandle of another program,
+// the standard handles, FatalExit, the Save As dialog's structure size).
 //
 // Names that also exist in the C library or in Win32 with another meaning are macros for
 // the layer's own functions (win16_...), so that a call can never bind to the other one.
@@ -21,6 +21,7 @@
 #include <commdlg.h>
 
 #include <win/dos.h>
+#include <win/streams.h>
 
 extern "C" {
 
@@ -32,60 +33,6 @@ DWORD WINAPI win16_GlobalDosAlloc(DWORD bytes);
 WORD WINAPI win16_GlobalDosFree(WORD selector);
 #define GlobalDosAlloc win16_GlobalDosAlloc
 #define GlobalDosFree win16_GlobalDosFree
-
-// ---- The 16-bit C run time's streams over HFILE ------------------------------------------
-
-#ifndef EOF
-#define EOF (-1)
-#endif
-
-struct win16_iobuf {
-    unsigned char* next;  // next byte to hand out
-    unsigned char* end;   // end of the bytes read into the buffer
-    unsigned char* buffer;
-    size_t bufferSize;
-    HFILE handle;
-    int flags;
-    long bufferStart;  // file position of buffer[0]
-    void* ownedBuffer;
-};
-typedef struct win16_iobuf CRTFILE;
-
-// A second handle on the same open file, sharing its position (HFILE_ERROR on failure).
-HFILE win16_dup(HFILE handle);
-int win16_close(HFILE handle);  // 0, or -1
-// Only reading ("r", "rb"); NULL for another mode or when memory runs out.
-CRTFILE* win16_fdopen(HFILE handle, const char* mode);
-int win16_setvbuf(CRTFILE* stream, char* buffer, int mode, size_t size);
-int win16_fseek(CRTFILE* stream, long offset, int origin);
-long win16_ftell(CRTFILE* stream);
-size_t win16_fread(void* buffer, size_t size, size_t count, CRTFILE* stream);
-int win16_filbuf(CRTFILE* stream);  // refills the buffer and returns its first byte, or EOF
-int win16_fgetc(CRTFILE* stream);
-int win16_feof(CRTFILE* stream);
-int win16_ferror(CRTFILE* stream);
-int win16_fclose(CRTFILE* stream);  // closes the handle too
-#define _dup win16_dup
-#define _close win16_close
-#define _fdopen win16_fdopen
-#define _setvbuf win16_setvbuf
-#define _fseek win16_fseek
-#define _ftell win16_ftell
-#define _fread win16_fread
-#define _filbuf win16_filbuf
-#define _fgetc win16_fgetc
-#define _feof win16_feof
-#define _ferror win16_ferror
-#define _fclose win16_fclose
-
-}  // extern "C"
-
-inline int win16_getc(CRTFILE* stream) {
-    return stream->next < stream->end ? *stream->next++ : win16_filbuf(stream);
-}
-#define _getc win16_getc
-
-extern "C" {
 
 // ---- Clocks -------------------------------------------------------------------------------
 
