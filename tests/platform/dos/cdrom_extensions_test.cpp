@@ -6,9 +6,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <win/windows.h>
 #include <winhost/testing.h>
+
+#include "dos_fixture.h"
 
 namespace {
 
@@ -35,27 +38,11 @@ std::string DriveLetters() {
     r.x.ax = 0x1500;
     int86(0x2F, &r, &r);
     uint16_t n = r.x.bx;
-    DWORD block = GlobalDosAlloc(n);
-    EXPECT_NE(block, 0u);
-    REALMODEREGS rm;
-    std::memset(&rm, 0, sizeof rm);
-    rm.eax = 0x150D;
-    rm.es = HIWORD(block);
+    std::vector<uint8_t> numbers;
+    EXPECT_TRUE(dostest::DriveNumbersThroughDpmi(n, &numbers));
+
     struct SREGS s {};
     r = {};
-    r.x.ax = 0x0300;
-    r.h.bl = 0x2F;
-    s.es = FP_SEG(&rm);
-    r.x.di = FP_OFF(&rm);
-    int86x(0x31, &r, &r, &s);
-    EXPECT_EQ(r.x.cflag, 0);
-    EXPECT_EQ(rm.flags & 1, 0);
-    uint8_t numbers[32] = {};
-    std::memcpy(numbers, MK_FP(LOWORD(block), 0), n);
-    GlobalDosFree(LOWORD(block));
-
-    r = {};
-    s = {};
     r.h.ah = 0x52;
     intdosx(&r, &r, &s);
     uint8_t lastDrive = static_cast<const uint8_t*>(MK_FP(s.es, r.x.bx))[0x21];

@@ -10,6 +10,7 @@
 #include <win/dos.h>
 #include <win/windows.h>
 
+#include "dos_fixture.h"
 #include "test_folder.h"
 
 namespace {
@@ -231,20 +232,8 @@ TEST(Interrupts, CdromExtensionsMatchTheDrives) {
     int86x(0x2F, &regs, &regs, &segments);
     EXPECT_EQ(direct[count], 0xEE);  // nothing past the list
 
-    DWORD block = GlobalDosAlloc(26);
-    ASSERT_NE(block, 0u);
-    REALMODEREGS call{};
-    call.eax = 0x150D;
-    call.es = HIWORD(block);
-    union REGS dpmi {};
-    dpmi.x.ax = 0x0300;
-    dpmi.h.bl = 0x2F;
-    segments.es = FP_SEG(&call);
-    dpmi.x.di = FP_OFF(&call);
-    int86x(0x31, &dpmi, &dpmi, &segments);
-    EXPECT_EQ(dpmi.x.cflag, 0);
-    EXPECT_EQ(call.flags & 1, 0);
-    auto* numbers = static_cast<const uint8_t*>(MK_FP(LOWORD(block), 0));
+    std::vector<uint8_t> numbers;
+    EXPECT_TRUE(dostest::DriveNumbersThroughDpmi(count, &numbers));
     for (uint16_t i = 0; i < count; ++i) {
         EXPECT_EQ(numbers[i], direct[i]);
         EXPECT_EQ(GetDriveType(numbers[i]), static_cast<UINT>(DRIVE_REMOTE));
@@ -255,7 +244,6 @@ TEST(Interrupts, CdromExtensionsMatchTheDrives) {
         EXPECT_NE(regs.x.ax, 0);
         EXPECT_EQ(regs.x.bx, 0xADAD);
     }
-    GlobalDosFree(LOWORD(block));
     regs = {};
     regs.x.ax = 0x150B;
     regs.x.cx = 2;  // C: is a fixed disk
@@ -263,9 +251,11 @@ TEST(Interrupts, CdromExtensionsMatchTheDrives) {
     EXPECT_EQ(regs.x.ax, 0);
 
     // DPMI forwards only interrupt 2Fh, and needs its record in reach.
-    dpmi = {};
+    REALMODEREGS call{};
+    union REGS dpmi {};
     dpmi.x.ax = 0x0300;
     dpmi.h.bl = 0x21;
+    segments.es = FP_SEG(&call);
     dpmi.x.di = FP_OFF(&call);
     int86x(0x31, &dpmi, &dpmi, &segments);
     EXPECT_EQ(dpmi.x.cflag, 1);
