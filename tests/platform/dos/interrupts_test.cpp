@@ -65,7 +65,7 @@ TEST(Interrupts, DosFindThroughTheTransferArea) {
     intdos(&regs, &regs);
     ASSERT_EQ(regs.x.cflag, 0);
     EXPECT_STREQ(reinterpret_cast<_find_t*>(dta)->name, "TWO.TXT");
-    EXPECT_EQ(reinterpret_cast<_find_t*>(dta)->size, 2u);
+    EXPECT_EQ(+reinterpret_cast<_find_t*>(dta)->size, 2u);
     regs = {};
     regs.h.ah = 0x4F;
     intdos(&regs, &regs);
@@ -93,8 +93,8 @@ TEST(Interrupts, OpenCloseAndFileTime) {
     ASSERT_EQ(r.x.cflag, 0);
     _find_t found{};
     ASSERT_EQ(_dos_findfirst(path.c_str(), 0, &found), 0u);
-    EXPECT_EQ(r.x.cx, found.wr_time);
-    EXPECT_EQ(r.x.dx, found.wr_date);
+    EXPECT_EQ(r.x.cx, +found.wr_time);
+    EXPECT_EQ(r.x.dx, +found.wr_date);
 
     r = {};
     r.h.ah = 0x3E;

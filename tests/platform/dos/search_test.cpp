@@ -129,8 +129,8 @@ TEST(DosFind, TheTimeOfAnOpenFileIsTheTimeTheSearchShows) {
     unsigned date = 0, time = 0;
     EXPECT_EQ(_dos_getftime(file, &date, &time), 0u);
     _lclose(file);
-    EXPECT_EQ(date, found.wr_date);
-    EXPECT_EQ(time, found.wr_time);
+    EXPECT_EQ(date, +found.wr_date);
+    EXPECT_EQ(time, +found.wr_time);
     EXPECT_EQ(_dos_getftime(-1, &date, &time), 6u);
 }
 

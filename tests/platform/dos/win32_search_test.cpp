@@ -38,7 +38,7 @@ TEST(Win32Search, HiddenEntriesAndLongNames) {
     _find_t record{};
     ASSERT_EQ(_dos_findfirst((folder.Path() + alias).c_str(), 0, &record), 0u);
     EXPECT_EQ(std::string(record.name), alias);
-    EXPECT_EQ(record.size, 5u);
+    EXPECT_EQ(+record.size, 5u);
 
     Names all = FindAll(folder.Path() + "*.*", _A_SUBDIR | _A_HIDDEN);
     Names expected = {"A.GIF", alias, "B.BMP", "PHOTOS", "SECRET.BMP"};
