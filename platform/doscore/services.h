@@ -1,7 +1,7 @@
 // What the DOS core asks of the system under it. The core (interrupts 21h, 2Fh and 31h,
-// the directory search, the selector table) is the same on every target; each target
-// answers these calls: winhost from its drive map, the Win32 build from the system's own
-// files and volumes. Drives are numbered from 0 = A.
+// the directory search, the selector table, the C run time's streams) is the same on every
+// target; each target answers these calls: winhost from its drive map, the Win32 build
+// from the system's own files and volumes. Drives are numbered from 0 = A.
 #pragma once
 
 #include <cstddef>
