@@ -15,6 +15,10 @@
 #define GetTempDrive win16_GetTempDrive
 #endif
 
+#ifndef _WIN32
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -136,4 +140,8 @@ UINT WINAPI GetDriveType(int drive);
 
 static_assert(sizeof(struct _find_t) == 43, "the find record is 43 bytes");
 static_assert(sizeof(REALMODEREGS) == 50, "the real-mode register record is 50 bytes");
+#endif
+
+#ifndef _WIN32
+#pragma GCC visibility pop
 #endif
