@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/iso9660.h"
+#include "drive/iso9660.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "dos/disk_space.h"
 #include "dos/dos_time.h"
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
 #include "kernel/open_files.h"
 
 using namespace winhost;

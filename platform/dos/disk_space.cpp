@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
 
 namespace winhost::dos {
 namespace {

@@ -33,9 +33,9 @@
 #include <win/dos.h>
 #include <winhost/machine.h>
 
-#include "kernel/directory_cache.h"
+#include "drive/directory_cache.h"
 #include "dos/dos_time.h"
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
 #include "dos/find.h"
 #include "dos/volume_label.h"
 #include "dos/wildcard.h"

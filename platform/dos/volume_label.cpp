@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "kernel/drive_map.h"
-#include "kernel/iso9660.h"
+#include "drive/drive_map.h"
+#include "drive/iso9660.h"
 
 namespace winhost::dos {
 namespace {

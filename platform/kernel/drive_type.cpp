@@ -5,7 +5,7 @@
 #include <win/dos.h>
 #include <winhost/machine.h>
 
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
 
 using namespace winhost;
 

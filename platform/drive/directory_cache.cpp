@@ -1,4 +1,4 @@
-#include "kernel/directory_cache.h"
+#include "drive/directory_cache.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <list>
 #include <mutex>
 
-#include "kernel/short_names.h"
+#include "drive/short_names.h"
 
 namespace winhost::kernel {
 namespace {

@@ -1,4 +1,4 @@
-#include "kernel/iso9660.h"
+#include "drive/iso9660.h"
 
 #include <cstring>
 #include <set>

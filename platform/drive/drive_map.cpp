@@ -6,7 +6,7 @@
 // path before any host folder is looked at, so it never climbs above the drive's root; a
 // symbolic link on the way is followed only when the real path it leads to stays inside the
 // drive's folder.
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
 
 #include <sys/stat.h>
 
@@ -17,9 +17,9 @@
 
 #include <winhost/paths.h>
 
-#include "kernel/directory_cache.h"
-#include "kernel/iso_cache.h"
-#include "kernel/short_names.h"
+#include "drive/directory_cache.h"
+#include "drive/iso_cache.h"
+#include "drive/short_names.h"
 
 namespace winhost::kernel {
 namespace {

@@ -1,4 +1,4 @@
-#include "kernel/iso_cache.h"
+#include "drive/iso_cache.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "kernel/iso9660.h"
+#include "drive/iso9660.h"
 
 namespace winhost::kernel {
 namespace {
