@@ -35,6 +35,7 @@
 
 #include "drive/directory_cache.h"
 #include "dos/dos_time.h"
+#include "drive/drive.h"
 #include "drive/drive_map.h"
 #include "dos/find.h"
 #include "dos/volume_label.h"
@@ -158,8 +159,14 @@ std::string KnownKey(int drive, const std::vector<std::string>& components) {
 }
 
 bool HostFolderDrive(int drive) {
-    const DriveConfig* config = kernel::FindDrive(drive);
-    return config && config->image.empty() && !config->hostPath.empty();
+    auto found = drive::DriveAt(drive);
+    return found && found->KeepsFolders();
+}
+
+// Whether the folder's entry, a symbolic link, is one the drive shows.
+bool ShowsLink(int drive, const Folder& folder, const kernel::DirEntry& e) {
+    auto found = drive::DriveAt(drive);
+    return found && found->ShowsLink(folder.host, e);
 }
 
 // The folder a path named before, if it still is that folder; `info` gets its stat.
@@ -335,8 +342,7 @@ unsigned Continue(_find_t* record) {
         if (e.hidden) continue;
         if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
         if (!MatchesFieldForm(pattern, e.shortName)) continue;
-        std::string host = folder->host + "/" + e.hostName;
-        if (e.isLink && !kernel::LinkStaysOnDrive(drive, host)) continue;
+        if (e.isLink && !ShowsLink(drive, *folder, e)) continue;
         // The entry's own facts are read afresh as it is handed out: a file written in place
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.

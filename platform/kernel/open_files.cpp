@@ -10,6 +10,8 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
+#include "drive/drive.h"
+
 namespace winhost {
 namespace {
 
@@ -129,12 +131,11 @@ std::optional<std::filesystem::path> HostPath(LPCSTR windowsPath, DWORD* error) 
 std::optional<std::filesystem::path> HostPathForWriting(LPCSTR windowsPath, DWORD* error) {
     if (windowsPath && *windowsPath) {
         if (auto full = FullWindowsPath(windowsPath)) {
-            for (const DriveConfig& drive : Config().drives)
-                if (drive.letter == (*full)[0] &&
-                    (drive.kind == DriveKind::Cdrom || drive.readOnly)) {
-                    *error = ERROR_ACCESS_DENIED;
-                    return std::nullopt;
-                }
+            auto drive = drive::DriveAt((*full)[0] - 'A');
+            if (drive && drive->ReadOnly()) {
+                *error = ERROR_ACCESS_DENIED;
+                return std::nullopt;
+            }
         }
     }
     return HostPath(windowsPath, error);
