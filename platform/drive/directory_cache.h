@@ -24,7 +24,7 @@ struct DirEntry {
     std::string shortName;  // 8.3, upper case
     bool isDirectory = false;
     bool isLink = false;  // the host entry is a symbolic link
-    bool hidden = false;  // host names beginning with "."
+    bool hidden = false;  // host names beginning with ".", and the machine's prefix
 };
 
 struct Listing {

@@ -78,6 +78,16 @@ bool Inside(const std::string& real, const std::string& folder) {
            real[folder.size()] == '/';
 }
 
+bool PlainlyInside(const std::string& real, const std::string& folder) {
+    if (!Inside(real, folder)) return false;
+    const size_t start = folder == "/" ? 1 : folder.size() + 1;
+    for (size_t at = start; at < real.size(); at = real.find('/', at) + 1) {
+        if (real[at] == '.') return false;
+        if (real.find('/', at) == std::string::npos) break;
+    }
+    return true;
+}
+
 std::optional<std::string> HostFolderDrive::RecordedLabel() const {
     if (!config().device.empty())
         if (auto label = LabelOfDisc(config().device)) return label;
@@ -104,9 +114,36 @@ bool HostFolderDrive::StaysInside(const std::filesystem::path& host, bool exists
     return Reaches(buffer);
 }
 
+bool HostFolderDrive::ReachedWithoutLink(const std::string& real,
+                                         const std::filesystem::path&) const {
+    return PlainlyInside(real, RealFolder(root_));
+}
+
+bool HostFolderDrive::IsOnTheWay(const std::filesystem::path& folder,
+                                 const struct stat& target) const {
+    const size_t rootLength = root_.native().size();
+    for (std::filesystem::path at = folder;; at = at.parent_path()) {
+        struct stat st;
+        if (stat(at.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+            return true;
+        if (at.native().size() <= rootLength || !at.has_relative_path()) return false;
+    }
+}
+
+// A link is shown when it stays on the drive; a link to a folder only when it is the one
+// way a walk of the drive gets there: never round to a folder it lies in, never to a folder
+// the walk reaches anyway.
 bool HostFolderDrive::ShowsLink(const std::filesystem::path& folder,
                                 const kernel::DirEntry& entry) const {
-    return StaysInside(folder / entry.hostName, true);
+    const std::filesystem::path host = folder / entry.hostName;
+    char buffer[PATH_MAX];
+    if (!realpath(host.c_str(), buffer)) return false;  // a dangling link
+    const std::string real = buffer;
+    if (!Reaches(real)) return false;
+    if (!entry.isDirectory) return true;
+    struct stat target;
+    if (stat(host.c_str(), &target) != 0 || IsOnTheWay(folder, target)) return false;
+    return !ReachedWithoutLink(real, folder);
 }
 
 std::optional<kernel::ResolvedPath> HostFolderDrive::Resolve(

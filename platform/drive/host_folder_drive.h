@@ -32,6 +32,14 @@ class HostFolderDrive : public Drive {
     virtual bool Reaches(const std::string& real) const;
     // True when `host` (or, when it does not exist, its folder) lies where links may lead.
     bool StaysInside(const std::filesystem::path& host, bool exists) const;
+    // True when a walk of the drive from its root reaches the folder whose real path is
+    // `real` without the link found in `folder`: it lies below the drive's folder, and no
+    // folder on the way there is one the walk passes over.
+    virtual bool ReachedWithoutLink(const std::string& real,
+                                    const std::filesystem::path& folder) const;
+    // True when the folder with the stat `target` is `folder` or one it lies in, up to the
+    // drive's root: a link to it would lead round in a circle.
+    bool IsOnTheWay(const std::filesystem::path& folder, const struct stat& target) const;
 
   private:
     std::filesystem::path root_;
@@ -42,5 +50,9 @@ std::string RealFolder(const std::filesystem::path& folder);
 
 // True when the real path `real` is `folder` or lies below it.
 bool Inside(const std::string& real, const std::string& folder);
+
+// True when the real path `real` is `folder` or lies below it with no hidden folder (a
+// name beginning with ".") on the way, so that a walk from `folder` reaches it.
+bool PlainlyInside(const std::string& real, const std::string& folder);
 
 }  // namespace winhost::drive

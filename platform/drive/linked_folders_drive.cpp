@@ -9,4 +9,15 @@ bool LinkedFoldersDrive::Reaches(const std::string& real) const {
     return false;
 }
 
+bool LinkedFoldersDrive::ReachedWithoutLink(const std::string& real,
+                                            const std::filesystem::path& folder) const {
+    if (HostFolderDrive::ReachedWithoutLink(real, folder)) return true;
+    const bool fromRoot = folder == root();
+    for (const std::filesystem::path& linked : config().linkedFolders) {
+        const std::string own = RealFolder(linked);
+        if (PlainlyInside(real, own) && !(fromRoot && real == own)) return true;
+    }
+    return false;
+}
+
 }  // namespace winhost::drive

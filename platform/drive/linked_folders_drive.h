@@ -15,6 +15,10 @@ class LinkedFoldersDrive : public HostFolderDrive {
 
   protected:
     bool Reaches(const std::string& real) const override;
+    // Below one of the user's folders too, but the root's own link to each of them is the
+    // way a walk gets to that folder.
+    bool ReachedWithoutLink(const std::string& real,
+                            const std::filesystem::path& folder) const override;
 };
 
 }  // namespace winhost::drive
