@@ -3,8 +3,9 @@
 // genisoimage. "first" is a program's first file on a disc it has not seen: the machine is
 // forgotten and everything the drive left in the prefix removed, then the first file is
 // found, opened and read whole. "all" reads every file of the disc in 64 KB reads once the
-// drive is known. Counters: the milliseconds per iteration, the disc's megabytes read per
-// second, and "prefix_mb", what the drive left in the prefix.
+// drive is known, and "host" the same files as host files of drive C, read the same way, for
+// the ratio. Counters: the milliseconds per iteration, the megabytes read per second, and
+// "prefix_mb", what the drive left in the prefix (beside the image and drive C).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +46,13 @@ Disc& TheDisc() {
             for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + f);
             char name[32];
             std::snprintf(name, sizeof name, "IMG%04d.PCD", f);
-            std::FILE* out = std::fopen((content / name).c_str(), "wb");
-            if (!out) std::abort();
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
+            for (const fs::path& folder : {content, d.machine->driveC() / "PHOTOS"}) {
+                fs::create_directories(folder);
+                std::FILE* out = std::fopen((folder / name).c_str(), "wb");
+                if (!out) std::abort();
+                std::fwrite(bytes.data(), 1, bytes.size(), out);
+                std::fclose(out);
+            }
         }
         fs::create_directories(d.machine->prefix() / "discs");
         std::string make = "/usr/bin/genisoimage -quiet -V BENCH -o '" +
@@ -86,7 +90,9 @@ double PrefixMegabytes(const Disc& d) {
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(d.machine->prefix(), ec)) {
         const fs::path& p = entry.path();
-        if (p.filename() == "bench.iso" || !entry.is_regular_file(ec)) continue;
+        if (p.filename() == "bench.iso" || !entry.is_regular_file(ec) ||
+            p.string().find("/drive_c/") != std::string::npos)
+            continue;
         bytes += entry.file_size(ec);
     }
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -117,20 +123,20 @@ void BM_IsoFirstFile(benchmark::State& state) {
     state.counters["prefix_mb"] = PrefixMegabytes(d);
 }
 
-void BM_IsoReadAll(benchmark::State& state) {
+void ReadAll(benchmark::State& state, char drive) {
     Disc& d = TheDisc();
     if (!d.ok) {
         state.SkipWithError("genisoimage could not make the image");
         return;
     }
     char name[40];
-    std::snprintf(name, sizeof name, "D:\\PHOTOS\\IMG%04d.PCD", 0);
+    std::snprintf(name, sizeof name, "%c:\\PHOTOS\\IMG%04d.PCD", drive, 0);
     ReadWhole(name);  // the drive is known before the first iteration
     double ms = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < d.files; ++f) {
-            std::snprintf(name, sizeof name, "D:\\PHOTOS\\IMG%04d.PCD", f);
+            std::snprintf(name, sizeof name, "%c:\\PHOTOS\\IMG%04d.PCD", drive, f);
             if (ReadWhole(name) != d.fileBytes) {
                 state.SkipWithError("a file could not be read");
                 return;
@@ -147,7 +153,15 @@ void BM_IsoReadAll(benchmark::State& state) {
     state.counters["prefix_mb"] = PrefixMegabytes(d);
 }
 
+void BM_IsoReadAll(benchmark::State& state) {
+    ReadAll(state, 'D');
+}
+void BM_HostReadAll(benchmark::State& state) {
+    ReadAll(state, 'C');
+}
+
 BENCHMARK(BM_IsoFirstFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsoReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostReadAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

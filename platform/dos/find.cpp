@@ -310,7 +310,7 @@ unsigned Continue(_find_t* record) {
             std::string label = DosLabelForm(*raw);
             if (label.empty() || !MatchesFieldForm(pattern, label)) continue;
             struct stat st {};
-            stat(folder->host.c_str(), &st);
+            if (auto d = drive::DriveAt(drive)) d->Stat(folder->host, &st);
             FillFromStat(record, st, false);
             record->attrib = _A_VOLID;
             record->size = 0;
@@ -347,7 +347,10 @@ unsigned Continue(_find_t* record) {
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.
         struct stat st;
-        if (!StatEntry(*folder, e.hostName, &st)) continue;
+        if (e.facts)
+            st = *e.facts;
+        else if (!StatEntry(*folder, e.hostName, &st))
+            continue;
         FillFromStat(record, st, e.isDirectory);
         SetName(record, e.shortName);
         return 0;
@@ -368,6 +371,8 @@ unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* reco
     int drive;
     std::vector<std::string> components;
     if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return kPathNotFound;
+    auto d = drive::DriveAt(drive);
+    if (!d) return kPathNotFound;
     const std::string key = KnownKey(drive, components);
     struct stat info;
     auto known = Recall(drive, key, &info);
@@ -376,13 +381,13 @@ unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* reco
         auto folder = kernel::ResolveComponents(drive, components, &error);
         if (!folder) return error == 21 ? 21 : kPathNotFound;
         if (!folder->exists || !folder->isDirectory) return kPathNotFound;
-        if (stat(folder->host.c_str(), &info) != 0) return kPathNotFound;
+        if (!d->Stat(folder->host, &info)) return kPathNotFound;
         Remember(drive, components, key, *folder, info);
         known = KnownFolder{folder->host.string(), folder->root};
     }
     if (pattern.empty()) return kNoMoreFiles;
 
-    auto listing = kernel::ListFolder(known->host, info);
+    auto listing = d->List(known->host, info);
     if (!listing) return kPathNotFound;
     record->reserved[0] = static_cast<char>(drive + 1);
     std::string fields = FieldForm(pattern);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,9 @@ struct DirEntry {
     bool isDirectory = false;
     bool isLink = false;  // the host entry is a symbolic link
     bool hidden = false;  // host names beginning with ".", and the machine's prefix
+    // The entry's facts, for a medium that never changes (an image's); otherwise they are
+    // read afresh from the host.
+    std::optional<struct stat> facts;
 };
 
 struct Listing {

@@ -54,6 +54,15 @@ bool Drive::Space(uint64_t* freeBytes, uint64_t* totalBytes) const {
     return true;
 }
 
+bool Drive::Stat(const std::filesystem::path& host, struct stat* st) const {
+    return stat(host.c_str(), st) == 0;
+}
+
+std::shared_ptr<const kernel::Listing> Drive::List(const std::filesystem::path& host,
+                                                   const struct stat& info) const {
+    return kernel::ListFolder(host.string(), info);
+}
+
 bool Drive::ShowsLink(const std::filesystem::path&, const kernel::DirEntry&) const {
     return false;
 }

@@ -4,6 +4,8 @@
 // take writes) and never test what kind it is.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -50,6 +52,12 @@ class Drive {
     // kernel::ResolveComponents).
     virtual std::optional<kernel::ResolvedPath> Resolve(const std::vector<std::string>& components,
                                                         DWORD* error) const = 0;
+
+    // The facts of a host path this drive resolved, following links; false when it is gone.
+    virtual bool Stat(const std::filesystem::path& host, struct stat* st) const;
+    // The listing of a folder this drive resolved, `info` its Stat.
+    virtual std::shared_ptr<const kernel::Listing> List(const std::filesystem::path& host,
+                                                        const struct stat& info) const;
 
     // Whether a directory search of the folder `folder` (a host folder this drive resolved)
     // shows its entry `entry`, which is a symbolic link: only links that stay on the drive.

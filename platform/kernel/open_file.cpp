@@ -13,6 +13,7 @@
 #include <winhost/paths.h>
 
 #include "drive/drive.h"
+#include "drive/file_handles.h"
 #include "host_errors.h"
 #include "open_files.h"
 
@@ -28,7 +29,7 @@ bool IsRegularFile(const std::string& windowsPath) {
     DWORD error = NO_ERROR;
     auto host = ResolvePath(windowsPath, &error);
     struct stat info;
-    return host && stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return host && drive::StatResolved(*host, &info) && S_ISREG(info.st_mode);
 }
 
 // The file a name stands for: a bare name is looked for along the search path; anything

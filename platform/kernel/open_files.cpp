@@ -11,6 +11,7 @@
 #include <winhost/paths.h>
 
 #include "drive/drive.h"
+#include "drive/file_handles.h"
 
 namespace winhost {
 namespace {
@@ -49,7 +50,7 @@ bool ShareDeniesWrite(int shareMode) {
 ResetHook closeLeftovers([] {
     OpenTable& table = Table();
     std::lock_guard lock(table.mutex);
-    for (const auto& [fd, record] : table.byFd) close(fd);
+    for (const auto& [fd, record] : table.byFd) drive::CloseHandle(fd);
     table.byFd.clear();
 });
 
@@ -57,13 +58,13 @@ ResetHook closeLeftovers([] {
 
 std::optional<FileIdentity> IdentityOf(int fd) {
     struct stat info;
-    if (fstat(fd, &info) != 0) return std::nullopt;
+    if (!drive::StatHandle(fd, &info)) return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& host) {
     struct stat info;
-    if (stat(host.c_str(), &info) != 0) return std::nullopt;
+    if (!drive::StatResolved(host, &info)) return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
