@@ -158,11 +158,6 @@ std::string KnownKey(int drive, const std::vector<std::string>& components) {
     return key;
 }
 
-bool HostFolderDrive(int drive) {
-    auto found = drive::DriveAt(drive);
-    return found && found->KeepsFolders();
-}
-
 // Whether the folder's entry, a symbolic link, is one the drive shows.
 bool ShowsLink(int drive, const Folder& folder, const kernel::DirEntry& e) {
     auto found = drive::DriveAt(drive);
@@ -170,7 +165,8 @@ bool ShowsLink(int drive, const Folder& folder, const kernel::DirEntry& e) {
 }
 
 // The folder a path named before, if it still is that folder; `info` gets its stat.
-std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat* info) {
+std::optional<KnownFolder> Recall(const drive::Drive& drive, const std::string& key,
+                                  struct stat* info) {
     KnownFolders& k = Known();
     KnownFolder known;
     {
@@ -179,14 +175,14 @@ std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat
         if (it == k.byPath.end()) return std::nullopt;
         known = it->second;
     }
-    if (!HostFolderDrive(drive)) return std::nullopt;
+    if (!drive.KeepsFolders()) return std::nullopt;
     if (stat(known.host.c_str(), info) != 0 || !SameStamp(known, *info)) return std::nullopt;
     return known;
 }
 
-void Remember(int drive, const std::vector<std::string>& components, const std::string& key,
-              const kernel::ResolvedPath& folder, const struct stat& info) {
-    if (!HostFolderDrive(drive)) return;
+void Remember(const drive::Drive& drive, const std::vector<std::string>& components,
+              const std::string& key, const kernel::ResolvedPath& folder, const struct stat& info) {
+    if (!drive.KeepsFolders()) return;
     std::filesystem::path own = folder.root;
     for (const std::string& c : components) own /= c;
     if (own != folder.host) return;  // some component was found under another spelling
@@ -375,14 +371,14 @@ unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* reco
     if (!d) return kPathNotFound;
     const std::string key = KnownKey(drive, components);
     struct stat info;
-    auto known = Recall(drive, key, &info);
+    auto known = Recall(*d, key, &info);
     if (!known) {
         DWORD error = 0;
-        auto folder = kernel::ResolveComponents(drive, components, &error);
+        auto folder = d->Resolve(components, &error);
         if (!folder) return error == 21 ? 21 : kPathNotFound;
         if (!folder->exists || !folder->isDirectory) return kPathNotFound;
         if (!d->Stat(folder->host, &info)) return kPathNotFound;
-        Remember(drive, components, key, *folder, info);
+        Remember(*d, components, key, *folder, info);
         known = KnownFolder{folder->host.string(), folder->root};
     }
     if (pattern.empty()) return kNoMoreFiles;

@@ -101,7 +101,7 @@ TEST(IsoImageDrive, FilesAreReadAtTheirExtentsAndNothingIsUnpacked) {
 
     _find_t found{};
     ASSERT_EQ(_dos_findfirst("D:\\SPLIT.BIN", 0, &found), 0u);
-    EXPECT_EQ(found.size, kSplitSize);
+    EXPECT_EQ(static_cast<uint32_t>(found.size), kSplitSize);
     EXPECT_EQ(+found.wr_date, (17 << 9) | (6 << 5) | 15);  // 1997-06-15
     EXPECT_NE(found.attrib & _A_RDONLY, 0);
 
