@@ -17,6 +17,7 @@
 #include "drive/file_handles.h"
 #include "atomic_write.h"
 #include "file_in_use.h"
+#include "profile_store.h"
 #include "host_errors.h"
 #include "open_files.h"
 
@@ -79,6 +80,10 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     if (!named) return Fail(error);
     // A target that is a symbolic link stays one: the file it names gets the copy.
     const std::filesystem::path target = WriteTarget(*named);
+    // A profile file copied is copied as the profile calls see it; one copied over takes
+    // no journalled write of the file it replaces.
+    FoldProfileJournal(*source);
+    FoldProfileJournal(target);
 
     int from = drive::OpenResolved(*source, O_RDONLY | O_CLOEXEC, 0);
     if (from < 0) return Fail(WindowsErrorFromErrno(errno));

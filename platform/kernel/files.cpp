@@ -13,6 +13,7 @@
 #include "drive/file_handles.h"
 #include "host_errors.h"
 #include "open_files.h"
+#include "profile_store.h"
 
 namespace winhost {
 
@@ -42,6 +43,8 @@ HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
     }
     int shareMode = mode & 0x70;
     if (shareMode == OF_SHARE_COMPAT) shareMode = OF_SHARE_DENY_NONE;
+    // A profile file read or written through a handle holds what the profile calls see.
+    FoldProfileJournal(*host);
 
     // A file another open of ours refuses must not even be truncated: look before opening.
     struct stat before;
