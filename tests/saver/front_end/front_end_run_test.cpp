@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "saver_run.h"
+#include "support/host_files.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -204,6 +206,39 @@ TEST_F(FrontEndRunTest, FoldersChangedSinceTheCatalogAreCountedAgain) {
         if (key[0] == '\\') total += std::stoi(value);
     EXPECT_EQ(total, 4) << CatalogText();
     EXPECT_EQ(counts.size(), 5u) << CatalogText();  // the new folder is listed
+}
+
+// The machine's prefix kept inside the picture folder: the prefix is not walked, although
+// its drive of the user's folders links back to the pictures, nor is a link back up the
+// tree, and each photo is counted once.
+TEST_F(FrontEndRunTest, APrefixInsideThePictureFolderIsNoPictureFolder) {
+    Picture("home/Bilder/1.BMP", 200, 150);
+    Picture("home/Bilder/Reise/2.BMP", 200, 150);
+    const fs::path inner = home / "Bilder" / "winhost";
+    fs::create_directories(inner);
+    fs::create_directory_symlink("..", home / "Bilder" / "Reise" / "zurück");
+    test_support::ProgramLaunch launch;
+    launch.command = {LUMISCA_PROGRAM, "--pictures", (home / "Bilder").string()};
+    launch.prefix = inner;
+    launch.runDir = machine->prefix() / "inner-run";
+    launch.script = "at 6000 key SPACE\n";
+    test_support::RunResult run = test_support::RunProgram(launch);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::string text;
+    for (const auto& e : fs::recursive_directory_iterator(inner / "drive_c"))
+        if (e.path().filename() == "lumisca.ini") text = test_support::ReadHostFile(e.path());
+    size_t at = text.find("[PICS");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::map<std::string, std::string> counts;
+    for (const auto& [key, value] :
+         saver_test::SectionEntries(text, text.substr(at + 1, text.find(']', at) - at - 1)))
+        counts[key] = value;
+    EXPECT_EQ(counts["Scanned"], "complete") << text;
+    int total = 0;
+    for (const auto& [key, value] : counts)
+        if (key[0] == '\\') total += std::stoi(value);
+    EXPECT_EQ(total, 2) << text;
 }
 
 // Today's formats are a front-end run's: on a machine of its own only bitmaps, GIF, PCX and
