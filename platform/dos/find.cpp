@@ -26,8 +26,9 @@
 #include "doscore/services.h"
 #include "dos/dos_time.h"
 #include "dos/volume_label.h"
-#include "kernel/directory_cache.h"
-#include "kernel/drive_map.h"
+#include "drive/directory_cache.h"
+#include "drive/drive.h"
+#include "drive/drive_map.h"
 
 namespace winhost::dos {
 namespace {
@@ -86,13 +87,15 @@ std::string KnownKey(int drive, const std::vector<std::string>& components) {
     return key;
 }
 
-bool HostFolderDrive(int drive) {
-    const DriveConfig* config = kernel::FindDrive(drive);
-    return config && config->image.empty() && !config->hostPath.empty();
+// Whether the folder's entry, a symbolic link, is one the drive shows.
+bool ShowsLink(int drive, const Folder& folder, const kernel::DirEntry& e) {
+    auto found = drive::DriveAt(drive);
+    return found && found->ShowsLink(folder.host, e);
 }
 
 // The folder a path named before, if it still is that folder; `info` gets its stat.
-std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat* info) {
+std::optional<KnownFolder> Recall(const drive::Drive& drive, const std::string& key,
+                                  struct stat* info) {
     KnownFolders& k = Known();
     KnownFolder known;
     {
@@ -101,14 +104,14 @@ std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat
         if (it == k.byPath.end()) return std::nullopt;
         known = it->second;
     }
-    if (!HostFolderDrive(drive)) return std::nullopt;
+    if (!drive.KeepsFolders()) return std::nullopt;
     if (stat(known.host.c_str(), info) != 0 || !SameStamp(known, *info)) return std::nullopt;
     return known;
 }
 
-void Remember(int drive, const std::vector<std::string>& components, const std::string& key,
-              const kernel::ResolvedPath& folder, const struct stat& info) {
-    if (!HostFolderDrive(drive)) return;
+void Remember(const drive::Drive& drive, const std::vector<std::string>& components,
+              const std::string& key, const kernel::ResolvedPath& folder, const struct stat& info) {
+    if (!drive.KeepsFolders()) return;
     std::filesystem::path own = folder.root;
     for (const std::string& c : components) own /= c;
     if (own != folder.host) return;  // some component was found under another spelling
@@ -207,13 +210,15 @@ class HostFolder : public services::SearchFolder {
     bool Entry(size_t i, FoundEntry* out) const override {
         const kernel::DirEntry& e = folder.listing->entries[i];
         if (e.hidden) return false;
-        std::string host = folder.host + "/" + e.hostName;
-        if (e.isLink && !kernel::LinkStaysOnDrive(folder.drive, host)) return false;
+        if (e.isLink && !ShowsLink(folder.drive, folder, e)) return false;
         // The entry's own facts are read afresh as it is handed out: a file written in place
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.
         struct stat st;
-        if (!StatEntry(folder, e.hostName, &st)) return false;
+        if (e.facts)
+            st = *e.facts;
+        else if (!StatEntry(folder, e.hostName, &st))
+            return false;
         SetFacts(out, st, e.isDirectory);
         out->name = e.shortName;
         return true;
@@ -233,7 +238,7 @@ class HostFolder : public services::SearchFolder {
         auto raw = RawVolumeLabel(folder.drive);
         if (!raw) return false;
         struct stat st {};
-        stat(folder.host.c_str(), &st);
+        if (auto d = drive::DriveAt(folder.drive)) d->Stat(folder.host, &st);
         SetFacts(out, st, false);
         out->name = DosLabelForm(*raw);
         return true;
@@ -252,22 +257,24 @@ std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart
     int drive;
     std::vector<std::string> components;
     if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return nullptr;
+    auto d = drive::DriveAt(drive);
+    if (!d) return nullptr;
     const std::string key = KnownKey(drive, components);
     struct stat info;
-    auto known = Recall(drive, key, &info);
+    auto known = Recall(*d, key, &info);
     if (!known) {
         DWORD code = 0;
-        auto folder = kernel::ResolveComponents(drive, components, &code);
+        auto folder = d->Resolve(components, &code);
         if (!folder) {
             *error = code == 21 ? 21 : kPathNotFound;
             return nullptr;
         }
         if (!folder->exists || !folder->isDirectory) return nullptr;
-        if (stat(folder->host.c_str(), &info) != 0) return nullptr;
-        Remember(drive, components, key, *folder, info);
+        if (!d->Stat(folder->host, &info)) return nullptr;
+        Remember(*d, components, key, *folder, info);
         known = KnownFolder{folder->host.string(), folder->root};
     }
-    auto listing = kernel::ListFolder(known->host, info);
+    auto listing = d->List(known->host, info);
     if (!listing) return nullptr;
     *identity = known->host;
     return std::make_shared<const HostFolder>(Folder{

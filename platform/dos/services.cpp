@@ -4,7 +4,6 @@
 // The directory search's folders are in find.cpp, the free space in disk_space.cpp.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -14,8 +13,9 @@
 
 #include "doscore/services.h"
 #include "dos/dos_time.h"
+#include "drive/drive_map.h"
+#include "drive/file_handles.h"
 #include "kernel/dos_memory.h"
-#include "kernel/drive_map.h"
 #include "kernel/open_files.h"
 
 namespace winhost::dos {
@@ -56,7 +56,7 @@ std::optional<std::string> CurrentFolder(int drive) {
 
 bool FileStamp(int handle, uint16_t* date, uint16_t* time) {
     struct stat st;
-    if (!IsRegistered(handle) || fstat(handle, &st) != 0) return false;
+    if (!IsRegistered(handle) || !drive::StatHandle(handle, &st)) return false;
     DosDateTime(st.st_mtim.tv_sec, date, time);
     return true;
 }
@@ -64,13 +64,13 @@ bool FileStamp(int handle, uint16_t* date, uint16_t* time) {
 long ReadHandle(int handle, void* out, size_t bytes) {
     ssize_t got;
     do {
-        got = ::read(handle, out, bytes);
+        got = drive::ReadHandle(handle, out, bytes);
     } while (got < 0 && errno == EINTR);
     return static_cast<long>(got);
 }
 
 long SeekHandle(int handle, long offset, int origin) {
-    return static_cast<long>(::lseek(handle, offset, origin));
+    return static_cast<long>(drive::SeekHandle(handle, offset, origin));
 }
 
 bool HandleIsOpen(int handle) {

@@ -7,6 +7,7 @@
 
 #include <win/kernel.h>
 
+#include "drive/file_handles.h"
 #include "host_errors.h"
 #include "open_files.h"
 
@@ -20,12 +21,13 @@ HFILE _dup(HFILE handle) {
         SetLastError(WindowsErrorFromErrno(errno));
         return HFILE_ERROR;
     }
+    drive::HandleDuplicated(handle, copy);
     return copy;
 }
 
 int _close(HFILE handle) {
     if (IsRegistered(handle)) ForgetOpen(handle);
-    if (::close(handle) != 0) {
+    if (drive::CloseHandle(handle) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }

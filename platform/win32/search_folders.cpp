@@ -13,7 +13,7 @@
 
 #include "doscore/label_form.h"
 #include "doscore/services.h"
-#include "kernel/short_names.h"
+#include "drive/short_names.h"
 
 namespace winhost::dos::services {
 namespace {
