@@ -50,6 +50,10 @@ const FrontEndValue kFrontEndValues[] = {
     {"CatalogKeyBytes", "4000000"},
     // Photos copied into a catalogued folder appear without erasing the catalog.
     {"RescanChangedFolders", "TRUE"},
+    // JPEG, PNG, WebP and TIFF files, told apart by their first bytes, are shown too.
+    {"TodaysFormats", "TRUE"},
+    // Captions name a picture by its own long name, not the 8.3 path it was found by.
+    {"LongFileNames", "TRUE"},
     // The show as the menu entry and the daemon's pane promise it: fades and wipes, captions,
     // pictures fitted to the screen.
     {"Transitions", "TRUE"},

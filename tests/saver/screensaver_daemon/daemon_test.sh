@@ -112,9 +112,9 @@ for key in SlideTime ShowFileName FitToScreen Transitions; do
   grep -qi "^$key=" "$control" 2> /dev/null && { echo "control.ini took the switch's $key:"; cat "$control"; fail=1; }
 done
 # The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
-# window, so each picture at half its size; it too ends on SIGTERM.
-# The D-Bus library SDL loads for a window of its own keeps a block to the end, which a
-# sanitizer build's leak check would take for the program's.
+# window, so each picture at half its size; it too ends on SIGTERM. Like the saver's other
+# window runs it leaves the sanitizer's leak check to the headless runs: the libraries SDL
+# loads for a window keep blocks to the end.
 env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${as_user[@]}" \
   "$hack" -window --no-fit-to-screen --no-file-names --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
