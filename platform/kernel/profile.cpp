@@ -8,9 +8,10 @@
 #include <win/kernel.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
-#include <winhost/profile_overrides.h>
 #include <winhost/profiles.h>
 
+#include "drive/drive.h"
+#include "profile_override_lookup.h"
 #include "profile_store.h"
 #include "profile_text.h"
 
@@ -37,9 +38,8 @@ bool OnReadOnlyDrive(LPCSTR fileName) {
     if (!std::strpbrk(fileName, ":\\/")) return false;
     auto full = FullWindowsPath(fileName);
     if (!full) return false;
-    for (const DriveConfig& drive : Config().drives)
-        if (drive.letter == (*full)[0]) return drive.readOnly;
-    return false;
+    auto drive = drive::DriveAt((*full)[0] - 'A');
+    return drive && drive->ReadOnly();
 }
 
 DWORD CopyOut(std::string_view text, LPSTR returned, DWORD size) {
@@ -219,6 +219,13 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     if (OnReadOnlyDrive(fileName)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
+    }
+    // A value the run was given goes back unwritten; another one is the person's own.
+    if (key && value) {
+        if (auto given = FindProfileValue(fileName ? fileName : "", section, key)) {
+            if (given->value == value) return TRUE;
+            ForgetProfileValue(fileName ? fileName : "", section, key);
+        }
     }
     JournalEntry change;
     change.op = !key ? 'X' : !value ? 'K' : 'S';

@@ -3,6 +3,7 @@
 // then the notice's end.
 #include "slideshow/slide_scheduler.h"
 
+#include <algorithm>
 #include <new>
 
 #include "common/millisecond_clock.h"
@@ -10,6 +11,7 @@
 #include "common/saver_globals.h"
 #include "settings/settings.h"
 #include "slideshow/clock_overlay.h"
+#include "slideshow/foot_notice.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
 
@@ -25,6 +27,12 @@ constexpr int16_t kHeldLimit = 2;
 
 // The screen was painted anew since the clock was last drawn (a notice that went, say).
 bool clockUnderPainted = false;
+// The front-end's notice goes over the first picture shown.
+bool frontEndNoticeDrawn = false;
+// Files that could not be shown since the show began, while none could: when every file
+// found has failed twice over, nothing can be shown.
+uint32_t failedBeforeAnyShown = 0;
+bool anyKept = false;
 
 // A heap block holding one clock reading; null when the heap has none to give.
 uint32_t* NewTimeBlock(uint32_t when) {
@@ -110,6 +118,10 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 ++showingCount;
                 slide->state = SlideShowing;
                 slide->Show(tickWindow);
+                if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
+                    DrawFootNotice(tickWindow, frontEndNotice);
+                    frontEndNoticeDrawn = true;
+                }
                 if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
                 clockUnderPainted = true;
                 // Its time on screen counts from the end of Show.
@@ -160,7 +172,9 @@ void SlideScheduler::Tick(HWND tickWindow) {
                             static_cast<int16_t>(slide->info->bmiHeader.biWidth) >= smallest - 1;
                 if (keep) {
                     ++heldCount;
+                    anyKept = true;
                 } else {
+                    ++failedBeforeAnyShown;
                     delete slide;
                     slots[index] = nullptr;
                 }
@@ -168,6 +182,10 @@ void SlideScheduler::Tick(HWND tickWindow) {
             break;
         }
     }
+
+    if (frontEndFolders != nullptr && !anyKept && theFinder != nullptr &&
+        failedBeforeAnyShown >= 2 * std::max<uint32_t>(theFinder->DirectoryTotal(), 1))
+        SayNothingToShow(window);
 
     // Phase 3: the notice leaves once its time is up, but never from under a picture.
     if (showingCount == 0 && messageShown && TimeHasPassed(messageUntil)) {

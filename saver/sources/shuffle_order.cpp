@@ -90,11 +90,11 @@ void ShuffleOrder::Restore(const char* text) {
 void ShuffleOrder::Describe(char* text, int size) const {
     if (size <= 0) return;
     char line[kShuffleTextSize];
-    int length = wsprintf(line, "%lu;", static_cast<unsigned long>(key));
+    int length = wsprintf(line, "%lu;", static_cast<DWORD>(key));
     for (int i = 0; i < segmentCount; ++i)
         length +=
-            wsprintf(line + length, "%ld:%ld%s", static_cast<long>(segments[i].size),
-                     static_cast<long>(segments[i].position), i + 1 < segmentCount ? ";" : "");
+            wsprintf(line + length, "%ld:%ld%s", static_cast<LONG>(segments[i].size),
+                     static_cast<LONG>(segments[i].position), i + 1 < segmentCount ? ";" : "");
     lstrcpyn(text, line, size);
 }
 

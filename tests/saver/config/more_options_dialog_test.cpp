@@ -38,7 +38,8 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
     } cases[] = {
         {"all changed", "  uncheck 3001\n  click 3004\n  uncheck 3005\n  press 1\n", "Random",
          "TimeAndDate", "Off"},
-        {"the clock alone", "  click 3003\n  press 1\n", "Shuffle", "Time", "Blurred"},
+        // The shuffle and the fill as the front-end gives them: left to its values.
+        {"the clock alone", "  click 3003\n  press 1\n", "<missing>", "Time", "<missing>"},
         {"cancelled", "  click 3004\n  uncheck 3001\n  press 2\n", "<missing>", "<missing>",
          "<missing>"},
     };

@@ -1,0 +1,41 @@
+// The readers of the saver front-end's outside input: its host command line (as the
+// screen-saver daemon, a menu entry or a person gives it), the daemon's ~/.xscreensaver and
+// window ids.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace frontend {
+
+// The command line as the front-end reads it.
+struct SaverCommandLine {
+    std::vector<std::string> pictureFolders;  // --pictures DIR, in order
+    bool root = false;                        // -root: the daemon's window or the root window
+    std::optional<unsigned long> windowId;    // -window-id ID, or /p ID
+    bool preview = false;                     // /p ID or -window: the show scaled
+    bool ownWindow = false;                   // -window: a small window of its own
+    bool installInDaemon = false;             // --install-xscreensaver
+    // Settings the line gives (--slide-time N, --transitions, --file-names, --fit-to-screen
+    // and their --no- forms), as keys of the saver's section and their values.
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::string> programArguments;  // everything else, for the saver
+    std::string error;                          // set when the line cannot be used
+};
+
+SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments);
+
+// The value of "imageDirectory:" in a ~/.xscreensaver text, "~/" taken from `home`; empty
+// when the text has none.
+std::string ImageDirectoryOf(std::string_view settingsText, std::string_view home);
+
+// The text without blanks, tabs and line ends around it.
+std::string TrimmedBlanks(std::string text);
+
+// A window id as the daemon and the other programs give it: decimal, or hex after "0x".
+std::optional<unsigned long> ParseWindowId(std::string_view text);
+
+}  // namespace frontend

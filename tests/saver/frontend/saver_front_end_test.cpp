@@ -1,0 +1,171 @@
+// The saver front-end's readers of outside input: its command line as the daemon, a menu
+// entry or a person gives it; the daemon's ~/.xscreensaver; window ids.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/daemon_programs.h"
+#include "frontend/saver_command_line.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(SaverFrontEnd, CommandLines) {
+    struct Case {
+        Arguments given;
+        Arguments folders;
+        bool root;
+        unsigned long windowId;  // 0: none
+        bool preview, ownWindow;
+        Arguments program;
+        std::string error;
+    } cases[] = {
+        {{"--pictures", "/a b", "--pictures=/c", "/s"},
+         {"/a b", "/c"},
+         false,
+         0,
+         false,
+         false,
+         {"/s"},
+         ""},
+        // The daemon turns -root into --root and may add its own common switches.
+        {{"--file-names", "--root", "-install", "-visual", "default"},
+         {},
+         true,
+         0,
+         false,
+         false,
+         {},
+         ""},
+        {{"-window-id", "0x2a00007"}, {}, false, 0x2a00007, false, false, {}, ""},
+        {{"/p", "1234"}, {}, false, 1234, true, false, {}, ""},
+        {{"/p:0x10"}, {}, false, 16, true, false, {}, ""},
+        {{"-window"}, {}, false, 0, true, true, {}, ""},
+        {{"/c"}, {}, false, 0, false, false, {"/c"}, ""},
+        {{"--pictures"}, {}, false, 0, false, false, {}, "--pictures needs a folder"},
+        {{"-window-id", "12ab"}, {}, false, 0, false, false, {}, "-window-id needs a window id"},
+        {{"--slide-time", "0"},
+         {},
+         false,
+         0,
+         false,
+         false,
+         {},
+         "--slide-time needs a number of seconds from 1 to 3600"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.given) shown += a + " ";
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
+        EXPECT_EQ(line.error, c.error) << shown;
+        if (!c.error.empty()) continue;
+        EXPECT_EQ(line.pictureFolders, c.folders) << shown;
+        EXPECT_EQ(line.root, c.root) << shown;
+        EXPECT_EQ(line.windowId.value_or(0), c.windowId) << shown;
+        EXPECT_EQ(line.preview, c.preview) << shown;
+        EXPECT_EQ(line.ownWindow, c.ownWindow) << shown;
+        EXPECT_EQ(line.programArguments, c.program) << shown;
+    }
+}
+
+TEST(SaverFrontEnd, SettingSwitchesBecomeSettings) {
+    auto line = frontend::ParseSaverCommandLine(
+        {"--slide-time", "12", "--transitions", "--no-file-names", "--fit-to-screen"});
+    using Setting = std::pair<std::string, std::string>;
+    std::vector<Setting> expected = {{"SlideTime", "12"},
+                                     {"Transitions", "TRUE"},
+                                     {"ShowFileName", "FALSE"},
+                                     {"FitToScreen", "TRUE"}};
+    EXPECT_EQ(line.settings, expected);
+    EXPECT_TRUE(line.programArguments.empty());
+}
+
+TEST(SaverFrontEnd, ImageDirectoryOfTheDaemonsSettings) {
+    struct Case {
+        std::string text, expected;
+    } cases[] = {
+        {"mode: one\nimageDirectory:\t/srv/photos  \nlock: False\n", "/srv/photos"},
+        {"imageDirectory: ~/Bilder/Sommer am See\n", "/home/u/Bilder/Sommer am See"},
+        {"imageDirectory:\n", ""},
+        {"# imageDirectory: /not\nprograms: a \\\n  imageDirectory: /x\n", "/x"},
+        {"imageDirectory: /first\nimageDirectory: /second\n", "/second"},
+        {"textFile: /etc/motd\n", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::ImageDirectoryOf(c.text, "/home/u"), c.expected) << c.text;
+}
+
+TEST(SaverFrontEnd, WindowIds) {
+    EXPECT_EQ(frontend::ParseWindowId("0x1e00003").value_or(0), 0x1e00003u);
+    EXPECT_EQ(frontend::ParseWindowId("31457283").value_or(0), 31457283u);
+    for (const char* bad : {"", "0", "-5", "0x", "12 ", "99999999999999999999999"})
+        EXPECT_FALSE(frontend::ParseWindowId(bad).has_value()) << bad;
+}
+
+// lumisca joins the daemon's list of hacks; the rest of the settings stays as it was.
+TEST(SaverFrontEnd, LumiscaJoinsTheDaemonsPrograms) {
+    const std::string entry = "\t\t\t\t\"Lumisca\"\tlumisca --root\t\t\t\t    \\n";
+    const std::string defaults =
+        "*mode: random\n*programs:\t\t\\\n\t\tmaze --root \\n\\\n- GL: \t\tgears -root \\n\n"
+        "*pointerHysteresis: 10\n";
+    struct Case {
+        const char* name;
+        std::string settings, expected;
+        bool already;
+    } cases[] = {
+        {"a list of its own",
+         "timeout: 0:10:00\nprograms:\t\\\n\t\tqix -root \\n\\\n\t\tmaze -root \\n\nlock: False\n",
+         "timeout: 0:10:00\nprograms:\t\\\n" + entry +
+             "\\\n\t\tqix -root \\n\\\n\t\tmaze -root "
+             "\\n\nlock: False\n",
+         false},
+        {"a list on one line", "programs: qix -root\n", "programs: qix -root \\\n" + entry + "\n",
+         false},
+        {"no list: the daemon's own, with lumisca", "timeout: 0:10:00\n",
+         "timeout: 0:10:00\nprograms:\t\t\\\n" + entry +
+             "\\\n\t\tmaze --root \\n\\\n- GL: \t\tgears -root \\n\n",
+         false},
+        {"no file", "",
+         "programs:\t\t\\\n" + entry + "\\\n\t\tmaze --root \\n\\\n- GL: \t\tgears -root \\n\n",
+         false},
+        {"listed already", "programs: \\\n  lumisca --root \\n\n",
+         "programs: \\\n  lumisca --root \\n\n", true},
+    };
+    for (const Case& c : cases) {
+        bool already = false;
+        EXPECT_EQ(frontend::WithLumiscaProgram(c.settings, defaults, &already), c.expected)
+            << c.name;
+        EXPECT_EQ(already, c.already) << c.name;
+    }
+}
+
+}  // namespace
+
+// The switches that take a word: each word its keys' values, anything else an error line.
+TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
+    using Setting = std::pair<std::string, std::string>;
+    struct Case {
+        std::vector<std::string> given;
+        std::vector<Setting> settings;
+        std::string error;
+    } cases[] = {
+        {{"--order", "shuffle"}, {{"Order", "Shuffle"}, {"Random", "TRUE"}}, ""},
+        {{"--order", "random"}, {{"Order", "Random"}, {"Random", "TRUE"}}, ""},
+        {{"--order", "sequence"}, {{"Random", "FALSE"}}, ""},
+        {{"--clock", "date", "--fill", "off"}, {{"Clock", "TimeAndDate"}, {"Fill", "Off"}}, ""},
+        {{"--clock", "time"}, {{"Clock", "Time"}}, ""},
+        {{"--fill", "blurred"}, {{"Fill", "Blurred"}}, ""},
+        {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
+        {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
+        {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
+    };
+    for (const Case& c : cases) {
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
+        EXPECT_EQ(line.error, c.error) << c.given[0];
+        if (c.error.empty()) {
+            EXPECT_EQ(line.settings, c.settings) << c.given[0];
+        }
+    }
+}
