@@ -155,9 +155,17 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
     std::string program = argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : "lumisca";
     std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     SaverCommandLine line = ParseSaverCommandLine(arguments);
+    if (line.help || line.version) {
+        if (line.help)
+            std::fputs(profile.about.usage, stdout);
+        else
+            std::printf("%s %s\n", profile.about.name, WinhostVersion());
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     if (!line.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), line.error.c_str());
-        return 2;
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", program.c_str(), line.error.c_str(),
+                     program.c_str());
+        return kExitUsage;
     }
 
     // The daemon's window: -window-id, else with -root the one it names in the environment,
@@ -178,6 +186,11 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
     MachineConfig& config = MutableConfig();
     const bool ownMachine = !config.machineIni.empty();
     const bool frontEnd = hack || !line.pictureFolders.empty() || !ownMachine;
+    if (frontEnd && !line.unknownSwitch.empty()) {
+        std::fprintf(stderr, "%s: unknown switch %s (see %s --help)\n", program.c_str(),
+                     line.unknownSwitch.c_str(), program.c_str());
+        return kExitUsage;
+    }
     // The computer's own memory, not a 16-bit machine's: a camera photo's bitmap is tens of
     // megabytes. A machine.ini keeps what it says.
     if (!ownMachine) config.memoryBytes = std::max<uint64_t>(config.memoryBytes, kFrontEndMemory);

@@ -23,9 +23,31 @@ const winhost::SaverSettingValue kFrontEndValues[] = {
     {"CdromDrive", "none", true},
 };
 
+const char kUsage[] =
+    "usage: lumisca [--pictures FOLDER]... [OPTION]... [/s | /c]\n"
+    "       lumisca -root | -window-id ID | -window [OPTION]...\n"
+    "Shows the pictures below each FOLDER (else your pictures folder) full screen until a\n"
+    "key or the mouse is touched. /s starts the saver, /c (or nothing) opens its settings.\n"
+    "As a hack of the X screen-saver daemon it draws into the daemon's window (-root, the\n"
+    "one XSCREENSAVER_WINDOW names, else the root window), or into the window ID.\n"
+    "\n"
+    "  --pictures FOLDER        show this folder's pictures (may be given more than once)\n"
+    "  --slide-time SECONDS     how long each picture stays (1 to 3600)\n"
+    "  --[no-]transitions       fades and wipes between pictures\n"
+    "  --[no-]file-names        each picture's name as its caption\n"
+    "  --[no-]fit-to-screen     pictures fitted to the screen\n"
+    "  -window                  the show scaled into a small window of its own\n"
+    "  --help                   this text\n"
+    "  --version                the program's name and version\n"
+    "\n"
+    "Settings and the catalog live in WINHOST_PREFIX (default ~/.local/share/winhost).\n"
+    "See lumisca(1).\n";
+
 const winhost::SaverFrontEndProfile kProfile = {
-    IDS_SAVER_SECTION, kFrontEndValues,
-    static_cast<int>(sizeof kFrontEndValues / sizeof kFrontEndValues[0])};
+    IDS_SAVER_SECTION,
+    kFrontEndValues,
+    static_cast<int>(sizeof kFrontEndValues / sizeof kFrontEndValues[0]),
+    {"lumisca", kUsage}};
 
 }  // namespace
 

@@ -29,6 +29,7 @@ struct SaverFrontEndProfile {
     UINT sectionString;
     const SaverSettingValue* values;
     int valueCount;
+    ProgramAbout about;  // what --help and --version print
 };
 
 // The command line as the front-end reads it.
@@ -42,7 +43,11 @@ struct SaverCommandLine {
     // and their --no- forms), as keys of the saver's section and their values.
     std::vector<std::pair<std::string, std::string>> settings;
     std::vector<std::string> programArguments;  // everything else, for the saver
-    std::string error;                          // set when the line cannot be used
+    // The first --NAME the front-end does not know (also kept in programArguments: a
+    // classic run hands it to the saver as it is).
+    std::string unknownSwitch;
+    bool help = false, version = false;  // --help, --version anywhere on the line
+    std::string error;                   // set when the line cannot be used
 };
 
 SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments);
@@ -57,8 +62,10 @@ std::string TrimmedBlanks(std::string text);
 // A window id as the daemon and the other programs give it: decimal, or hex after "0x".
 std::optional<unsigned long> ParseWindowId(std::string_view text);
 
-// Runs the saver behind its front-end; returns the process's exit status (2 and a line on
-// standard error for a picture folder that cannot be used).
+// Runs the saver behind its front-end; returns the process's exit status: 0 after --help
+// or --version, answered before anything else; 64 and a line on standard error for a line
+// that cannot be used, or an unknown --switch in a front-end run; 2 and a line for a
+// picture folder that cannot be used.
 int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
                      const SaverFrontEndProfile& profile);
 
