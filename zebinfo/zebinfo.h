@@ -1,6 +1,6 @@
-// ZEBINFO: the launcher library for the Zebnet Online client. Hosts include this header and
-// call the operations under their exported names, or bind them by name or ordinal through
-// GetProcAddress. Every operation answers with a ZEBRESULT: 0 is success (and "yes" for the
+// ZEBINFO: the launcher library for the Zebnet Online client. Hosts, in C or C++, include
+// this header (installed as <zebinfo/zebinfo.h>) and call the operations under their
+// exported names, or bind them by name or ordinal through GetProcAddress. Every operation answers with a ZEBRESULT: 0 is success (and "yes" for the
 // queries); the text for a code c is string 1000 + c of the library's resources.
 #pragma once
 
@@ -23,7 +23,7 @@
 
 #ifndef RC_INVOKED
 
-#include <cstdint>
+#include <stdint.h>
 
 #include <win/windef.h>
 
@@ -32,7 +32,9 @@ typedef int16_t ZEBRESULT;
 // Only the twelve exports leave the shared library.
 #define ZEBEXPORT __attribute__((visibility("default")))
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 ZEBEXPORT int16_t WINAPI WEP(int16_t nParam);
 ZEBEXPORT ZEBRESULT WINAPI ZEBISRUNNING(void);
@@ -54,6 +56,8 @@ ZEBEXPORT ZEBRESULT WINAPI ZEBISONLINE(void);
 ZEBEXPORT ZEBRESULT WINAPI ZEBLAUNCH(LPCSTR lpszPath, int16_t fSignOn, LPCSTR lpszScreenName,
                                      LPCSTR lpszPassword, LPCSTR lpszKeyword, LPCSTR lpszURL);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif
 
 #endif  // RC_INVOKED

@@ -1,0 +1,12 @@
+/* A host written in C: the library's header compiles as C and the library links into a C
+ * program. Prints what two queries answer on the machine it is given. */
+#include <stdio.h>
+
+#include "zebinfo.h"
+
+int main(void) {
+    ZEBRESULT stub = ___EXPORTEDSTUB();
+    int16_t installed = ZEBISINSTALLED();
+    printf("stub=%d installed=%d\n", stub, installed);
+    return 0;
+}
