@@ -1,8 +1,9 @@
 /* A host written in C: the library's header compiles as C and the library links into a C
- * program. Prints what two queries answer on the machine it is given. */
+ * program, including it as an installed host does. Prints what two queries answer on the
+ * machine it is given. */
 #include <stdio.h>
 
-#include "zebinfo.h"
+#include <zebinfo/zebinfo.h>
 
 int main(void) {
     ZEBRESULT stub = ___EXPORTEDSTUB();
