@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
@@ -153,3 +155,5 @@ typedef const RECT* LPCRECT;
 #define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
 #define MAX_PATH 260
+
+#pragma GCC visibility pop
