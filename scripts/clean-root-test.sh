@@ -108,6 +108,14 @@ printf 'ULMAR document\n' > "$fixtures/ulm/drive_c/SPOOL/ULM0001.TMP"
 printf 'when savefile cancel\n' > "$fixtures/ulm/cancel.script"
 cp "$top/tests/zebinfo/c_host.c" "$fixtures/"
 cp -r "$top/tests/platform/user/resources/outside" "$fixtures/outside"
+mkdir -p "$fixtures/c-cmake"
+cat > "$fixtures/c-cmake/CMakeLists.txt" << 'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(c_host LANGUAGES C)
+find_package(winhost REQUIRED)
+add_executable(c_host ../c_host.c)
+target_link_libraries(c_host PRIVATE winhost::zebinfo)
+CMAKE
 {
   for t in $(seq 700 700 14000); do echo "at $t snapshot shown-$t"; done
   echo "at 14500 key SPACE"
@@ -207,11 +215,15 @@ run ulmsave 0 env WINHOST_DESKTOP=headless WINHOST_PREFIX=/home/tester/ulm \
     [ -f "$home/ulm/drive_c/SPOOL/ULM0001.TMP" ] || problem "the cancelled save removed the driver's file"
   }
 
-# A C program with pkg-config's zebinfo.pc, and a C++ program with the CMake package (its
-# own resource script and module definition), each built and run.
+# A C program with pkg-config's zebinfo.pc and with the CMake package's winhost::zebinfo,
+# and a C++ program with the CMake package (its own resource script and module
+# definition), each built and run.
 run c-build 0 sh -c 'cc -std=c99 -Wall -Wextra -Werror -o ~/c_host ~/c_host.c $(pkg-config --cflags --libs zebinfo)' &&
   run c-run 0 env WINHOST_DESKTOP=headless WINHOST_PREFIX=/home/tester/c-machine /home/tester/c_host &&
   { grep -qx "stub=0 installed=0" "$out/c-run.out" || problem "the C program printed '$(cat "$out/c-run.out")'"; }
+run c-cmake-build 0 sh -c 'cmake -S ~/c-cmake -B ~/c-cmake-build && cmake --build ~/c-cmake-build' &&
+  run c-cmake-run 0 env WINHOST_DESKTOP=headless WINHOST_PREFIX=/home/tester/c-machine /home/tester/c-cmake-build/c_host &&
+  { grep -qx "stub=0 installed=0" "$out/c-cmake-run.out" || problem "the C program built with CMake printed '$(cat "$out/c-cmake-run.out")'"; }
 run cmake-configure 0 cmake -S /home/tester/outside -B /home/tester/outside-build &&
   run cmake-build 0 cmake --build /home/tester/outside-build &&
   run cmake-run 13 env WINHOST_DESKTOP=headless WINHOST_SCRIPT=/home/tester/outside/outside_script.txt \
