@@ -52,6 +52,8 @@ if [ ! -s "$tarball" ]; then
   $sudo_cmd mmdebstrap --quiet --variant=apt --include="$base_packages" bookworm \
     "$cache/making-$key.tar" "$sources"
   $sudo_cmd mv "$cache/making-$key.tar" "$tarball"
+  # A system made for other sources or packages is not used again.
+  $sudo_cmd find "$cache" -maxdepth 1 -name 'bookworm-*.tar' ! -name "$(basename "$tarball")" -delete
 fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/winhost-clean-root-XXXXXX")
