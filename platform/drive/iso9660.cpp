@@ -1,4 +1,4 @@
-#include "kernel/iso9660.h"
+#include "drive/iso9660.h"
 
 #include <cstring>
 #include <set>
@@ -36,6 +36,7 @@ bool ReadDirectory(Walk& walk, IsoEntry& directory, int depth) {
     std::vector<uint8_t> data(directory.size);
     if (directory.size && !walk.read(directory.offset, data.data(), data.size())) return false;
     size_t pos = 0;
+    bool continuing = false;  // the last file's record said more extents follow
     while (pos < data.size()) {
         uint8_t length = data[pos];
         if (length == 0) {  // records never cross a sector: go on at the next one
@@ -48,14 +49,26 @@ bool ReadDirectory(Walk& walk, IsoEntry& directory, int depth) {
         uint8_t nameLength = r[32];
         if (33u + nameLength > length) continue;
         if (nameLength == 1 && (r[33] == 0 || r[33] == 1)) continue;  // itself and its parent
+        const IsoExtent extent{uint64_t{Both32(r + 2)} * kSector, Both32(r + 10)};
+        const bool isDirectory = (r[25] & 0x02) != 0;
+        if (!isDirectory && continuing) {
+            // The next extent of the file the previous record began.
+            IsoEntry& file = directory.children.back();
+            file.extents.push_back(extent);
+            file.size += extent.length;
+            continuing = (r[25] & 0x80) != 0;
+            continue;
+        }
+        continuing = !isDirectory && (r[25] & 0x80) != 0;
         if (++walk.entries > kMostEntries) return false;
         IsoEntry entry;
         entry.name.assign(reinterpret_cast<const char*>(r + 33), nameLength);
         if (size_t semi = entry.name.find(';'); semi != std::string::npos) entry.name.resize(semi);
         while (!entry.name.empty() && entry.name.back() == '.') entry.name.pop_back();
-        entry.isDirectory = (r[25] & 0x02) != 0;
-        entry.offset = uint64_t{Both32(r + 2)} * kSector;
-        entry.size = Both32(r + 10);
+        entry.isDirectory = isDirectory;
+        entry.offset = extent.offset;
+        entry.size = extent.length;
+        if (!isDirectory) entry.extents.push_back(extent);
         entry.time.year = 1900 + r[18];
         entry.time.month = r[19];
         entry.time.day = r[20];
@@ -63,9 +76,18 @@ bool ReadDirectory(Walk& walk, IsoEntry& directory, int depth) {
         entry.time.minute = r[22];
         entry.time.second = r[23];
         entry.time.gmtOffsetQuarters = static_cast<int8_t>(r[24]);
-        if (entry.name.empty()) continue;
+        if (entry.name.empty()) {
+            continuing = false;
+            continue;
+        }
         directory.children.push_back(std::move(entry));
     }
+    // A file that reads past the image's end cannot be read: leave it out.
+    std::erase_if(directory.children, [&](const IsoEntry& child) {
+        for (const IsoExtent& e : child.extents)
+            if (e.offset > walk.imageSize || e.length > walk.imageSize - e.offset) return true;
+        return false;
+    });
     // The records are read; descend only now, so that one directory's bytes are held at a time.
     std::vector<uint8_t>().swap(data);
     for (IsoEntry& child : directory.children)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +25,10 @@ struct DirEntry {
     std::string shortName;  // 8.3, upper case
     bool isDirectory = false;
     bool isLink = false;  // the host entry is a symbolic link
-    bool hidden = false;  // host names beginning with "."
+    bool hidden = false;  // host names beginning with ".", and the machine's prefix
+    // The entry's facts, for a medium that never changes (an image's); otherwise they are
+    // read afresh from the host.
+    std::optional<struct stat> facts;
 };
 
 struct Listing {

@@ -1,5 +1,5 @@
-// The drive map inside the dos area: the drives of the machine, the host folder each one's
-// files are in, and path resolution with the DOS names of every component on the way.
+// The drive map: the drives of the machine by letter, the current drive and folders, and
+// Windows paths split and resolved, with the DOS names of every component on the way.
 #pragma once
 
 #include <filesystem>
@@ -16,10 +16,6 @@ namespace winhost::kernel {
 // The machine's drive `drive` (0 = A), or nullptr when there is none.
 const DriveConfig* FindDrive(int drive);
 
-// The host folder that holds the drive's files (for an image drive, its unpacked copy);
-// nullopt when the drive has no disc (its folder or image is missing).
-std::optional<std::filesystem::path> DriveRoot(int drive);
-
 struct ResolvedPath {
     int drive = 0;                      // 0 = A
     std::filesystem::path root;         // host folder of the drive
@@ -33,10 +29,6 @@ struct ResolvedPath {
 // its components below the root, with "." and ".." applied (".." stops at the root) and a
 // relative path taken from the drive's current folder. False for a bad drive letter.
 bool SplitWindowsPath(std::string_view path, int* drive, std::vector<std::string>* components);
-
-// True when a host entry reached through a symbolic link lies inside the drive's folder, or
-// inside one of the folders the drive's root links to.
-bool LinkStaysOnDrive(int drive, const std::filesystem::path& host);
 
 // Resolves a Windows path (see ResolvePath in <winhost/paths.h>).
 std::optional<ResolvedPath> Resolve(std::string_view windowsPath, DWORD* error);

@@ -1,4 +1,4 @@
-#include "kernel/directory_cache.h"
+#include "drive/directory_cache.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,9 @@
 #include <list>
 #include <mutex>
 
-#include "kernel/short_names.h"
+#include <winhost/machine.h>
+
+#include "drive/short_names.h"
 
 namespace winhost::kernel {
 namespace {
@@ -56,6 +58,13 @@ std::shared_ptr<const Listing> ReadFolder(const std::string& folder, time_t modi
     if (!dir) return nullptr;
     auto listing = std::make_shared<Listing>();
     listing->modified = modified;
+    // The prefix holds the machine, never the user's files: a folder that has it inside
+    // does not show it.
+    struct stat prefix;
+    const bool hasPrefix = stat(Config().prefix.c_str(), &prefix) == 0;
+    auto isPrefix = [&](const struct stat& st) {
+        return hasPrefix && st.st_dev == prefix.st_dev && st.st_ino == prefix.st_ino;
+    };
     std::vector<std::string> names;
     std::vector<DirEntry> entries;
     while (dirent* e = readdir(dir)) {
@@ -74,8 +83,13 @@ std::shared_ptr<const Listing> ReadFolder(const std::string& folder, time_t modi
                 if (lstat(full.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) entry.isLink = true;
             }
             entry.isDirectory = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            if (entry.isDirectory && isPrefix(st)) entry.hidden = true;
         } else {
             entry.isDirectory = type == DT_DIR;
+            struct stat st;
+            if (entry.isDirectory && hasPrefix && e->d_ino == prefix.st_ino &&
+                stat((folder + "/" + entry.hostName).c_str(), &st) == 0 && isPrefix(st))
+                entry.hidden = true;
         }
         names.push_back(entry.hostName);
         entries.push_back(std::move(entry));

@@ -1,4 +1,4 @@
-#include "kernel/short_names.h"
+#include "drive/short_names.h"
 
 #include <algorithm>
 #include <cstdint>
