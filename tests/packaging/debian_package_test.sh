@@ -79,5 +79,33 @@ else
   problem "no entry for MATE's screen-saver settings"
 fi
 
+# libwinhost0's symbols file names every call programs bind (WINHOST_1 of the export list),
+# and nothing else under that version, so that a package built against a newer call
+# depends on the version that has it.
+/usr/bin/python3 - "$source/platform/exported_symbols.txt" "$source/debian/libwinhost0.symbols" << 'PY' ||
+import re, sys
+listed, node = set(), None
+for line in open(sys.argv[1], encoding="utf-8"):
+    line = line.strip()
+    if not line or line.startswith("#"):
+        continue
+    if line.startswith("["):
+        node = line.strip("[]")
+    elif node == "WINHOST_1":
+        listed.add(line)
+named = set()
+for line in open(sys.argv[2], encoding="utf-8"):
+    found = re.match(r' (?:\(c\+\+\)"(.*)@WINHOST_1"|(\S+)@WINHOST_1) ', line)
+    if found:
+        named.add(found.group(1) or found.group(2))
+named.discard("WINHOST_1")
+for name in sorted(listed - named):
+    print("FAIL: the symbols file lacks %s" % name)
+for name in sorted(named - listed):
+    print("FAIL: the symbols file names %s, which the export list does not" % name)
+sys.exit(1 if listed != named else 0)
+PY
+  fail=1
+
 [ $fail -eq 0 ] && echo "$(wc -l < "$work/installed") installed files, each in one package"
 exit $fail
