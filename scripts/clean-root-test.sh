@@ -29,7 +29,11 @@ step "building the packages"
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 
 step "lintian"
-lintian --fail-on error,warning --display-info "$out"/*.changes || problem "lintian reports errors or warnings"
+# lintian leaves its ELF databases in the temporary folder: one of its own, removed after.
+lintian_tmp=$(mktemp -d "${TMPDIR:-/tmp}/winhost-lintian-XXXXXX")
+TMPDIR=$lintian_tmp lintian --fail-on error,warning --display-info "$out"/*.changes ||
+  problem "lintian reports errors or warnings"
+rm -rf "$lintian_tmp"
 
 # The clean system: what mmdebstrap's apt variant installs, and the tools the user's own
 # programs are built and shown with. None of the packages' run-time libraries are in it:
