@@ -17,6 +17,7 @@
 #include "atomic_write.h"
 #include "file_in_use.h"
 #include "host_errors.h"
+#include "machine/regular_file.h"
 #include "open_files.h"
 
 using namespace winhost;
@@ -30,8 +31,8 @@ BOOL Fail(DWORD error) {
 
 // Another process's POSIX lock anywhere on the file (our own locks never conflict).
 bool LockedByAnotherProcess(const std::filesystem::path& host) {
-    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(host.c_str(), O_RDONLY);
+    if (fd < 0) fd = OpenRegularFile(host.c_str(), O_WRONLY);
     if (fd < 0) return false;
     struct flock query = {};
     query.l_type = F_WRLCK;
@@ -79,10 +80,11 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     // A target that is a symbolic link stays one: the file it names gets the copy.
     const std::filesystem::path target = WriteTarget(*named);
 
-    int from = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe or a device as the source is refused before it can block or never end.
+    int from = OpenRegularFile(source->c_str(), O_RDONLY);
     if (from < 0) return Fail(WindowsErrorFromErrno(errno));
     struct stat sourceInfo;
-    if (fstat(from, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+    if (fstat(from, &sourceInfo) != 0) {
         ::close(from);
         return Fail(ERROR_ACCESS_DENIED);
     }
@@ -151,7 +153,7 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     if (auto identity = IdentityOf(*host); identity && IsOpen(*identity))
         return Fail(ERROR_SHARING_VIOLATION);
     if (S_ISREG(info.st_mode)) {
-        int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int fd = OpenRegularFile(host->c_str(), O_RDONLY | O_NOFOLLOW);
         if (fd >= 0) {
             DWORD held = HeldByAnotherProcess(fd, Intent::Delete);
             ::close(fd);

@@ -10,6 +10,7 @@
 #include <win/kernel.h>
 
 #include "host_errors.h"
+#include "machine/regular_file.h"
 #include "open_files.h"
 
 namespace winhost {
@@ -59,13 +60,14 @@ HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
         }
     }
     mode_t permissions = (create && (attribute & FILE_ATTRIBUTE_READONLY)) ? 0444 : 0666;
-    int fd = ::open(host->c_str(), flags | O_CLOEXEC, permissions);
+    // A named pipe or a device is refused before it can block the program or never end.
+    int fd = OpenRegularFile(host->c_str(), flags, permissions);
     if (fd < 0) {
         SetLastError(WindowsErrorFromErrno(errno));
         return HFILE_ERROR;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return HFILE_ERROR;
