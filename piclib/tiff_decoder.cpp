@@ -154,8 +154,8 @@ bool RowLayoutOf(TIFF* tiff, RowLayout* layout) {
             return layout->bits == 8 && layout->samples >= 3 && layout->samples <= 4;
         case PHOTOMETRIC_PALETTE:
             if (layout->bits != 8 || layout->samples != 1) return false;
-            if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &layout->red, &layout->green,
-                             &layout->blue) != 1)
+            if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &layout->red, &layout->green, &layout->blue) !=
+                1)
                 return false;
             for (int i = 0; i < 256; ++i)
                 if (layout->red[i] > 255 || layout->green[i] > 255 || layout->blue[i] > 255)
@@ -235,8 +235,8 @@ Status Decode(Bytes file, uint32_t, uint32_t, RowSink& sink) {
     if (tiff == nullptr) return Status::Damaged;
     if (LargestUnitBytes(tiff) > kLargestUnitBytes) {
         RowLayout layout;
-        Status status = RowLayoutOf(tiff, &layout) ? DecodeByRows(tiff, layout, sink)
-                                                   : Status::TooLarge;
+        Status status =
+            RowLayoutOf(tiff, &layout) ? DecodeByRows(tiff, layout, sink) : Status::TooLarge;
         TIFFClose(tiff);
         return status;
     }

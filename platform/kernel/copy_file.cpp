@@ -173,13 +173,15 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
             return true;
         },
         &error);
-    if (copied) {
-        struct stat after;
-        lastCopied = {};
-        if (::fstat(from, &after) == 0 && after.st_size == sourceInfo.st_size)
-            lastCopied = Copied{true,          after.st_dev,  after.st_ino,
-                                after.st_size, after.st_mtim, after.st_ctim};
-    }
+    // The source as it was read (the copy checked that it stayed so to its end): a change
+    // after it is seen by the delete.
+    if (copied)
+        lastCopied = Copied{true,
+                            sourceInfo.st_dev,
+                            sourceInfo.st_ino,
+                            sourceInfo.st_size,
+                            sourceInfo.st_mtim,
+                            sourceInfo.st_ctim};
     ::close(from);
     if (!copied) return Fail(error);
     return TRUE;

@@ -429,8 +429,8 @@ bool FlushLocked(Profile& p, DWORD* error) {
     }
     bool ok = Sync(p, fd, error);
     struct stat held;
-    if (ok && ((::fstat(fd, &held) == 0 && held.st_size == 0) ||
-               (!p.file.exists && p.journalEnd == 0))) {
+    if (ok &&
+        ((::fstat(fd, &held) == 0 && held.st_size == 0) || (!p.file.exists && p.journalEnd == 0))) {
         ::unlink(p.journal.c_str());
         Unlock(fd);
         CloseJournal(&p.fd);
