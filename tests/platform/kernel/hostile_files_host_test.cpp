@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +220,80 @@ TEST(HostileFiles, ANewPrefixIsTheOwnersAlone) {
         ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
     }
+}
+
+// A network folder (a FUSE mount, which has no unnamed temporary files): writers of a copy
+// and of a settings file killed while their temporary is there leave it; the next writer of
+// that file removes those whose writer is gone, and leaves the one of a writer that lives.
+TEST(HostileFiles, TemporariesOfKilledWritersGoWithTheNextWrite) {
+    TestMachine machine;
+    const std::filesystem::path source = machine.prefix() / "network";
+    const std::filesystem::path net = machine.prefix() / "drive_c/NET";
+    std::filesystem::create_directories(source);
+    std::filesystem::create_directories(net);
+    std::string mount = "bindfs '" + source.string() + "' '" + net.string() + "' 2>&1";
+    if (std::system("command -v bindfs > /dev/null") != 0) GTEST_SKIP() << "bindfs is missing";
+    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "FUSE is unavailable: " << mount;
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { (void)!std::system(("fusermount -u '" + at.string() + "'").c_str()); }
+    } unmount{net};
+    machine.WriteFile("drive_c/BIG.TMP", std::string(16 << 20, 'b'));
+    std::string ini = "[S]\r\n";
+    for (int i = 0; ini.size() < (4 << 20); ++i)
+        ini += "key" + std::to_string(i) + "=" + std::string(100, 'v') + "\r\n";
+    std::ofstream(net / "SHARED.INI", std::ios::binary) << ini;
+
+    auto temporaries = [&](const std::string& of) {
+        int count = 0;
+        for (const std::string& name : NamesIn(net))
+            if (name.rfind("." + of + ".~", 0) == 0) ++count;
+        return count;
+    };
+    // Starts a writer and stops (`signal`) it once its temporary is there.
+    auto caught = [&](const std::function<void()>& write, const std::string& of, int signal) {
+        int before = temporaries(of);
+        pid_t child = fork();
+        if (child == 0) {
+            write();
+            _exit(0);
+        }
+        for (int i = 0; i < 20000 && temporaries(of) == before; ++i) usleep(100);
+        kill(child, signal);
+        if (signal == SIGKILL) waitpid(child, nullptr, 0);
+        return child;
+    };
+    auto copy = [] { CopyFileA("C:\\BIG.TMP", "C:\\NET\\OUT.ULM", FALSE); };
+    auto fold = [] {
+        WritePrivateProfileString("S", "k", "1", "C:\\NET\\SHARED.INI");
+        WritePrivateProfileString(nullptr, nullptr, nullptr, "C:\\NET\\SHARED.INI");
+    };
+    for (int round = 0; round < 5; ++round) {
+        caught(copy, "OUT.ULM", SIGKILL);
+        caught(fold, "SHARED.INI", SIGKILL);
+    }
+    EXPECT_GE(temporaries("OUT.ULM"), 1) << "no writer was caught with its temporary";
+    EXPECT_GE(temporaries("SHARED.INI"), 1) << "no writer was caught with its temporary";
+    // A writer that is only stopped still holds its temporary.
+    pid_t stopped = caught(copy, "OUT.ULM", SIGSTOP);
+
+    ASSERT_EQ(InChild([] { return CopyFileA("C:\\BIG.TMP", "C:\\NET\\OUT.ULM", FALSE) != 0; }, 30),
+              0);
+    ASSERT_EQ(InChild(
+                  [] {
+                      return WritePrivateProfileString("S", "k", "2", "C:\\NET\\SHARED.INI") &&
+                             WritePrivateProfileString(nullptr, nullptr, nullptr,
+                                                       "C:\\NET\\SHARED.INI");
+                  },
+                  30),
+              0);
+    EXPECT_EQ(temporaries("OUT.ULM"), 1) << "the stopped writer's temporary is kept";
+    EXPECT_EQ(temporaries("SHARED.INI"), 0);
+    kill(stopped, SIGKILL);
+    waitpid(stopped, nullptr, 0);
+    ASSERT_EQ(InChild([] { return CopyFileA("C:\\BIG.TMP", "C:\\NET\\OUT.ULM", FALSE) != 0; }, 30),
+              0);
+    EXPECT_EQ(temporaries("OUT.ULM"), 0);
 }
 
 }  // namespace

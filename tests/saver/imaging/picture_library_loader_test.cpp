@@ -203,7 +203,6 @@ TEST(LoadPicture, MemoryShortageGivesNoMemory) {
     }
 }
 
-
 // A picture stored as one compressed strip of 16384 x 16384 (under a megabyte on disk) is
 // read in one pass with the memory of a few rows: the child's address space is bounded well
 // below one decoded strip (768 MiB), and its alarm ends a decode that goes over the strip
@@ -227,7 +226,8 @@ TEST(LoadPicture, ASingleHugeCompressedStripIsReadInOnePass) {
     TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, kSide);
     std::vector<uint8_t> row(size_t(kSide) * 3);
-    for (uint32_t x = 0; x < kSide; ++x) row[x * 3] = 200, row[x * 3 + 1] = 100, row[x * 3 + 2] = 50;
+    for (uint32_t x = 0; x < kSide; ++x)
+        row[x * 3] = 200, row[x * 3 + 1] = 100, row[x * 3 + 2] = 50;
     for (uint32_t y = 0; y < kSide; ++y) ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, 0), 1);
     TIFFClose(out);
     ASSERT_LT(std::filesystem::file_size(file), 1u << 20);
@@ -238,8 +238,8 @@ TEST(LoadPicture, ASingleHugeCompressedStripIsReadInOnePass) {
         struct rlimit bound = {768u << 20, 768u << 20};
         setrlimit(RLIMIT_AS, &bound);
         RgbPicture shown = Loaded(machine, "BIG.TIF");
-        bool right = !shown.rgb.empty() && shown.rgb[0] == 200 &&
-                     shown.rgb[1] == 100 && shown.rgb[2] == 50;
+        bool right =
+            !shown.rgb.empty() && shown.rgb[0] == 200 && shown.rgb[1] == 100 && shown.rgb[2] == 50;
         _exit(right ? 0 : 1);
     }
     int status = 0;
