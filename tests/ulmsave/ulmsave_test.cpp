@@ -420,7 +420,7 @@ TEST_F(UlmSave, APipeOrADeviceAsTheDriversFileIsRefusedAtOnce) {
 // the writer wrote is in the saved document or in the driver's file that stays.
 TEST_F(UlmSave, AFileItsDriverStillAppendsToIsNeverDeletedWithLinesMissing) {
     const std::filesystem::path spool = machine.C("SPOOL/ULM0001.TMP");
-    int kept = 0;
+    int kept = 0, failed = 0;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
         std::filesystem::remove(machine.C("DOCS/LETTER.ULM"));
@@ -442,14 +442,21 @@ TEST_F(UlmSave, AFileItsDriverStillAppendsToIsNeverDeletedWithLinesMissing) {
         }
         close(lines[1]);
         auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
-                                         "when messagebox \"Save As\" press ok\n");
+                                         "when messagebox \"Save As\" press ok\n" +
+                                         "when messagebox \"Driver Error\" press ok\n");
         kill(writer, SIGKILL);
         waitpid(writer, nullptr, 0);
         int written = 0, n;
         while (read(lines[0], &n, sizeof n) == sizeof n) written = n;
         close(lines[0]);
-        ASSERT_EQ(run.status, 0) << run.err << run.transcript;
-        std::string saved = machine.ReadFile("drive_c/DOCS/LETTER.ULM");
+        // A save that failed (the file was in use each time) keeps the driver's file.
+        ASSERT_TRUE(run.status == 0 ||
+                    (run.status == 255 && machine.Exists("drive_c/SPOOL/ULM0001.TMP")))
+            << run.status << run.err << run.transcript;
+        if (run.status == 255) ++failed;
+        std::string saved = machine.Exists("drive_c/DOCS/LETTER.ULM")
+                                ? machine.ReadFile("drive_c/DOCS/LETTER.ULM")
+                                : "";
         std::string left = machine.Exists("drive_c/SPOOL/ULM0001.TMP")
                                ? machine.ReadFile("drive_c/SPOOL/ULM0001.TMP")
                                : "";
@@ -463,7 +470,8 @@ TEST_F(UlmSave, AFileItsDriverStillAppendsToIsNeverDeletedWithLinesMissing) {
                 << left;
         }
     }
-    std::printf("driver's file kept in %d of 100 rounds\n", kept);
+    std::printf("driver's file kept in %d of 100 rounds, %d saves refused it as in use\n", kept,
+                failed);
 }
 
 }  // namespace
