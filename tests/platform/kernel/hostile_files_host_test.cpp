@@ -238,7 +238,7 @@ TEST(HostileFiles, TemporariesOfKilledWritersGoWithTheNextWrite) {
         std::filesystem::path at;
         ~Unmount() { (void)!std::system(("fusermount -u '" + at.string() + "'").c_str()); }
     } unmount{net};
-    machine.WriteFile("drive_c/BIG.TMP", std::string(16 << 20, 'b'));
+    machine.WriteFile("drive_c/BIG.TMP", std::string(64 << 20, 'b'));
     std::string ini = "[S]\r\n";
     for (int i = 0; ini.size() < (4 << 20); ++i)
         ini += "key" + std::to_string(i) + "=" + std::string(100, 'v') + "\r\n";
@@ -275,7 +275,18 @@ TEST(HostileFiles, TemporariesOfKilledWritersGoWithTheNextWrite) {
     EXPECT_GE(temporaries("OUT.ULM"), 1) << "no writer was caught with its temporary";
     EXPECT_GE(temporaries("SHARED.INI"), 1) << "no writer was caught with its temporary";
     // A writer that is only stopped still holds its temporary.
-    pid_t stopped = caught(copy, "OUT.ULM", SIGSTOP);
+    pid_t stopped = -1;
+    for (int attempt = 0; attempt < 10 && stopped < 0; ++attempt) {
+        int before = temporaries("OUT.ULM");
+        pid_t child = caught(copy, "OUT.ULM", SIGSTOP);
+        if (temporaries("OUT.ULM") > before) {
+            stopped = child;
+        } else {  // it ended before it was seen: another one
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+    ASSERT_GT(stopped, 0) << "no writer was stopped with its temporary";
 
     ASSERT_EQ(InChild([] { return CopyFileA("C:\\BIG.TMP", "C:\\NET\\OUT.ULM", FALSE) != 0; }, 30),
               0);
