@@ -92,13 +92,14 @@ struct Format {
 };
 
 // The largest each takes: 256 Mi pixels for the library's formats (16383 for WebP's own
-// limit, 32 Mi pixels for an interlaced PNG); a bitmap file within the front end's 200 MB;
+// limit, lossless: a lossy one that large overflows the encoder; 32 Mi pixels for an
+// interlaced PNG); a bitmap file within the front end's 200 MB;
 // GIF and PCX at the library's size, their 8-bit block within the machine's memory.
 const Format kFormats[] = {
     {"BIG.JPG", 16384, "picture.save(sys.argv[1], quality=90)"},
     {"BIG.PNG", 16384, "picture.save(sys.argv[1], compress_level=1)"},
     {"LACED.PNG", 5792, "picture.save(sys.argv[1], interlace=1, compress_level=1)"},
-    {"BIG.WEBP", 16383, "picture.save(sys.argv[1], quality=80, method=0)"},
+    {"BIG.WEBP", 16383, "picture.save(sys.argv[1], lossless=True, method=0)"},
     {"STRIP.TIF", 16384,
      "picture.save(sys.argv[1], compression='tiff_adobe_deflate', tiffinfo={278: w})"},
     {"TILED.TIF", 16384,
@@ -124,4 +125,3 @@ BENCHMARK(BM_LargestPicture)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
