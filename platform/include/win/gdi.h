@@ -6,6 +6,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 // ---- Bitmaps -----------------------------------------------------------------------------
 
 #define BI_RGB 0L
@@ -444,3 +446,5 @@ int WINAPI GetTextFace(HDC dc, int size, LPSTR faceName);
 #define GetTextExtentPoint32A GetTextExtentPoint32
 #define GetTextMetricsA GetTextMetrics
 #define GetTextFaceA GetTextFace
+
+#pragma GCC visibility pop

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 struct HelpTopic {
@@ -51,3 +53,5 @@ bool ShowHelpTopic(const std::string& file, uint32_t context);
 bool CloseHelpTopic(const std::string& file);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // Appends "<ms> <line>\n" to the transcript, when there is one.
@@ -17,3 +19,5 @@ std::string Quote(std::string_view text);
 const std::string& TranscriptText();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

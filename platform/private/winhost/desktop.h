@@ -18,6 +18,8 @@
 #include <win/windef.h>
 #include <winhost/script.h>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // A button of a message box: its id (IDOK...) and its name as an answer names it ("ok").
@@ -108,3 +110,5 @@ bool RootWindowId(unsigned long* windowId);
 std::unique_ptr<Desktop> MakeHeadlessDesktop();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

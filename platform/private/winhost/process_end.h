@@ -2,6 +2,8 @@
 // static destructors, but after the few things winhost itself must not leave behind.
 #pragma once
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // Runs `hook` when the process ends through EndProcessNow (once per registration, in
@@ -12,3 +14,5 @@ void AtProcessEnd(void (*hook)());
 [[noreturn]] void EndProcessNow(int status);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 enum class DriveKind { Fixed, Cdrom, Removable, Network };
@@ -93,7 +95,16 @@ std::optional<MachineConfig> ParseMachineIni(std::string_view text,
                                              std::string* error);
 
 // The machine read off the real computer: drive C in the prefix, its optical drives from D:
-// on, the real screen when a display is available. Creates nothing.
+// on, the real screen's size when the screen probe gives one. Creates nothing.
 MachineConfig LiveMachineConfig(const std::filesystem::path& prefix);
 
+// What the window desktop knows of the real screen: true with its size when a display is
+// there. The machine links no window system; the desktop registers its probe when the
+// library loads, and without one the live machine keeps the default screen size.
+using ScreenSizeProbe = bool (*)(int* width, int* height);
+// Registers the probe (null for none); gives back the one it replaces.
+ScreenSizeProbe SetScreenSizeProbe(ScreenSizeProbe probe);
+
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -2,6 +2,8 @@
 // (see platform/kernel/profile_store.cpp). This asks for that rewrite now.
 #pragma once
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // Rewrites every profile file this process has changed since it was last rewritten. Cheap
@@ -9,3 +11,5 @@ namespace winhost {
 void FlushProfiles();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

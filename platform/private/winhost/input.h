@@ -3,6 +3,8 @@
 // focused (keys) or pointed-at (mouse) window, and records it for the queue-status query.
 #pragma once
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 void InjectKey(unsigned virtualKey, bool down);  // the shift/ctrl/alt state follows VK_SHIFT etc.
@@ -23,3 +25,5 @@ void InjectText(const char* text);
 bool CursorVisible();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

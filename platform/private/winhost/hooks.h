@@ -4,6 +4,8 @@
 
 #include <win/user.h>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // Runs the WH_MSGFILTER chain for a message that a modal loop got (code MSGF_DIALOGBOX,
@@ -12,3 +14,5 @@ namespace winhost {
 bool CallMessageFilter(MSG* msg, int code);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -22,6 +22,14 @@ void AdvanceTime(uint64_t ms) {
     DeliverDueScriptEvents(ClockNow());
 }
 
+void ActivateOtherApplication() {
+    user::DeactivateApplication(true);
+}
+
+void FailProcInstance(int n) {
+    user::SetProcInstanceFailure(n);
+}
+
 int PumpMessages() {
     int count = 0;
     MSG msg;

@@ -3,6 +3,8 @@
 #include <winhost/process_end.h>
 #include <winhost/testing.h>
 
+#include "kernel/allocation_failure.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -111,6 +113,10 @@ void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_v
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("TestMachine: cannot write " + file.string());
+}
+
+void FailAllocation(int n) {
+    SetAllocationFailure(n);
 }
 
 std::string TestMachine::ReadFile(const std::filesystem::path& relative) const {

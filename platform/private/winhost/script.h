@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 struct ScriptEvent {
@@ -59,3 +61,5 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& fi
 void InstallScript(Script script);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 struct ScreenView {
@@ -35,3 +37,5 @@ bool WriteScreenPng(const std::filesystem::path& file);
 uint64_t ScreenGeneration();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -1,5 +1,5 @@
-// The windows of other programs a test declares running: they come with their program and
-// go when it ends.
+// Other programs a test declares running, and their windows: they come with their program
+// and go when it ends.
 #include <winhost/testing_user.h>
 
 #include "kernel/foreign_programs.h"
@@ -8,6 +8,10 @@
 namespace winhost::testing {
 
 using namespace winhost::user;
+
+HINSTANCE DeclareRunningProgram(const std::string& fileName) {
+    return DeclareForeignProgram(fileName);
+}
 
 void EndRunningProgram(const std::string& fileName) {
     std::string declared = ForgetDeclaredProgram(fileName);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 enum class ProfileOverride {
@@ -27,3 +29,5 @@ std::optional<ProfileValue> FindProfileValue(std::string_view file, std::string_
                                              std::string_view key);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // True while a program that WinExec started from a file of this name still runs. Under the
@@ -23,3 +25,5 @@ UINT StartedProgramInstance(const char* name);
 bool WaitForStartedPrograms(unsigned timeoutMs);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // Milliseconds since the machine started, without moving virtual time.
@@ -30,3 +32,5 @@ using ClockListener = void (*)(uint64_t now);
 void ClockSetListener(ClockListener listener);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // winhost/visibility.h
+
 namespace winhost {
 
 // Full form of a Windows path: drive letter, root backslash, "." and ".." applied, upper-case
@@ -36,3 +38,5 @@ std::string CurrentFolder(int drive);
 bool ChangeFolder(std::string_view windowsPath);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop
