@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,21 +245,28 @@ TEST(HostileFiles, TemporariesOfKilledWritersGoWithTheNextWrite) {
         ini += "key" + std::to_string(i) + "=" + std::string(100, 'v') + "\r\n";
     std::ofstream(net / "SHARED.INI", std::ios::binary) << ini;
 
-    auto temporaries = [&](const std::string& of) {
-        int count = 0;
+    auto temporariesOf = [&](const std::string& of) {
+        std::set<std::string> names;
         for (const std::string& name : NamesIn(net))
-            if (name.rfind("." + of + ".~", 0) == 0) ++count;
-        return count;
+            if (name.rfind("." + of + ".~", 0) == 0) names.insert(name);
+        return names;
     };
-    // Starts a writer and stops (`signal`) it once its temporary is there.
+    auto temporaries = [&](const std::string& of) { return int(temporariesOf(of).size()); };
+    // Starts a writer and stops (`signal`) it once a temporary that was not there before is:
+    // its own (it removes the one the writer before it left first).
     auto caught = [&](const std::function<void()>& write, const std::string& of, int signal) {
-        int before = temporaries(of);
+        std::set<std::string> before = temporariesOf(of);
         pid_t child = fork();
         if (child == 0) {
             write();
             _exit(0);
         }
-        for (int i = 0; i < 20000 && temporaries(of) == before; ++i) usleep(100);
+        auto fresh = [&] {
+            for (const std::string& name : temporariesOf(of))
+                if (!before.count(name)) return true;
+            return false;
+        };
+        for (int i = 0; i < 20000 && !fresh(); ++i) usleep(100);
         kill(child, signal);
         if (signal == SIGKILL) waitpid(child, nullptr, 0);
         return child;
@@ -277,9 +285,11 @@ TEST(HostileFiles, TemporariesOfKilledWritersGoWithTheNextWrite) {
     // A writer that is only stopped still holds its temporary.
     pid_t stopped = -1;
     for (int attempt = 0; attempt < 10 && stopped < 0; ++attempt) {
-        int before = temporaries("OUT.ULM");
+        std::set<std::string> before = temporariesOf("OUT.ULM");
         pid_t child = caught(copy, "OUT.ULM", SIGSTOP);
-        if (temporaries("OUT.ULM") > before) {
+        std::set<std::string> after = temporariesOf("OUT.ULM");
+        if (std::any_of(after.begin(), after.end(),
+                        [&](const std::string& name) { return !before.count(name); })) {
             stopped = child;
         } else {  // it ended before it was seen: another one
             kill(child, SIGKILL);
