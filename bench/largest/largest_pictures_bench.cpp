@@ -91,15 +91,16 @@ struct Format {
     const char* save;
 };
 
-// The largest each takes: 256 Mi pixels for the library's formats (16383 for WebP's own
-// limit, lossless: a lossy one that large overflows the encoder; 32 Mi pixels for an
-// interlaced PNG); a bitmap file within the front end's 200 MB;
-// GIF and PCX at the library's size, their 8-bit block within the machine's memory.
+// The largest each takes: 256 Mi pixels for the library's formats, 32 Mi pixels for an
+// interlaced PNG, and for WebP the largest lossless picture (decoded whole, 4 bytes a pixel,
+// within 512 MiB; a lossy one of WebP's largest side, 16383, overflows the encoder); a bitmap
+// file within the front end's 200 MB; GIF and PCX at the library's size, their 8-bit block
+// within the machine's memory.
 const Format kFormats[] = {
     {"BIG.JPG", 16384, "picture.save(sys.argv[1], quality=90)"},
     {"BIG.PNG", 16384, "picture.save(sys.argv[1], compress_level=1)"},
     {"LACED.PNG", 5792, "picture.save(sys.argv[1], interlace=1, compress_level=1)"},
-    {"BIG.WEBP", 16383, "picture.save(sys.argv[1], lossless=True, method=0)"},
+    {"BIG.WEBP", 11585, "picture.save(sys.argv[1], lossless=True, method=0)"},
     {"STRIP.TIF", 16384,
      "picture.save(sys.argv[1], compression='tiff_adobe_deflate', tiffinfo={278: w})"},
     {"TILED.TIF", 16384,
