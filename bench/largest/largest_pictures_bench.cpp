@@ -35,6 +35,7 @@ struct Fixture {
             "height = 1080\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n");
         theSettings = new Settings;
         theSettings->LargestBitmapFile = 200000000;  // the front end's, not the classic 2 MB
+        theSettings->TodaysFormats = 1;              // as a front-end run gives it
     }
 };
 
