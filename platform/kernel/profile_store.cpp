@@ -67,7 +67,7 @@
 #include <winhost/profiles.h>
 
 #include "atomic_write.h"
-#include "fnv_hash.h"
+#include <winhost/fnv_hash.h>
 #include "host_errors.h"
 #include "machine/regular_file.h"
 
