@@ -18,7 +18,7 @@ constexpr LONG kMaxFileBytes = 256l << 20;
 constexpr int kMaxOpenPictures = 16;
 
 const pic::Decoder* const kDecoders[] = {&pic::kJpegDecoder, &pic::kPngDecoder, &pic::kWebpDecoder,
-                                         &pic::kTiffDecoder};
+                                         &pic::kTiffDecoder, &pic::kHeifDecoder};
 
 struct OpenPicture {
     std::vector<uint8_t> bytes;
