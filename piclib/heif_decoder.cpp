@@ -49,8 +49,9 @@ bool Recognise(Bytes file) {
 
 Status StatusOf(const heif_error& error) {
     if (error.code == heif_error_Ok) return Status::Ok;
-    if (error.code == heif_error_Memory_allocation_error) return Status::NoMemory;
+    // libheif reports its size limits as an allocation error of their own kind.
     if (error.subcode == heif_suberror_Security_limit_exceeded) return Status::TooLarge;
+    if (error.code == heif_error_Memory_allocation_error) return Status::NoMemory;
     return Status::Damaged;
 }
 

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "imaging/decoded_picture.h"
 #include "picture_tools.h"
+#include "piclib/piclib.h"
 #include "settings/settings.h"
 
 namespace imaging_test {
@@ -127,6 +131,35 @@ TEST(HeifPictures, BadCutShortOrClassicFail) {
     EXPECT_EQ(machine.Load("h_lossless.heic")->state, SlideFailed);
     theSettings->TodaysFormats = 1;
     EXPECT_EQ(machine.Load("h_lossless.heic")->state, SlideReady);
+}
+
+// Headers larger than the decoder takes are refused as they are opened, before anything is
+// decoded; a header of a plain size opens.
+TEST(HeifPictures, PicturesTooLargeAreRefusedByTheirHeader) {
+    PictureMachine machine;
+    const struct {
+        const char* file;
+        int16_t opened;
+    } cases[] = {
+        {"heic-ispe-60000x60000.heic", PIC_ERR_TOO_LARGE},
+        {"avif-ispe-9000x8000.avif", PIC_ERR_TOO_LARGE},
+        {"heic-alpha-64x40.heic", PIC_OK},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(std::string(WINHOST_SOURCE_DIR "/tests/saver/imaging/malformed/") + c.file,
+                         std::ios::binary);
+        machine.Write("OPENED.PIC", std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        uint16_t image = 0;
+        EXPECT_EQ(PICOPEN("C:\\OPENED.PIC", &image), c.opened) << c.file;
+        if (image != 0) PICCLOSE(image);
+    }
+    // A video the .AVI pattern finds, larger than any picture file the library reads whole:
+    // its first bytes turn it away before it is read.
+    std::string riff("RIFF\0\0\0\0AVI LIST", 16);
+    machine.Write("VIDEO.AVI", std::vector<uint8_t>(riff.begin(), riff.end()));
+    std::filesystem::resize_file(machine.HostPath("VIDEO.AVI"), 300u << 20);
+    uint16_t image = 0;
+    EXPECT_EQ(PICOPEN("C:\\VIDEO.AVI", &image), PIC_ERR_NOT_A_PICTURE);
 }
 
 }  // namespace
