@@ -70,6 +70,8 @@ const Case kCases[] = {
     {"heic-ftyp-shorter-than-its-brand.heic", false},
     {"heic-ispe-60000x60000.heic", false},
     {"avif-ispe-9000x8000.avif", false},
+    // AV1 data the decoder refuses outright (libheif's glue then keeps 40 bytes of it).
+    {"avif-av1-data-the-decoder-refuses.avif", false},
 };
 
 TEST(MalformedPictures, LoadOrFailAndWhatLoadsIsShownInFull) {
