@@ -346,7 +346,8 @@ TEST_F(FrontEndRunTest, HeicAndAvifPicturesAreShownOnlyInAFrontEndRun) {
         ASSERT_EQ(saver_test::PicturesTool("heif '" + (folder / "Strand bei Nacht.avif").string() +
                                            "' " + reference),
                   0);
-        Options(std::string("Random=FALSE\nSlideTime=2\nTransitions=FALSE\nCdromDrive=E\n"
+        Options(std::string("Random=FALSE\nSlideTime=2\nTransitions=FALSE\nShowFileName=FALSE\n"
+                            "FitToScreen=FALSE\nCdromDrive=E\n"
                             "FallbackPath=C:\\PICTURES\n") +
                 c.options);
         std::vector<std::string> args = {"/s"};
