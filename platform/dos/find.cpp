@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <win/dos.h>
+#include <winhost/desktop.h>
 #include <winhost/machine.h>
 
 #include "kernel/directory_cache.h"
@@ -397,11 +398,14 @@ unsigned FindNext(_find_t* record) {
 
 extern "C" {
 
+// A search step is work: the program's next look at the queue does not wait.
 unsigned _dos_findfirst(const char* path, unsigned attributes, struct _find_t* fileinfo) {
+    winhost::NoteWork();
     return winhost::dos::FindFirst(path, attributes, fileinfo);
 }
 
 unsigned _dos_findnext(struct _find_t* fileinfo) {
+    winhost::NoteWork();
     return winhost::dos::FindNext(fileinfo);
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include <win/kernel.h>
+#include <winhost/desktop.h>
 
 #include "host_errors.h"
 #include "open_files.h"
@@ -97,6 +98,7 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
+    winhost::NoteWork();  // the program's next look at the clock or the queue does not wait
     char* out = static_cast<char*>(buffer);
     LONG done = 0;
     while (done < bytes) {

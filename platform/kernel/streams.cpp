@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <win/kernel.h>
+#include <winhost/desktop.h>
 
 #include "host_errors.h"
 #include "open_files.h"
@@ -23,6 +24,7 @@ namespace streams = winhost::streams;
 // Reads and seeks of a descriptor for the shared buffering.
 struct DescriptorIo {
     static long Read(int handle, void* out, size_t bytes) {
+        winhost::NoteWork();  // the program's next look at the clock or the queue does not wait
         ssize_t got;
         do {
             got = ::read(handle, out, bytes);

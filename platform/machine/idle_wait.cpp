@@ -1,15 +1,56 @@
-// The wait behind a program's repeated look at the clock or the queue.
+// The wait behind a program's repeated look at the clock or the queue, and what tells a
+// look that only repeats the last one from a look that follows work.
+#include <chrono>
+
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
+#include <winhost/machine.h>
+#include <winhost/testing.h>
 
 namespace winhost {
+namespace {
+
+uint64_t workDone = 0;
+uint64_t waitsMade = 0;
+
+ResetHook forgetWaits([] { waitsMade = 0; });
+
+uint64_t MonotonicNs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+}  // namespace
+
+void NoteWork() {
+    ++workDone;
+}
+
+bool LookPace::Bare() const {
+    return returned_ && work_ == workDone && MonotonicNs() - returnedAtNs_ < kBareLookGapNs;
+}
+
+void LookPace::Returned() {
+    returned_ = true;
+    work_ = workDone;
+    returnedAtNs_ = MonotonicNs();
+}
 
 void WaitForNextMillisecond() {
     if (ClockIsVirtual()) return;
+    ++waitsMade;
     uint64_t now = ClockNow();
     // The window desktop returns early for input; the headless one sleeps.
     while (ClockNow() == now)
         if (CurrentDesktop().Wait(now + 1)) return;
 }
 
+namespace testing {
+
+uint64_t IdleWaits() {
+    return waitsMade;
+}
+
+}  // namespace testing
 }  // namespace winhost

@@ -17,17 +17,22 @@ struct EmptyLook {
 
 EmptyLook lastEmpty;
 uint64_t changes = 0;
+LookPace pace;
 
 ResetHook forgetLooks([] {
     lastEmpty = {};
     changes = 0;
+    pace.Forget();
 });
 
 }  // namespace
 
 void IdleBeforeLook() {
     if (ClockIsVirtual()) return;  // virtual time has its own steps
-    if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow())
+    // Only a look that repeats an empty one in the same millisecond with nothing done
+    // between waits: a loop that works between its looks runs at its own pace.
+    if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow() &&
+        pace.Bare())
         WaitForNextMillisecond();
     else
         CurrentDesktop().Poll();
@@ -37,6 +42,7 @@ void NoteLookResult(bool foundSomething) {
     lastEmpty.valid = !foundSomething;
     lastEmpty.at = ClockNow();
     lastEmpty.changes = changes;
+    pace.Returned();
 }
 
 void NoteQueueChanged() {

@@ -91,6 +91,32 @@ const std::string& WindowDesktopFailure();
 // clock, returns at once.
 void WaitForNextMillisecond();
 
+// Marks that the program had winhost do work (read a file, step a directory search): the
+// next look at the clock or the queue follows work, and does not wait.
+void NoteWork();
+
+// The pace of one kind of look (the clock, the queue). A look is bare when the last one of
+// its kind returned under kBareLookGap ago with no work marked since: the program then does
+// nothing between its looks but loop, as a program waiting on the clock or the queue does.
+// A look that follows work (a decoded row, a found file) is never bare, so it never waits.
+class LookPace {
+  public:
+    bool Bare() const;
+    // At the end of every look.
+    void Returned();
+    void Forget() { returned_ = false; }
+
+  private:
+    bool returned_ = false;
+    uint64_t work_ = 0;
+    uint64_t returnedAtNs_ = 0;
+};
+
+// A loop of bare looks runs its looks well under a microsecond apart even in a sanitizer
+// build; the least a working loop does between looks (decode a row, step a search) is
+// counted in microseconds.
+constexpr uint64_t kBareLookGapNs = 2000;
+
 // The exit status of a start that wanted a window and could not open one.
 constexpr int kNoWindowExitStatus = 95;
 

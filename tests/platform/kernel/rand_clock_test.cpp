@@ -1,5 +1,6 @@
 // The run time's random numbers and the clocks.
 #include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <win/windows.h>
@@ -44,3 +45,45 @@ TEST(Clocks, EveryReadMovesVirtualTimeAndWraps) {
 }
 
 }  // namespace
+
+// On the real clock a look at the clock or the queue that only repeats the last one waits for
+// the next millisecond; a look after work (here a file read) never waits.
+TEST(Clocks, OnlyALoopThatDoesNothingButLookWaits) {
+    winhost::testing::TestMachine machine;
+    winhost::ClockSetVirtual(false);
+    machine.WriteFile("drive_c/DATA.BIN", std::string(4096, 'x'));
+    HFILE file = _lopen("C:\\DATA.BIN", OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    auto clockLook = [] { return GetTickCount(); };
+    auto queueLook = [] { return GetQueueStatus(QS_KEY); };
+    for (DWORD (*look)() : {+clockLook, +queueLook}) {
+        for (bool work : {false, true}) {
+            char byte;
+            if (work) {
+                ASSERT_EQ(_lread(file, &byte, 1), 1u);
+            }
+            uint64_t before = winhost::testing::IdleWaits();
+            DWORD start = GetTickCount();
+            if (work) {
+                ASSERT_EQ(_lread(file, &byte, 1), 1u);
+            }
+            // Five milliseconds' worth of looks.
+            while (GetTickCount() - start < 5) {
+                if (work) {
+                    ASSERT_EQ(_lread(file, &byte, 1), 1u);
+                }
+                look();
+                if (work) {
+                    ASSERT_EQ(_lread(file, &byte, 1), 1u);
+                    _llseek(file, 0, 0);
+                }
+            }
+            uint64_t waits = winhost::testing::IdleWaits() - before;
+            if (work)
+                EXPECT_EQ(waits, 0u);
+            else
+                EXPECT_GE(waits, 3u);
+        }
+    }
+    _lclose(file);
+}
