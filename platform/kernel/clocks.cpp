@@ -20,8 +20,9 @@ winhost::ResetHook forgetLastRead([] {
 });
 
 DWORD ReadClock() {
+    pace.Began();
     uint64_t now = winhost::ClockTick();
-    if (!winhost::ClockIsVirtual() && now == lastRead && pace.Bare()) {
+    if (!winhost::ClockIsVirtual() && now == lastRead && pace.Idle()) {
         winhost::WaitForNextMillisecond();
         now = winhost::ClockNow();
     }

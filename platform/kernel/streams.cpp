@@ -93,6 +93,7 @@ int _fgetc(CRTFILE* stream) {
 }
 
 size_t _fread(void* buffer, size_t size, size_t count, CRTFILE* stream) {
+    NoteWork();  // even from the buffer: the program's next look follows work
     return streams::Read<DescriptorIo>(buffer, size, count, stream);
 }
 

@@ -4,16 +4,14 @@
 
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
-#include <winhost/machine.h>
 #include <winhost/testing.h>
 
 namespace winhost {
 namespace {
 
 uint64_t workDone = 0;
+// Kept over machine resets, so that a count taken before a reset still compares.
 uint64_t waitsMade = 0;
-
-ResetHook forgetWaits([] { waitsMade = 0; });
 
 uint64_t MonotonicNs() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -27,14 +25,19 @@ void NoteWork() {
     ++workDone;
 }
 
-bool LookPace::Bare() const {
-    return returned_ && work_ == workDone && MonotonicNs() - returnedAtNs_ < kBareLookGapNs;
+void LookPace::Began() {
+    beganNs_ = MonotonicNs();
+    uint64_t between = beganNs_ - returnedNs_;
+    bool bare = returned_ && work_ == workDone && between < spentNs_ && between < kBareLookGapNs;
+    if (bare && !bare_) bareSinceNs_ = returnedNs_;
+    bare_ = bare;
 }
 
 void LookPace::Returned() {
     returned_ = true;
     work_ = workDone;
-    returnedAtNs_ = MonotonicNs();
+    returnedNs_ = MonotonicNs();
+    spentNs_ = returnedNs_ - beganNs_;
 }
 
 void WaitForNextMillisecond() {

@@ -28,11 +28,12 @@ ResetHook forgetLooks([] {
 }  // namespace
 
 void IdleBeforeLook() {
+    pace.Began();
     if (ClockIsVirtual()) return;  // virtual time has its own steps
     // Only a look that repeats an empty one in the same millisecond with nothing done
     // between waits: a loop that works between its looks runs at its own pace.
     if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow() &&
-        pace.Bare())
+        pace.Idle())
         WaitForNextMillisecond();
     else
         CurrentDesktop().Poll();

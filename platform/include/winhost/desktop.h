@@ -95,27 +95,38 @@ void WaitForNextMillisecond();
 // next look at the clock or the queue follows work, and does not wait.
 void NoteWork();
 
-// The pace of one kind of look (the clock, the queue). A look is bare when the last one of
-// its kind returned under kBareLookGap ago with no work marked since: the program then does
-// nothing between its looks but loop, as a program waiting on the clock or the queue does.
-// A look that follows work (a decoded row, a found file) is never bare, so it never waits.
+// The pace of one kind of look (the clock, the queue). A look is bare when the program spent
+// less time since the last look of its kind returned than that look spent in winhost (and
+// under kBareLookGapNs), with no work marked since. A loop is idle once its looks have been
+// bare for kIdleAfterNs on end: the program then does nothing but look, as a program
+// waiting on the clock or the queue does, and only then may a look wait. A loop that works
+// between its looks (decodes rows, steps a search, reads its file) is never idle, even when
+// a row takes less time than a look.
 class LookPace {
   public:
-    bool Bare() const;
+    // At the start of every look.
+    void Began();
+    bool Idle() const { return bare_ && beganNs_ - bareSinceNs_ >= kIdleAfterNs; }
     // At the end of every look.
     void Returned();
     void Forget() { returned_ = false; }
 
+    // A loop of bare looks spends a few nanoseconds between them, less than a look takes,
+    // even in a sanitizer build; past this it is work whatever the look took.
+    static constexpr uint64_t kBareLookGapNs = 2000;
+    // Long enough that a decoder's fastest rows between two reads of its file stay under it;
+    // short enough that an idle loop spins for a negligible share of each millisecond.
+    static constexpr uint64_t kIdleAfterNs = 100000;
+
   private:
     bool returned_ = false;
+    bool bare_ = false;
     uint64_t work_ = 0;
-    uint64_t returnedAtNs_ = 0;
+    uint64_t beganNs_ = 0;
+    uint64_t returnedNs_ = 0;
+    uint64_t spentNs_ = 0;      // in the last look
+    uint64_t bareSinceNs_ = 0;  // when the run of bare looks began
 };
-
-// A loop of bare looks runs its looks well under a microsecond apart even in a sanitizer
-// build; the least a working loop does between looks (decode a row, step a search) is
-// counted in microseconds.
-constexpr uint64_t kBareLookGapNs = 2000;
 
 // The exit status of a start that wanted a window and could not open one.
 constexpr int kNoWindowExitStatus = 95;

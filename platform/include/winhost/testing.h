@@ -38,7 +38,7 @@ class TestMachine {
 // GlobalDosAlloc fail; 0 turns failing off.
 void FailAllocation(int n);
 
-// How many times, since the machine started, a look at the clock or the queue on the real
+// How many times in this process a look at the clock or the queue on the real
 // clock waited for the next millisecond because it only repeated the last look. A loop that
 // works between its looks (a scan, a decoder's rows) leaves it where it was.
 uint64_t IdleWaits();
