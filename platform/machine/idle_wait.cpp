@@ -27,8 +27,7 @@ void NoteWork() {
 
 void LookPace::Began() {
     beganNs_ = MonotonicNs();
-    uint64_t between = beganNs_ - returnedNs_;
-    bool bare = returned_ && work_ == workDone && between < spentNs_ && between < kBareLookGapNs;
+    bool bare = returned_ && work_ == workDone && beganNs_ - returnedNs_ < kBareLookGapNs;
     if (bare && !bare_) bareSinceNs_ = returnedNs_;
     bare_ = bare;
 }
@@ -37,7 +36,6 @@ void LookPace::Returned() {
     returned_ = true;
     work_ = workDone;
     returnedNs_ = MonotonicNs();
-    spentNs_ = returnedNs_ - beganNs_;
 }
 
 void WaitForNextMillisecond() {

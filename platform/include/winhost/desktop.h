@@ -95,13 +95,12 @@ void WaitForNextMillisecond();
 // next look at the clock or the queue follows work, and does not wait.
 void NoteWork();
 
-// The pace of one kind of look (the clock, the queue). A look is bare when the program spent
-// less time since the last look of its kind returned than that look spent in winhost (and
-// under kBareLookGapNs), with no work marked since. A loop is idle once its looks have been
-// bare for kIdleAfterNs on end: the program then does nothing but look, as a program
-// waiting on the clock or the queue does, and only then may a look wait. A loop that works
-// between its looks (decodes rows, steps a search, reads its file) is never idle, even when
-// a row takes less time than a look.
+// The pace of one kind of look (the clock, the queue). A look is bare when it comes under
+// kBareLookGapNs after the last look of its kind returned, with no work marked since. A loop
+// is idle once its looks have been bare for kIdleAfterNs on end: the program has done
+// nothing but look for a millisecond, as a program waiting on the clock or the queue does,
+// and only then may a look wait. A loop that works between its looks (decodes rows, steps a
+// search, reads its file) reads or finds within far less than that, so it never waits.
 class LookPace {
   public:
     // At the start of every look.
@@ -111,12 +110,12 @@ class LookPace {
     void Returned();
     void Forget() { returned_ = false; }
 
-    // A loop of bare looks spends a few nanoseconds between them, less than a look takes,
-    // even in a sanitizer build; past this it is work whatever the look took.
+    // A loop of bare looks spends nanoseconds between them, even in a sanitizer build; a
+    // row of real work between two looks takes longer than this.
     static constexpr uint64_t kBareLookGapNs = 2000;
-    // Long enough that a decoder's fastest rows between two reads of its file stay under it;
-    // short enough that an idle loop spins for a negligible share of each millisecond.
-    static constexpr uint64_t kIdleAfterNs = 100000;
+    // Longer than a decoder goes between two reads of its file even on its most compressed
+    // rows; short enough that an idle loop spins for a small share of its time.
+    static constexpr uint64_t kIdleAfterNs = 1000000;
 
   private:
     bool returned_ = false;
@@ -124,7 +123,6 @@ class LookPace {
     uint64_t work_ = 0;
     uint64_t beganNs_ = 0;
     uint64_t returnedNs_ = 0;
-    uint64_t spentNs_ = 0;      // in the last look
     uint64_t bareSinceNs_ = 0;  // when the run of bare looks began
 };
 

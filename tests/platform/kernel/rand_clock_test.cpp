@@ -67,8 +67,8 @@ TEST(Clocks, OnlyALoopThatDoesNothingButLookWaits) {
             if (work) {
                 ASSERT_EQ(_lread(file, &byte, 1), 1u);
             }
-            // Five milliseconds' worth of looks.
-            while (GetTickCount() - start < 5) {
+            // Twenty milliseconds' worth of looks: past the first the bare ones wait.
+            while (GetTickCount() - start < 20) {
                 if (work) {
                     ASSERT_EQ(_lread(file, &byte, 1), 1u);
                 }
@@ -82,7 +82,7 @@ TEST(Clocks, OnlyALoopThatDoesNothingButLookWaits) {
             if (work)
                 EXPECT_EQ(waits, 0u);
             else
-                EXPECT_GE(waits, 3u);
+                EXPECT_GE(waits, 10u);
         }
     }
     _lclose(file);
