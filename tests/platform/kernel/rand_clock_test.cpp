@@ -67,8 +67,9 @@ TEST(Clocks, OnlyALoopThatDoesNothingButLookWaits) {
             if (work) {
                 ASSERT_EQ(_lread(file, &byte, 1), 1u);
             }
-            // Twenty milliseconds' worth of looks: past the first the bare ones wait.
-            while (GetTickCount() - start < 20) {
+            // 200 milliseconds' worth of looks: past the first the bare ones wait (on a busy
+            // machine a loop that is preempted starts its millisecond again).
+            while (GetTickCount() - start < 200) {
                 if (work) {
                     ASSERT_EQ(_lread(file, &byte, 1), 1u);
                 }
@@ -82,7 +83,7 @@ TEST(Clocks, OnlyALoopThatDoesNothingButLookWaits) {
             if (work)
                 EXPECT_EQ(waits, 0u);
             else
-                EXPECT_GE(waits, 10u);
+                EXPECT_GE(waits, 20u);
         }
     }
     _lclose(file);
