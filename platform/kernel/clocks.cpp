@@ -20,14 +20,15 @@ winhost::ResetHook forgetLastRead([] {
 });
 
 DWORD ReadClock() {
-    pace.Began();
+    const bool real = !winhost::ClockIsVirtual();
+    if (real) pace.Began();
     uint64_t now = winhost::ClockTick();
-    if (!winhost::ClockIsVirtual() && now == lastRead && pace.Idle()) {
+    if (real && now == lastRead && pace.Idle()) {
         winhost::WaitForNextMillisecond();
         now = winhost::ClockNow();
     }
     lastRead = now;
-    pace.Returned();
+    if (real) pace.Returned();
     return static_cast<DWORD>(now);
 }
 

@@ -28,8 +28,8 @@ ResetHook forgetLooks([] {
 }  // namespace
 
 void IdleBeforeLook() {
-    pace.Began();
     if (ClockIsVirtual()) return;  // virtual time has its own steps
+    pace.Began();
     // Only a look that repeats an empty one in the same millisecond with nothing done
     // between waits: a loop that works between its looks runs at its own pace.
     if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow() &&
@@ -43,7 +43,7 @@ void NoteLookResult(bool foundSomething) {
     lastEmpty.valid = !foundSomething;
     lastEmpty.at = ClockNow();
     lastEmpty.changes = changes;
-    pace.Returned();
+    if (!ClockIsVirtual()) pace.Returned();
 }
 
 void NoteQueueChanged() {

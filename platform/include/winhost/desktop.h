@@ -95,18 +95,19 @@ void WaitForNextMillisecond();
 // next look at the clock or the queue follows work, and does not wait.
 void NoteWork();
 
-// The pace of one kind of look (the clock, the queue). A look is bare when it comes under
-// kBareLookGapNs after the last look of its kind returned, with no work marked since. A loop
+// The pace of one kind of look (the clock, the queue) on the real clock. A look is bare when
+// it begins under kBareLookGapNs after the last look of its kind returned, with no work
+// marked since. A loop
 // is idle once its looks have been bare for kIdleAfterNs on end: the program has done
 // nothing but look for a millisecond, as a program waiting on the clock or the queue does,
 // and only then may a look wait. A loop that works between its looks (decodes rows, steps a
 // search, reads its file) reads or finds within far less than that, so it never waits.
 class LookPace {
   public:
-    // At the start of every look.
+    // At the start of every look on the real clock.
     void Began();
     bool Idle() const { return bare_ && beganNs_ - bareSinceNs_ >= kIdleAfterNs; }
-    // At the end of every look.
+    // At the end of every look on the real clock.
     void Returned();
     void Forget() { returned_ = false; }
 
