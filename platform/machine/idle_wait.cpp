@@ -28,8 +28,11 @@ void NoteWork() {
 void LookPace::Began() {
     beganNs_ = MonotonicNs();
     bool bare = returned_ && work_ == workDone && beganNs_ - returnedNs_ < kBareLookGapNs;
-    if (bare && !bare_) bareSinceNs_ = returnedNs_;
-    bare_ = bare;
+    if (!bare) {
+        bareLooks_ = 0;
+        return;
+    }
+    if (bareLooks_++ == 0) bareSinceNs_ = returnedNs_;
 }
 
 void LookPace::Returned() {
