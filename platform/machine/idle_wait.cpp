@@ -9,7 +9,6 @@
 namespace winhost {
 namespace {
 
-uint64_t workDone = 0;
 // Kept over machine resets, so that a count taken before a reset still compares.
 uint64_t waitsMade = 0;
 
@@ -21,9 +20,7 @@ uint64_t MonotonicNs() {
 
 }  // namespace
 
-void NoteWork() {
-    ++workDone;
-}
+uint64_t workDone = 0;
 
 void LookPace::Began() {
     beganNs_ = MonotonicNs();

@@ -92,8 +92,12 @@ const std::string& WindowDesktopFailure();
 void WaitForNextMillisecond();
 
 // Marks that the program had winhost do work (read a file, step a directory search): the
-// next look at the clock or the queue follows work, and does not wait.
-void NoteWork();
+// next look at the clock or the queue follows work, and does not wait. Inline, as every
+// file read makes it.
+extern uint64_t workDone;
+inline void NoteWork() {
+    ++workDone;
+}
 
 // The pace of one kind of look (the clock, the queue) on the real clock. A look is bare when
 // it begins under kBareLookGapNs after the last look of its kind returned, with no work
