@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "desktop/display_connection.h"
 
@@ -65,11 +66,20 @@ bool GlInSoftware(SDL_Renderer* renderer) {
     return false;
 }
 
+// A machine without a render node has no GPU: whatever GL it has rasterises in software, and
+// loading it only to find that out starts its threads for nothing.
+bool HasRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 SDL_Renderer* MakeScreenRenderer(SDL_Window* window, bool softwareOnly) {
     SDL_Renderer* renderer = nullptr;
-    if (!softwareOnly) {
+    if (!softwareOnly && HasRenderNode()) {
         renderer = SDL_CreateRenderer(window, -1, 0);
         if (renderer && GlInSoftware(renderer)) {
             SDL_DestroyRenderer(renderer);
