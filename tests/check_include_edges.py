@@ -3,9 +3,9 @@
 
 Usage: check_include_edges.py <top> <table> [<table>...]
 
-Reads every #include "..." and every #include <win/...> or <winhost/...> of the source
-folders below <top> and finds the folder of the including file and of the included one.
-An include inside one folder is always allowed; one between two folders must follow a path
+Reads every #include "..." and every #include <win/...> or <winhost/...> (platform/include,
+else platform/private) of the source folders below <top> and finds the folder of the
+including file and of the included one. An include inside one folder is always allowed; one between two folders must follow a path
 of rules in the tables ("A -> B C" lets A include B and C, and whatever B and C may
 include). Each include that does not is printed as "file:line: folder -> folder", and the
 check fails.
@@ -66,6 +66,10 @@ def resolve(top, including, kind, name):
     """The file below <top> an include names, as a path from <top>; None when outside."""
     if kind == "<":
         if name.startswith(("win/", "winhost/")):
+            # The installed headers first, then winhost's own that stay in the tree.
+            for base in ("platform/include", "platform/private"):
+                if os.path.isfile(os.path.join(top, base, name)):
+                    return f"{base}/{name}"
             return "platform/include/" + name
         return None
     here = os.path.dirname(including)

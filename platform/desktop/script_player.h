@@ -7,6 +7,7 @@
 #include <string>
 
 #include <winhost/script.h>
+#include <winhost/visibility.h>
 
 namespace winhost {
 
@@ -14,21 +15,21 @@ bool HaveScript();
 
 // The next unused answer of the kind whose target matches (dialog: by id digits or by name,
 // without regard to case; message box: by caption, or "*"); marks it used. Null when none.
-ScriptAnswer* TakeAnswer(ScriptAnswer::Kind kind, const std::string& target,
-                         const std::string& alternateTarget = "");
+WINHOST_TREE_CALL ScriptAnswer* TakeAnswer(ScriptAnswer::Kind kind, const std::string& target,
+                                           const std::string& alternateTarget = "");
 
 // A dialog or message box opened with no answer left: writes "<what> has no answer in the
 // script" (or, without a script, that nothing can answer it) to standard error and ends
 // the process with status 97.
-[[noreturn]] void Unanswered(const std::string& what);
+WINHOST_TREE_CALL [[noreturn]] void Unanswered(const std::string& what);
 
 // The first scripted event not delivered yet, or null; ScriptEventDone moves past it.
 const ScriptEvent* NextScriptEvent();
 void ScriptEventDone();
-uint64_t NextScriptEventTime();  // UINT64_MAX when none is left
-uint64_t LastScriptEventTime();  // 0 without events
+WINHOST_TREE_CALL uint64_t NextScriptEventTime();  // UINT64_MAX when none is left
+uint64_t LastScriptEventTime();                    // 0 without events
 
 // Delivers every scripted event whose time has come (headless desktop).
-void DeliverDueScriptEvents(uint64_t now);
+WINHOST_TREE_CALL void DeliverDueScriptEvents(uint64_t now);
 
 }  // namespace winhost

@@ -7,7 +7,8 @@
 
 #include "dos/disk_space.h"
 #include "dos/dos_time.h"
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
+#include "drive/file_handles.h"
 #include "kernel/open_files.h"
 
 using namespace winhost;
@@ -27,7 +28,7 @@ unsigned _dos_getdiskfree(unsigned drive, struct _diskfree_t* diskspace) {
 
 unsigned _dos_getftime(int handle, unsigned* date, unsigned* time) {
     struct stat st;
-    if (handle < 0 || !IsRegistered(handle) || fstat(handle, &st) != 0) return 6;
+    if (handle < 0 || !IsRegistered(handle) || !drive::StatHandle(handle, &st)) return 6;
     uint16_t d, t;
     dos::DosDateTime(st.st_mtim.tv_sec, &d, &t);
     if (date) *date = d;

@@ -31,12 +31,13 @@
 #include <vector>
 
 #include <win/dos.h>
-#include <winhost/desktop.h>
+#include "machine/look_pace.h"
 #include <winhost/machine.h>
 
-#include "kernel/directory_cache.h"
+#include "drive/directory_cache.h"
 #include "dos/dos_time.h"
-#include "kernel/drive_map.h"
+#include "drive/drive.h"
+#include "drive/drive_map.h"
 #include "dos/find.h"
 #include "dos/volume_label.h"
 #include "dos/wildcard.h"
@@ -158,13 +159,15 @@ std::string KnownKey(int drive, const std::vector<std::string>& components) {
     return key;
 }
 
-bool HostFolderDrive(int drive) {
-    const DriveConfig* config = kernel::FindDrive(drive);
-    return config && config->image.empty() && !config->hostPath.empty();
+// Whether the folder's entry, a symbolic link, is one the drive shows.
+bool ShowsLink(int drive, const Folder& folder, const kernel::DirEntry& e) {
+    auto found = drive::DriveAt(drive);
+    return found && found->ShowsLink(folder.host, e);
 }
 
 // The folder a path named before, if it still is that folder; `info` gets its stat.
-std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat* info) {
+std::optional<KnownFolder> Recall(const drive::Drive& drive, const std::string& key,
+                                  struct stat* info) {
     KnownFolders& k = Known();
     KnownFolder known;
     {
@@ -173,14 +176,14 @@ std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat
         if (it == k.byPath.end()) return std::nullopt;
         known = it->second;
     }
-    if (!HostFolderDrive(drive)) return std::nullopt;
+    if (!drive.KeepsFolders()) return std::nullopt;
     if (stat(known.host.c_str(), info) != 0 || !SameStamp(known, *info)) return std::nullopt;
     return known;
 }
 
-void Remember(int drive, const std::vector<std::string>& components, const std::string& key,
-              const kernel::ResolvedPath& folder, const struct stat& info) {
-    if (!HostFolderDrive(drive)) return;
+void Remember(const drive::Drive& drive, const std::vector<std::string>& components,
+              const std::string& key, const kernel::ResolvedPath& folder, const struct stat& info) {
+    if (!drive.KeepsFolders()) return;
     std::filesystem::path own = folder.root;
     for (const std::string& c : components) own /= c;
     if (own != folder.host) return;  // some component was found under another spelling
@@ -304,7 +307,7 @@ unsigned Continue(_find_t* record) {
             std::string label = DosLabelForm(*raw);
             if (label.empty() || !MatchesFieldForm(pattern, label)) continue;
             struct stat st {};
-            stat(folder->host.c_str(), &st);
+            if (auto d = drive::DriveAt(drive)) d->Stat(folder->host, &st);
             FillFromStat(record, st, false);
             record->attrib = _A_VOLID;
             record->size = 0;
@@ -336,13 +339,15 @@ unsigned Continue(_find_t* record) {
         if (e.hidden) continue;
         if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
         if (!MatchesFieldForm(pattern, e.shortName)) continue;
-        std::string host = folder->host + "/" + e.hostName;
-        if (e.isLink && !kernel::LinkStaysOnDrive(drive, host)) continue;
+        if (e.isLink && !ShowsLink(drive, *folder, e)) continue;
         // The entry's own facts are read afresh as it is handed out: a file written in place
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.
         struct stat st;
-        if (!StatEntry(*folder, e.hostName, &st)) continue;
+        if (e.facts)
+            st = *e.facts;
+        else if (!StatEntry(*folder, e.hostName, &st))
+            continue;
         FillFromStat(record, st, e.isDirectory);
         SetName(record, e.shortName);
         return 0;
@@ -363,21 +368,23 @@ unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* reco
     int drive;
     std::vector<std::string> components;
     if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return kPathNotFound;
+    auto d = drive::DriveAt(drive);
+    if (!d) return kPathNotFound;
     const std::string key = KnownKey(drive, components);
     struct stat info;
-    auto known = Recall(drive, key, &info);
+    auto known = Recall(*d, key, &info);
     if (!known) {
         DWORD error = 0;
-        auto folder = kernel::ResolveComponents(drive, components, &error);
+        auto folder = d->Resolve(components, &error);
         if (!folder) return error == 21 ? 21 : kPathNotFound;
         if (!folder->exists || !folder->isDirectory) return kPathNotFound;
-        if (stat(folder->host.c_str(), &info) != 0) return kPathNotFound;
-        Remember(drive, components, key, *folder, info);
+        if (!d->Stat(folder->host, &info)) return kPathNotFound;
+        Remember(*d, components, key, *folder, info);
         known = KnownFolder{folder->host.string(), folder->root};
     }
     if (pattern.empty()) return kNoMoreFiles;
 
-    auto listing = kernel::ListFolder(known->host, info);
+    auto listing = d->List(known->host, info);
     if (!listing) return kPathNotFound;
     record->reserved[0] = static_cast<char>(drive + 1);
     std::string fields = FieldForm(pattern);

@@ -19,7 +19,7 @@
 #include <winhost/paths.h>
 
 #include "dos/disk_space.h"
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
 #include "dos/far_pointer.h"
 #include "dos/find.h"
 #include "dos/interrupt_vectors.h"

@@ -13,8 +13,6 @@
 
 namespace winhost::dos {
 
-inline constexpr char kLabelFileName[] = ".winhost-label";
-
 // The label as its source gives it; nullopt when the drive has none.
 std::optional<std::string> RawVolumeLabel(int drive);
 

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include <winhost/visibility.h>
+
 namespace winhost::gdi {
 
 struct DibRequest {
@@ -20,8 +22,8 @@ struct DibRequest {
 };
 
 // Returns the number of scan lines drawn (as the public calls report them), 0 on failure.
-int DrawDibBounded(HDC dc, const DibRequest& request, const void* info, size_t infoSize,
-                   const void* bits, size_t bitsSize);
+WINHOST_TREE_CALL int DrawDibBounded(HDC dc, const DibRequest& request, const void* info,
+                                     size_t infoSize, const void* bits, size_t bitsSize);
 
 // The size of the header and colour table a BITMAPINFO holds (for the public calls, which
 // get no size), and the size of the pixel block its header promises; 0 when the header is

@@ -10,6 +10,8 @@
 #include <winhost/desktop.h>
 #include <winhost/machine.h>
 
+#include "machine/look_pace.h"
+
 namespace {
 
 uint64_t lastRead = UINT64_MAX;

@@ -178,11 +178,7 @@ std::string ForgetDeclaredProgram(const std::string& name) {
     return {};
 }
 
-}  // namespace winhost
-
-namespace winhost::testing {
-
-HINSTANCE DeclareRunningProgram(const std::string& fileName) {
+HINSTANCE DeclareForeignProgram(const std::string& fileName) {
     HINSTANCE instance = nullptr;
     if (ForeignProgramRunning(fileName, &instance)) return instance;
     instance = NewHandle();
@@ -190,4 +186,4 @@ HINSTANCE DeclareRunningProgram(const std::string& fileName) {
     return instance;
 }
 
-}  // namespace winhost::testing
+}  // namespace winhost

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <win/windef.h>
+#include <winhost/visibility.h>
 
 namespace winhost {
 
@@ -21,10 +22,13 @@ std::string ForeignProgramFile(HINSTANCE instance);
 // null when none runs.
 HINSTANCE LiveProgramInstance(const std::string& name);
 
+// Declares another program running on the machine under its file name ("ZIVU.EXE"); its
+// instance (the one it already has when declared before).
+WINHOST_TREE_CALL HINSTANCE DeclareForeignProgram(const std::string& fileName);
 // The file name a test declared the program by; empty when it declared none of the name.
-std::string DeclaredProgramFile(const std::string& name);
+WINHOST_TREE_CALL std::string DeclaredProgramFile(const std::string& name);
 // Forgets the declared program of the name, giving back the file name it was declared by
 // (empty when none was).
-std::string ForgetDeclaredProgram(const std::string& name);
+WINHOST_TREE_CALL std::string ForgetDeclaredProgram(const std::string& name);
 
 }  // namespace winhost

@@ -213,11 +213,9 @@ bool AllocationShouldFail() {
     return --countdown == 0;
 }
 
-namespace testing {
-void FailAllocation(int n) {
+void SetAllocationFailure(int n) {
     TheHeap().failCountdown = n < 0 ? 0 : n;
 }
-}  // namespace testing
 
 }  // namespace winhost
 

@@ -11,8 +11,9 @@
 #include <cstring>
 
 #include <win/kernel.h>
-#include <winhost/desktop.h>
+#include "machine/look_pace.h"
 
+#include "drive/file_handles.h"
 #include "host_errors.h"
 #include "open_files.h"
 #include "stream_buffer.h"
@@ -27,12 +28,12 @@ struct DescriptorIo {
         winhost::NoteWork();  // the program's next look at the clock or the queue does not wait
         ssize_t got;
         do {
-            got = ::read(handle, out, bytes);
+            got = winhost::drive::ReadHandle(handle, out, bytes);
         } while (got < 0 && errno == EINTR);
         return static_cast<long>(got);
     }
     static long Seek(int handle, long offset, int origin) {
-        return static_cast<long>(::lseek(handle, offset, origin));
+        return static_cast<long>(winhost::drive::SeekHandle(handle, offset, origin));
     }
 };
 
@@ -48,12 +49,13 @@ HFILE _dup(HFILE handle) {
         SetLastError(WindowsErrorFromErrno(errno));
         return HFILE_ERROR;
     }
+    drive::HandleDuplicated(handle, copy);
     return copy;
 }
 
 int _close(HFILE handle) {
     if (IsRegistered(handle)) ForgetOpen(handle);
-    if (::close(handle) != 0) {
+    if (drive::CloseHandle(handle) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }

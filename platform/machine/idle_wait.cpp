@@ -4,7 +4,8 @@
 
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
-#include <winhost/testing.h>
+
+#include "machine/look_pace.h"
 
 namespace winhost {
 namespace {
@@ -47,11 +48,8 @@ void WaitForNextMillisecond() {
         if (CurrentDesktop().Wait(now + 1)) return;
 }
 
-namespace testing {
-
-uint64_t IdleWaits() {
+uint64_t IdleWaitCount() {
     return waitsMade;
 }
 
-}  // namespace testing
 }  // namespace winhost

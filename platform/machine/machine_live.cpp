@@ -1,16 +1,12 @@
 // The machine read off the real computer, for a prefix without machine.ini: drive C is the
 // prefix's drive_c, the computer's optical drives are D:, E:, ... (each served by the CD-ROM
 // extensions, its files from where it is mounted, its label read off the disc), and the
-// screen is the real desktop's size when a display is there.
+// screen is the real desktop's size when the window desktop's probe gives one.
 #include "machine/machine_live.h"
 
 #include <winhost/machine.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -98,44 +94,17 @@ std::map<std::string, std::filesystem::path> MountPointsOf(std::string_view moun
 
 namespace {
 
-// The desktop's size, asked of the window system's library when it is installed and a
-// display is there. Only its ABI is used: SDL_Init, SDL_GetDesktopDisplayMode, SDL_Quit.
-bool DesktopSize(int* width, int* height) {
-    const char* desktop = std::getenv("WINHOST_DESKTOP");
-    if (desktop && std::strcmp(desktop, "headless") == 0) return false;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(x11 && *x11) && !(wayland && *wayland)) return false;
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return false;
-    struct DisplayMode {
-        uint32_t format;
-        int w, h, refresh_rate;
-        void* driverdata;
-    };
-    using InitSubSystem = int (*)(uint32_t);
-    using QuitSubSystem = void (*)(uint32_t);
-    using GetDesktopDisplayMode = int (*)(int, DisplayMode*);
-    auto init = reinterpret_cast<InitSubSystem>(dlsym(library, "SDL_InitSubSystem"));
-    auto quit = reinterpret_cast<QuitSubSystem>(dlsym(library, "SDL_QuitSubSystem"));
-    auto mode =
-        reinterpret_cast<GetDesktopDisplayMode>(dlsym(library, "SDL_GetDesktopDisplayMode"));
-    bool found = false;
-    const uint32_t kInitVideo = 0x20;
-    if (init && quit && mode && init(kInitVideo) == 0) {
-        DisplayMode m{};
-        if (mode(0, &m) == 0 && m.w > 0 && m.h > 0) {
-            *width = m.w;
-            *height = m.h;
-            found = true;
-        }
-        quit(kInitVideo);
-    }
-    dlclose(library);
-    return found;
-}
+// Constant-initialised, so that a probe registered by another file's static initialiser is
+// never overwritten.
+ScreenSizeProbe screenSizeProbe = nullptr;
 
 }  // namespace
+
+ScreenSizeProbe SetScreenSizeProbe(ScreenSizeProbe probe) {
+    ScreenSizeProbe previous = screenSizeProbe;
+    screenSizeProbe = probe;
+    return previous;
+}
 
 MachineConfig LiveMachineConfig(const std::filesystem::path& prefix) {
     MachineConfig config;
@@ -170,7 +139,7 @@ MachineConfig LiveMachineConfig(const std::filesystem::path& prefix) {
     config.lastDrive = std::max('E', static_cast<char>(letter - 1));
 
     int width = 0, height = 0;
-    if (DesktopSize(&width, &height)) {
+    if (screenSizeProbe && screenSizeProbe(&width, &height) && width > 0 && height > 0) {
         config.screen.width = width;
         config.screen.height = height;
     }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include <winhost/visibility.h>
+
 namespace winhost::mmsystem {
 
 struct WaveSound {
@@ -23,6 +25,6 @@ struct WaveSound {
 // Parses a RIFF WAVE block with a PCM "fmt " chunk of 8 or 16 bits and 1 to 8 channels.
 // A "data" chunk longer than the block keeps the samples the block holds. Nullopt for
 // anything else.
-std::optional<WaveSound> ParseWave(const uint8_t* data, size_t size);
+WINHOST_TREE_CALL std::optional<WaveSound> ParseWave(const uint8_t* data, size_t size);
 
 }  // namespace winhost::mmsystem

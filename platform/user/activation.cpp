@@ -217,11 +217,3 @@ BOOL WINAPI ReleaseCapture(void) {
 }
 
 }  // extern "C"
-
-namespace winhost::testing {
-
-void ActivateOtherApplication() {
-    winhost::user::DeactivateApplication(true);
-}
-
-}  // namespace winhost::testing

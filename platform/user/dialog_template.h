@@ -12,6 +12,8 @@
 
 #include "resource_file.h"
 
+#include <winhost/visibility.h>
+
 namespace winhost {
 
 struct DialogItemTemplate {
@@ -40,6 +42,7 @@ struct DialogTemplate {
 };
 
 // Reads a template of either form; nullopt when it is damaged or runs past `size`.
-std::optional<DialogTemplate> ReadDialogTemplate(const uint8_t* bytes, size_t size);
+WINHOST_TREE_CALL std::optional<DialogTemplate> ReadDialogTemplate(const uint8_t* bytes,
+                                                                   size_t size);
 
 }  // namespace winhost

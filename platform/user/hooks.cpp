@@ -108,13 +108,10 @@ bool CallMessageFilter(MSG* msg, int code) {
     return false;
 }
 
-namespace testing {
-
-void FailProcInstance(int n) {
-    winhost::user::Hooks().failProcInstanceIn = n < 0 ? 0 : n;
+void user::SetProcInstanceFailure(int n) {
+    Hooks().failProcInstanceIn = n < 0 ? 0 : n;
 }
 
-}  // namespace testing
 }  // namespace winhost
 
 using namespace winhost::user;

@@ -6,6 +6,8 @@
 #include <winhost/desktop.h>
 #include <winhost/machine.h>
 
+#include "machine/look_pace.h"
+
 namespace winhost::user {
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <win/windef.h>
+#include <winhost/visibility.h>
 
 namespace winhost {
 
@@ -32,7 +33,8 @@ struct ResourceEntry {
 };
 
 // Reads a whole .res image. nullopt when any header or length in it is damaged.
-std::optional<std::vector<ResourceEntry>> ReadResourceFile(const uint8_t* bytes, size_t size);
+WINHOST_TREE_CALL std::optional<std::vector<ResourceEntry>> ReadResourceFile(const uint8_t* bytes,
+                                                                             size_t size);
 
 // The table of a module (null: the program's own), read once; empty when it has none.
 const std::vector<ResourceEntry>& ModuleResources(HINSTANCE instance);

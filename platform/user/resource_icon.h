@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <win/windef.h>
+#include <winhost/visibility.h>
 
 namespace winhost {
 
@@ -15,9 +16,9 @@ struct IconImage {
 };
 
 // The image of an icon handle made by LoadIcon; null for anything else.
-const IconImage* IconFromHandle(HICON icon);
+WINHOST_TREE_CALL const IconImage* IconFromHandle(HICON icon);
 
 // Decodes one icon image of an icon resource (a DIB with its AND mask); false when damaged.
-bool DecodeIconImage(const uint8_t* data, size_t size, IconImage* image);
+WINHOST_TREE_CALL bool DecodeIconImage(const uint8_t* data, size_t size, IconImage* image);
 
 }  // namespace winhost

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <win/user.h>
+#include <winhost/visibility.h>
 
 namespace winhost::user {
 
@@ -149,7 +150,7 @@ void EraseFrom(std::vector<HWND>& list, HWND handle);
 
 // Activation, focus and capture (activation.cpp).
 bool ActivateWindow(HWND window, int how, bool force);
-bool DeactivateApplication(bool force);
+WINHOST_TREE_CALL bool DeactivateApplication(bool force);
 void ForgetWindowFocus(HWND window);  // focus, capture and activation leave a dying window
 
 // Painting (paint.cpp).
@@ -162,7 +163,7 @@ void KillWindowTimers(HWND window);
 // The first timer due now whose window matches the filter, or null.
 Timer* DueTimer(HWND filter, uint64_t now);
 // Earliest due time of a timer whose window matches the filter; UINT64_MAX when none.
-uint64_t NextTimerDue(HWND filter);
+WINHOST_TREE_CALL uint64_t NextTimerDue(HWND filter);
 
 // Messages (message_queue.cpp).
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -191,9 +192,13 @@ LONG ProcToLong(WNDPROC proc);
 WNDPROC LongToProc(LONG_PTR value);
 
 // Windows of other programs declared by tests (window.cpp).
-HWND CreateForeignWindow(const std::string& program, const std::string& className,
-                         const std::string& title, HMENU menu);
-void DestroyForeignWindows(const std::string& program);
+WINHOST_TREE_CALL HWND CreateForeignWindow(const std::string& program, const std::string& className,
+                                           const std::string& title, HMENU menu);
+WINHOST_TREE_CALL void DestroyForeignWindows(const std::string& program);
+
+// Makes the n-th MakeProcInstance from now (1 = the next) return NULL; 0 turns it off
+// (hooks.cpp).
+WINHOST_TREE_CALL void SetProcInstanceFailure(int n);
 
 std::string Upper(std::string text);
 bool EqualNoCase(const std::string& a, const std::string& b);

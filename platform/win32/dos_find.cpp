@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/short_names.h"
+#include "drive/short_names.h"
 #include "dos/volume_label.h"
 #include "dos/wildcard.h"
 #include "dos_find.h"

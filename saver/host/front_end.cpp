@@ -19,6 +19,10 @@ const winhost::SaverSettingValue kFrontEndValues[] = {
     {"CatalogKeyBytes", "4000000"},
     // Photos copied into a catalogued folder appear without erasing the catalog.
     {"RescanChangedFolders", "TRUE"},
+    // JPEG, PNG, WebP and TIFF files, told apart by their first bytes, are shown too.
+    {"TodaysFormats", "TRUE"},
+    // Captions name a picture by its own long name, not the 8.3 path it was found by.
+    {"LongFileNames", "TRUE"},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

@@ -4,6 +4,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 
 // As Win32 declares it. Programs of the 32-bit era set lStructSize to 76, the size on a
@@ -76,3 +78,5 @@ BOOL WINAPI GetOpenFileName(LPOPENFILENAME ofn);
 BOOL WINAPI GetSaveFileName(LPOPENFILENAME ofn);
 DWORD WINAPI CommDlgExtendedError(void);
 }
+
+#pragma GCC visibility pop

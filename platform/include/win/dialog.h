@@ -7,6 +7,8 @@
 #include <win/styles.h>
 #include <win/user.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 // ---- resources ----------------------------------------------------------------------
 
 #define RT_CURSOR MAKEINTRESOURCE(1)
@@ -73,47 +75,8 @@ BOOL WINAPI VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* 
 }
 
 // ---- dialog messages ------------------------------------------------------------------
-// Messages the window area may declare too are guarded so that both headers can be included.
-
-#ifndef WM_INITDIALOG
-#define WM_INITDIALOG 0x0110
-#endif
-#ifndef WM_COMMAND
-#define WM_COMMAND 0x0111
-#endif
-#ifndef WM_SYSCOMMAND
-#define WM_SYSCOMMAND 0x0112
-#endif
-#ifndef WM_SETFONT
-#define WM_SETFONT 0x0030
-#endif
-#ifndef WM_GETFONT
-#define WM_GETFONT 0x0031
-#endif
-#ifndef WM_NEXTDLGCTL
-#define WM_NEXTDLGCTL 0x0028
-#endif
-#ifndef WM_GETDLGCODE
-#define WM_GETDLGCODE 0x0087
-#endif
-#ifndef WM_HSCROLL
-#define WM_HSCROLL 0x0114
-#endif
-#ifndef WM_VSCROLL
-#define WM_VSCROLL 0x0115
-#endif
-#ifndef WM_CTLCOLORMSGBOX
-#define WM_CTLCOLORMSGBOX 0x0132
-#define WM_CTLCOLOREDIT 0x0133
-#define WM_CTLCOLORLISTBOX 0x0134
-#define WM_CTLCOLORBTN 0x0135
-#define WM_CTLCOLORDLG 0x0136
-#define WM_CTLCOLORSCROLLBAR 0x0137
-#define WM_CTLCOLORSTATIC 0x0138
-#endif
-#ifndef SC_CLOSE
-#define SC_CLOSE 0xF060
-#endif
+// The window messages dialogs get (WM_INITDIALOG, WM_COMMAND, WM_CTLCOLOR*, ...) are
+// <win/user.h>'s.
 
 #define DM_GETDEFID 0x0400
 #define DM_SETDEFID 0x0401
@@ -259,7 +222,6 @@ BOOL WINAPI VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* 
 
 // ---- scroll bars ------------------------------------------------------------------------------
 
-#ifndef SB_LINEUP
 #define SB_HORZ 0
 #define SB_VERT 1
 #define SB_CTL 2
@@ -279,7 +241,6 @@ BOOL WINAPI VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* 
 #define SB_BOTTOM 7
 #define SB_RIGHT 7
 #define SB_ENDSCROLL 8
-#endif
 #define SBM_SETPOS 0x00E0
 #define SBM_GETPOS 0x00E1
 #define SBM_SETRANGE 0x00E2
@@ -393,3 +354,5 @@ BOOL WINAPI SetDlgItemText(HWND dialog, int id, LPCSTR text);
 LRESULT WINAPI SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI MessageBeep(UINT type);
 }
+
+#pragma GCC visibility pop

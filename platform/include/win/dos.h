@@ -5,6 +5,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -116,3 +118,5 @@ UINT WINAPI GetDriveType(int drive);
 static_assert(sizeof(struct _find_t) == 43, "the find record is 43 bytes");
 static_assert(sizeof(REALMODEREGS) == 50, "the real-mode register record is 50 bytes");
 #endif
+
+#pragma GCC visibility pop

@@ -4,6 +4,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
 #define HELP_INDEX 0x0003
@@ -24,3 +26,5 @@ BOOL WINAPI WinHelp(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data);
 }  // extern "C"
 
 #define WinHelpA WinHelp
+
+#pragma GCC visibility pop

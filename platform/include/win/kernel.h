@@ -8,6 +8,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 extern "C" {
 
 // ---------------------------------------------------------------------------------------
@@ -362,3 +364,5 @@ DWORD WINAPI GetCurrentTime(void);
 DWORD _clock(void);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 #define SND_SYNC 0x0000
 #define SND_ASYNC 0x0001
 #define SND_NODEFAULT 0x0002
@@ -75,3 +77,5 @@ UINT WINAPI waveOutGetNumDevs(void);
 
 #define mciSendCommandA mciSendCommand
 #define mciGetErrorStringA mciGetErrorString
+
+#pragma GCC visibility pop

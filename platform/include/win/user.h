@@ -9,6 +9,8 @@
 #include <win/styles.h>
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 // ---- Window messages ---------------------------------------------------------------------
 
 #define WM_NULL 0x0000
@@ -893,3 +895,5 @@ BOOL WINAPI FreeLibrary(HINSTANCE library);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

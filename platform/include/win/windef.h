@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
@@ -151,3 +153,5 @@ typedef const RECT* LPCRECT;
 #define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
 #define MAX_PATH 260
+
+#pragma GCC visibility pop

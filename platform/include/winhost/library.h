@@ -12,6 +12,8 @@
 #include <win/user.h>
 #include <winhost/module_registry.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 namespace winhost {
 
 // int FAR PASCAL LibMain(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR cmdLine):
@@ -34,3 +36,5 @@ std::vector<std::string> LibrarySearchFolders();
 void UnloadAllLibraries();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

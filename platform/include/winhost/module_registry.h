@@ -9,6 +9,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 namespace winhost {
 
 struct ExportEntry {
@@ -50,3 +52,5 @@ HINSTANCE ProgramInstance();
 std::vector<Module*> AllModules();
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

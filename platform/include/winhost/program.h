@@ -6,6 +6,8 @@
 
 #include <win/windef.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
                               int showCommand);
 
@@ -34,3 +36,5 @@ bool PreviousInstanceRunning(const std::string& moduleName);
 constexpr int kExitNothingLeft = 98;
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

@@ -13,6 +13,8 @@
 
 #include <winhost/program.h>
 
+#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+
 namespace winhost {
 
 // A value the front-end gives a key of the saver's settings section when control.ini has
@@ -63,3 +65,5 @@ int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
                      const SaverFrontEndProfile& profile);
 
 }  // namespace winhost
+
+#pragma GCC visibility pop

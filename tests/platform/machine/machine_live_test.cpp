@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include <winhost/machine.h>
 #include <winhost/testing.h>
 
 #include "machine/machine_live.h"
@@ -36,6 +37,32 @@ TEST(LiveMachine, MountPointsByTheDevicesRealPath) {
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[dev + "/sr0"], std::filesystem::path("/media/My Disc"));
     EXPECT_EQ(points[dev + "/sr1"], std::filesystem::path("/media/cdrom1"));  // through the link
+}
+
+// The live machine's screen is what the desktop's probe reports, else the default size:
+// without a probe, when it finds no display, and when it reports no size.
+TEST(LiveMachine, ScreenSizeFromTheDesktopsProbe) {
+    winhost::testing::TestMachine machine;
+    struct Case {
+        winhost::ScreenSizeProbe probe;
+        int width, height;
+    };
+    const Case cases[] = {
+        {[](int* w, int* h) { return *w = 1920, *h = 1080, true; }, 1920, 1080},
+        {[](int*, int*) { return false; }, 640, 480},
+        {[](int* w, int* h) { return *w = 0, *h = 0, true; }, 640, 480},
+        {nullptr, 640, 480},
+    };
+    winhost::ScreenSizeProbe desktops = winhost::SetScreenSizeProbe(nullptr);
+    for (const Case& c : cases) {
+        winhost::SetScreenSizeProbe(c.probe);
+        winhost::MachineConfig config = winhost::LiveMachineConfig(machine.prefix());
+        EXPECT_EQ(config.screen.width, c.width);
+        EXPECT_EQ(config.screen.height, c.height);
+        EXPECT_EQ(config.screen.bitsPerPixel, 32);
+    }
+    winhost::SetScreenSizeProbe(desktops);
+    EXPECT_NE(desktops, nullptr) << "the window desktop registers its probe when winhost loads";
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST(WorkingLoops, LargePicturesLoadThroughTheSlideWithoutAWait) {
     };
     PictureMachine machine;
     theSettings = new Settings;
+    theSettings->TodaysFormats = 1;  // the JPEG, as a front-end run reads it
     winhost::ClockSetVirtual(false);
     for (const Case& c : cases) {
         // A smooth pattern with fine detail, so that every row has work in it.
