@@ -41,7 +41,7 @@ HINSTANCE RegisterPlainProgram(const char* argv0) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, WinMainProc winMain) {
+int RunProgram(int argc, char** argv, WinMainProc winMain, InstanceRule rule) {
     // The script is read before anything of the program runs, so that a bad one starts
     // nothing.
     std::optional<Script> script;
@@ -70,7 +70,8 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     if (!instance) instance = RegisterPlainProgram(argc > 0 ? argv[0] : nullptr);
     Module* module = ModuleFromHandle(instance);
     std::string moduleName = module && module->image->name ? module->image->name : "PROGRAM";
-    HINSTANCE previous = PreviousInstanceRunning(moduleName) ? instance : nullptr;
+    bool another = PreviousInstanceRunning(moduleName);
+    HINSTANCE previous = another && rule == InstanceRule::OneAtATime ? instance : nullptr;
     if (script && !CurrentDesktop().PlayScript(*script))
         std::fprintf(stderr,
                      "winhost: %s drives the headless desktop only; a window shows "

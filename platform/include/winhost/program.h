@@ -24,7 +24,11 @@ using WinMainProc = int(WINAPI*)(HINSTANCE, HINSTANCE, LPSTR, int);
 //   when there is none); the previous instance is that same handle when another process of
 //   the module runs on the machine, else NULL.
 // - WinMain's result N ends the transcript with "exit code=N"; the status is N & 0xFF.
-int RunProgram(int argc, char** argv, WinMainProc winMain);
+// A run that is its own instance (a window another program owns shows it: each such run
+// shows its own) takes its place among the instances but is never told of a previous one.
+enum class InstanceRule { OneAtATime, OwnInstance };
+int RunProgram(int argc, char** argv, WinMainProc winMain,
+               InstanceRule rule = InstanceRule::OneAtATime);
 
 // Takes this process's place among the running instances of a module (lock files in the
 // prefix's "instances" folder, held until the process ends); true when another process of
