@@ -1,7 +1,8 @@
-// ZEBINFO: the launcher library for the Zebnet Online client. Hosts include this header and
-// call the operations under their exported names, or bind them by name or ordinal through
-// GetProcAddress. Every operation answers with a ZEBRESULT: 0 is success (and "yes" for the
-// queries); the text for a code c is string 1000 + c of the library's resources.
+// ZEBINFO: the launcher library for the Zebnet Online client. Hosts, in C or C++, include
+// this header (installed as <zebinfo/zebinfo.h>) and call the operations under their
+// exported names, or bind them by name or ordinal through GetProcAddress. Every operation answers
+// with a ZEBRESULT: 0 is success (and "yes" for the queries); the text for a code c is string 1000
+// + c of the library's resources.
 #pragma once
 
 #define ZEBINFO_CAPTION_ID 100  // string id of the caption "Zebnet Online"
@@ -23,7 +24,7 @@
 
 #ifndef RC_INVOKED
 
-#include <cstdint>
+#include <stdint.h>
 
 #include <win/windef.h>
 
@@ -32,7 +33,9 @@ typedef int16_t ZEBRESULT;
 // Only the twelve exports leave the shared library.
 #define ZEBEXPORT __attribute__((visibility("default")))
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 ZEBEXPORT int16_t WINAPI WEP(int16_t nParam);
 ZEBEXPORT ZEBRESULT WINAPI ZEBISRUNNING(void);
@@ -54,6 +57,8 @@ ZEBEXPORT ZEBRESULT WINAPI ZEBISONLINE(void);
 ZEBEXPORT ZEBRESULT WINAPI ZEBLAUNCH(LPCSTR lpszPath, int16_t fSignOn, LPCSTR lpszScreenName,
                                      LPCSTR lpszPassword, LPCSTR lpszKeyword, LPCSTR lpszURL);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif
 
 #endif  // RC_INVOKED

@@ -94,7 +94,13 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
             // The daemon's common switches that mean nothing to this saver.
         } else if (IsSwitch(a, "-visual")) {
             if (hasNext) ++i;
+        } else if (IsSwitch(a, "--help")) {
+            line.help = true;
+        } else if (IsSwitch(a, "--version")) {
+            line.version = true;
         } else {
+            if (a.rfind("--", 0) == 0 && a.size() > 2 && line.unknownSwitch.empty())
+                line.unknownSwitch = a;
             line.programArguments.push_back(a);
         }
     }

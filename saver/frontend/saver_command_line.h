@@ -19,6 +19,9 @@ struct SaverCommandLine {
     bool preview = false;                     // /p ID or -window: the show scaled
     bool ownWindow = false;                   // -window: a small window of its own
     bool installInDaemon = false;             // --install-xscreensaver
+    bool help = false;                        // --help
+    bool version = false;                     // --version
+    std::string unknownSwitch;                // the first --switch the front-end does not know
     // Settings the line gives (--slide-time N, --transitions, --file-names, --fit-to-screen
     // and their --no- forms), as keys of the saver's section and their values.
     std::vector<std::pair<std::string, std::string>> settings;

@@ -63,6 +63,27 @@ const FrontEndValue kFrontEndValues[] = {
     {"CdromDrive", "none", true},
 };
 
+const char kUsage[] =
+    "usage: lumisca [--pictures FOLDER]... [OPTION]... [/s | /c]\n"
+    "       lumisca -root | -window-id ID | -window [OPTION]...\n"
+    "Shows the pictures below each FOLDER (else your pictures folder) full screen until a\n"
+    "key or the mouse is touched. /s starts the saver, /c (or nothing) opens its settings.\n"
+    "As a hack of the X screen-saver daemon it draws into the daemon's window (-root, the\n"
+    "one XSCREENSAVER_WINDOW names, else the root window), or into the window ID.\n"
+    "\n"
+    "  --pictures FOLDER        show this folder's pictures (may be given more than once)\n"
+    "  --slide-time SECONDS     how long each picture stays (1 to 3600)\n"
+    "  --[no-]transitions       fades and wipes between pictures\n"
+    "  --[no-]file-names        each picture's name as its caption\n"
+    "  --[no-]fit-to-screen     pictures fitted to the screen\n"
+    "  -window                  the show scaled into a small window of its own\n"
+    "  --install-xscreensaver   add lumisca to the daemon's hacks in ~/.xscreensaver\n"
+    "  --help                   this text\n"
+    "  --version                the program's name and version\n"
+    "\n"
+    "Settings and the catalog live in WINHOST_PREFIX (default ~/.local/share/winhost).\n"
+    "See lumisca(1).\n";
+
 // What the steps of a start learn, in the order they learn it.
 struct Start {
     std::string program;  // the name the saver's lines begin with
@@ -129,8 +150,29 @@ bool ReadCommandLine(int argc, char** argv, Start* start) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     start->line = ParseSaverCommandLine(arguments);
     if (start->line.error.empty()) return true;
-    Say(*start, start->line.error);
+    Say(*start, start->line.error + " (see " + start->program + " --help)");
     return false;
+}
+
+// --help and --version, answered before anything else runs, as winhost answers them for
+// the other programs.
+int AnswerAbout(const Start& start) {
+    const winhost::ProgramAbout about{kProgramName, kUsage};
+    std::string program = start.program;
+    std::string asked = start.line.help ? "--help" : "--version";
+    char* argv[] = {program.data(), asked.data(), nullptr};
+    int status = 1;
+    winhost::AnswerAboutSwitch(2, argv, about, &status);
+    return status;
+}
+
+// A --switch the front-end does not know is a mistake in a front-end run; a classic run hands
+// its whole line to the saver, as Windows did.
+bool RefuseUnknownSwitch(const Start& start) {
+    if (!start.frontEnd || start.line.unknownSwitch.empty()) return false;
+    Say(start,
+        "unknown switch " + start.line.unknownSwitch + " (see " + start.program + " --help)");
+    return true;
 }
 
 // The daemon's window: -window-id, else with -root the one it names in the environment,
@@ -315,7 +357,8 @@ int StartSaver(const Start& start, char* programPath) {
     // Each hack shows its own window (one per monitor, a preview beside the show, a show
     // while the settings dialog is open); the one-saver rule is for the saver's own starts.
     auto rule = start.hack ? winhost::InstanceRule::OwnInstance : winhost::InstanceRule::OneAtATime;
-    return winhost::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), &WinMain, rule);
+    return winhost::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), &WinMain, nullptr,
+                               rule);
 }
 
 }  // namespace
@@ -323,10 +366,12 @@ int StartSaver(const Start& start, char* programPath) {
 int RunSaverFrontEnd(int argc, char** argv) {
     constexpr int kCannotStart = 2;
     Start start;
-    if (!ReadCommandLine(argc, argv, &start)) return kCannotStart;
+    if (!ReadCommandLine(argc, argv, &start)) return winhost::kExitUsage;
+    if (start.line.help || start.line.version) return AnswerAbout(start);
     if (start.line.installInDaemon) return InstallInDaemonSettings(start);
     if (!FindDaemonWindow(&start)) return kCannotStart;
     DescribeMachine(&start);
+    if (RefuseUnknownSwitch(start)) return winhost::kExitUsage;
     if (!ChoosePictureFolders(&start) || !ShowPictureFolders(&start)) return kCannotStart;
     GiveSettingsTheirRunValues(&start);
     if (!ShowInDaemonWindow(start)) return kCannotStart;

@@ -99,6 +99,9 @@ uint64_t IdleWaitCount();
 
 // The exit status of a start that wanted a window and could not open one.
 constexpr int kNoWindowExitStatus = 95;
+// The exit status of a start with no display set (neither DISPLAY nor WAYLAND_DISPLAY) that
+// did not ask for the headless desktop.
+constexpr int kNoDisplayExitStatus = 94;
 
 // Makes a desktop that shows the screen in an X window of another program's (the screen-saver
 // daemon's, or a settings dialog's preview), scaled to it, or with `windowId` 0 in a small
