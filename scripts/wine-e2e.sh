@@ -48,6 +48,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 
 cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    for small in "$work"/small-*; do mountpoint -q "$small" 2>/dev/null && umount "$small"; done
     kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -188,8 +189,7 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
         test "$status" = 0 -a -f "$drive_c/docs/runtime.exe"
 
     # A failed copy ends with the message box and exit status -1 (255), the driver's file
-    # kept. (A full disk and too many open files are not made here; as root under Wine a
-    # read-only file is no obstacle.)
+    # kept. (Too many open files are not made here.)
     ulmsave_run "$build" 'C:\docs\missing.ulm' '/SC:\docs' '/TC:\spool\none.tmp'
     check "$name ULMSAVE: a missing driver's file gives the message box" \
         test "$status" = 255 -a "$message_box" = "Driver Error"
@@ -203,6 +203,38 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
         test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job3.tmp"
     kill "$holder" 2>/dev/null
 
+    # A failed copy over an existing file leaves it as it was, and nothing beside it.
+    printf 'fourth\r\n' > "$drive_c/spool/job4.tmp"
+    printf 'the old version\r\n' > "$drive_c/docs/kept.ulm"
+    chmod 444 "$drive_c/docs/kept.ulm"
+    ulmsave_run "$build" 'C:\docs\kept.ulm' '/SC:\docs' '/TC:\spool\job4.tmp'
+    check "$name ULMSAVE: a read-only file is not replaced, the message box shows" \
+        test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job4.tmp"
+    check "$name ULMSAVE: the read-only file keeps its old version, no temporary beside it" \
+        test "$(cat "$drive_c/docs/kept.ulm")" = "$(printf 'the old version\r\n')" -a \
+        "$(ls "$drive_c/docs" | grep -ci '\.tmp$')" = 0
+    chmod 644 "$drive_c/docs/kept.ulm"
+
+    # A full disk: a 64 KiB drive E: holding a 20,000-byte old version, a 60,000-byte
+    # document to save over it.
+    local small="$work/small-$name"
+    mkdir -p "$small"
+    if mount -t tmpfs -o size=64k tmpfs "$small" 2>/dev/null; then
+        ln -sfn "$small" "$WINEPREFIX/dosdevices/e:"
+        head -c 20000 /dev/urandom > "$small/old.ulm"
+        cp "$small/old.ulm" "$work/old-$name.ulm"
+        head -c 60000 /dev/urandom > "$drive_c/spool/job5.tmp"
+        ulmsave_run "$build" 'E:\old.ulm' '/SE:\' '/TC:\spool\job5.tmp'
+        check "$name ULMSAVE: a full disk gives the message box, the driver's file stays" \
+            test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job5.tmp"
+        check "$name ULMSAVE: after a full disk the old version is whole and alone on the disk" \
+            test "$(ls -A "$small")" = old.ulm -a -n "$(cmp "$small/old.ulm" "$work/old-$name.ulm" && echo same)"
+        rm -f "$WINEPREFIX/dosdevices/e:"
+        wineserver -k 2>/dev/null
+        umount "$small"
+    else
+        echo "skipped: $name ULMSAVE on a full disk (no tmpfs can be mounted here: not root)"
+    fi
 }
 
 # ---- ZEBINFO -------------------------------------------------------------------------------
@@ -287,6 +319,26 @@ zebinfo_checks() {  # zebinfo_checks <build> <name>
     sleep 1
     zebinfo "$build" ZEBISRUNNING
     check "$name zebinfo: the ended client is not seen" has_line "result=1"
+
+    # A client folder with a blank: the client starts, never a C:\Zeb.exe the text before
+    # the blank would name.
+    mkdir -p "$drive_c/Zeb Online 2"
+    cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/Zeb Online 2/ZIVU.EXE"
+    cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/Zeb.exe"
+    sed -i 's/^AppPath=C:\\ZEB\r$/AppPath=C:\\Zeb Online 2\r/' "$drive_c/windows/win.ini"
+    zebinfo "$build" ZEBLAUNCH NULL 1 NULL NULL NULL NULL
+    check "$name zebinfo: ZEBLaunch from a folder with a blank succeeds" has_line "result=0"
+    local tasks=""
+    for _ in $(seq 50); do
+        tasks=$(wine tasklist 2>/dev/null | tr -d '\r')
+        grep -qi '^zivu\.exe' <<<"$tasks" && break
+        sleep 0.2
+    done
+    check "$name zebinfo: the client in the folder with a blank runs" grep -qi '^zivu\.exe' <<<"$tasks"
+    check "$name zebinfo: the C:\\Zeb.exe beside it is not started" \
+        test -z "$(grep -i '^zeb\.exe' <<<"$tasks")"
+    wine taskkill /f /im ZIVU.EXE >/dev/null 2>&1
+    wine taskkill /f /im Zeb.exe >/dev/null 2>&1
 
     zebinfo "$build" @99
     check "$name zebinfo: a wrong usage exits 64" test "$status" = 64
