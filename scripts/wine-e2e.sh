@@ -282,6 +282,15 @@ zebinfo_checks() {  # zebinfo_checks <build> <name>
     zebinfo "$build" ZEBISINSTALLED
     check "$name zebinfo: no client installed" has_line "result=0"
 
+    # Every program and library tells the system it runs with the user's rights and draws
+    # in real pixels.
+    local binary unmarked=""
+    for binary in "$programs"/*.EXE "$programs"/*.exe "$programs"/*.DLL "$programs"/*.scr; do
+        [ -e "$binary" ] || continue
+        grep -q 'level="asInvoker"' "$binary" && grep -q PerMonitorV2 "$binary" || unmarked="$unmarked $(basename "$binary")"
+    done
+    check "$name: every binary of the zip carries its manifest${unmarked:+ (not:$unmarked)}" test -z "$unmarked"
+
     # A stand-in client: ZIVU.EXE (a program that only waits) and its database, the
     # directory recorded in WIN.INI.
     mkdir -p "$drive_c/ZEB/idb"
@@ -326,17 +335,17 @@ zebinfo_checks() {  # zebinfo_checks <build> <name>
     cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/Zeb Online 2/ZIVU.EXE"
     cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/Zeb.exe"
     sed -i 's/^AppPath=C:\\ZEB\r$/AppPath=C:\\Zeb Online 2\r/' "$drive_c/windows/win.ini"
-    zebinfo "$build" ZEBLAUNCH NULL 1 NULL NULL NULL NULL
+    # Both stand-ins hold a file named by their first argument, in the folder they start in:
+    # the client gets "-s", the other program "Online".
+    local started="$work/launch-$name"
+    mkdir -p "$started"
+    (cd "$started" && zebinfo "$build" ZEBLAUNCH NULL 1 NULL NULL NULL NULL && echo "$output") >"$work/launch.out"
+    output=$(cat "$work/launch.out")
     check "$name zebinfo: ZEBLaunch from a folder with a blank succeeds" has_line "result=0"
-    local tasks=""
-    for _ in $(seq 50); do
-        tasks=$(wine tasklist 2>/dev/null | tr -d '\r')
-        grep -qi '^zivu\.exe' <<<"$tasks" && break
-        sleep 0.2
-    done
-    check "$name zebinfo: the client in the folder with a blank runs" grep -qi '^zivu\.exe' <<<"$tasks"
-    check "$name zebinfo: the C:\\Zeb.exe beside it is not started" \
-        test -z "$(grep -i '^zeb\.exe' <<<"$tasks")"
+    for _ in $(seq 50); do [ -e "$started/-s" ] && break; sleep 0.2; done
+    check "$name zebinfo: the client in the folder with a blank starts" test -e "$started/-s"
+    sleep 1
+    check "$name zebinfo: the C:\\Zeb.exe beside it is not started" test ! -e "$started/Online"
     wine taskkill /f /im ZIVU.EXE >/dev/null 2>&1
     wine taskkill /f /im Zeb.exe >/dev/null 2>&1
 
@@ -405,7 +414,34 @@ saver_checks() {  # saver_checks <build> <name>
     mkdir -p "$drive_c/PICS"
     picture "$drive_c/PICS/RED.BMP" '#c03020'
     saver_options $'CdromDrive=X\r\n'
+    local system_ini
+    system_ini=$(cat "$drive_c/windows/control.ini")
     saver_show_in "$name lumisca /s from a folder" '#c03020'
+    local settings
+    settings=$(ls -d "$drive_c"/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -1)/lumisca
+    check "$name lumisca: what the saver writes goes to the user's folder, not the Windows directory" \
+        test "$(cat "$drive_c/windows/control.ini")" = "$system_ini" -a -n "$(grep -i '^LastShownFile=' "$settings/control.ini" 2>/dev/null)"
+
+    # No optical drive and no CdromDrive setting: no CD-ROM notice (yellow text) before the
+    # pictures of the default disk.
+    saver_options ''
+    xdotool mousemove 10 10
+    wine "$build_copy/lumisca.scr" /s >/dev/null 2>&1 &
+    local pid=$! yellow most=0 shown=""
+    for _ in $(seq 60); do
+        yellow=$(pixels_of '#ffff00')
+        [ "${yellow:-0}" -gt "$most" ] && most=$yellow
+        [ "$(pixels_of '#c03020')" -ge 60000 ] && { shown=yes; break; }
+        sleep 0.2
+    done
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+    check "$name lumisca: no optical drive, no CD-ROM notice ($most yellow pixels), the picture shows" \
+        test "$shown" = yes -a "$most" -lt 50
 
     # Pictures from a CD-ROM drive D: of the prefix, its label read through the layer.
     mkdir -p "$work/disc-$name"
@@ -418,7 +454,7 @@ saver_checks() {  # saver_checks <build> <name>
     saver_options ''
     saver_show_in "$name lumisca /s from a CD-ROM drive" '#2040c0'
     check "$name lumisca: the disc's label, read through the layer, names its catalog section" \
-        grep -qi '^\[HOLIDAY\]' "$drive_c/windows/"*.ini
+        grep -qi '^\[HOLIDAY\]' "$settings/"*.ini
 
     # The settings dialog: "/c" and the system's "/c:HWND" open it, Cancel ends the saver.
     local form

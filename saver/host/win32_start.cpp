@@ -5,7 +5,9 @@
 // for its settings dialog.
 #include <win/windows.h>
 
+#include "host/front_end_values.h"
 #include "host/lumisca.h"
+#include "resources/lumisca_ids.h"
 
 namespace {
 
@@ -17,11 +19,37 @@ bool StartsWithSwitch(const char* line, char letter) {
     return lstrcmpi(given, wanted) == 0 && (line[2] == '\0' || line[2] == ' ' || line[2] == ':');
 }
 
+bool HasOpticalDrive() {
+    DWORD drives = GetLogicalDrives();
+    char root[] = "A:\\";
+    for (int letter = 0; letter < 26; ++letter) {
+        if (!(drives & (1u << letter))) continue;
+        root[0] = static_cast<char>('A' + letter);
+        if (GetDriveTypeA(root) == DRIVE_CDROM) return true;
+    }
+    return false;
+}
+
+// The settings control.ini does not hold get the values of a run on today's computers:
+// the pictures a camera saves, limits for today's photos, and no CD-ROM notice on a
+// computer without an optical drive. They are answered, never written.
+void GiveFrontEndValues(HINSTANCE instance) {
+    char section[80];
+    if (LoadString(instance, IDS_SAVER_SECTION, section, sizeof section) <= 0) return;
+    const bool opticalDrive = HasOpticalDrive();
+    for (int i = 0; i < frontEndValueCount; ++i) {
+        if (frontEndValues[i].onlyWithoutOpticalDrive && opticalDrive) continue;
+        win16_SetProfileDefault("control.ini", section, frontEndValues[i].key,
+                                frontEndValues[i].value);
+    }
+}
+
 }  // namespace
 
 extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
                               int showCommand) {
     const char* line = commandLine != nullptr ? commandLine : "";
+    GiveFrontEndValues(instance);
     if (StartsWithSwitch(line, 'p')) return 0;
     if (StartsWithSwitch(line, 'c')) {
         char configure[] = "/c";

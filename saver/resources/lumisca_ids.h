@@ -13,6 +13,8 @@
 #define DLG_SCRNSAVECONFIGURE 2003
 
 /* Strings. */
+// The name the Display settings list the saver by, which the system reads from string 1.
+#define IDS_DESCRIPTION 1
 #define IDS_NO_CD_EXTENSIONS 400
 #define IDS_NO_SUITABLE_CD 401
 #define IDS_NO_PICTURES 402

@@ -1,0 +1,18 @@
+// The pictures a camera or a browser saves, and limits sized for today's photos and
+// libraries instead of 16-bit memory.
+#include "host/front_end_values.h"
+
+const FrontEndValue frontEndValues[] = {
+    // The 8.3 forms the finder's search sees: .jpeg is JPE, .webp WEB, .tiff TIF.
+    {"Extensions", "*.bmp;*.gif;*.dib;*.pcx;*.pcd;*.jpg;*.jpe;*.png;*.web;*.tif", false},
+    // A 6000x4000 photo as a 24-bit bitmap is 72,000,054 bytes.
+    {"LargestBitmapFile", "200000000", false},
+    // 5,000 folders of a photo library with names of some 40 characters each, many times over.
+    {"CatalogKeyBytes", "4000000", false},
+    // Photos copied into a catalogued folder appear without erasing the catalog.
+    {"RescanChangedFolders", "TRUE", false},
+    // No optical drive: no notice that the CD-ROM extensions are missing at every start.
+    {"CdromDrive", "none", true},
+};
+
+const int frontEndValueCount = static_cast<int>(sizeof frontEndValues / sizeof frontEndValues[0]);
