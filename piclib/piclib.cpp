@@ -17,9 +17,6 @@ namespace {
 constexpr LONG kMaxFileBytes = 256l << 20;
 constexpr int kMaxOpenPictures = 16;
 
-const pic::Decoder* const kDecoders[] = {&pic::kJpegDecoder, &pic::kPngDecoder, &pic::kWebpDecoder,
-                                         &pic::kTiffDecoder};
-
 struct OpenPicture {
     std::vector<uint8_t> bytes;
     const pic::Decoder* decoder = nullptr;
@@ -106,8 +103,8 @@ int16_t WINAPI PICOPEN(LPCSTR fileName, uint16_t* image) {
     int16_t read = ReadFile(fileName, picture->bytes);
     if (read != PIC_OK) return read;
     const pic::Bytes file{picture->bytes.data(), picture->bytes.size()};
-    for (const pic::Decoder* decoder : kDecoders)
-        if (decoder->recognise(file)) picture->decoder = decoder;
+    for (size_t i = 0; i < pic::kDecoderCount; ++i)
+        if (pic::kDecoders[i]->recognise(file)) picture->decoder = pic::kDecoders[i];
     if (!picture->decoder) return PIC_ERR_NOT_A_PICTURE;
     pic::Status header = picture->decoder->readHeader(file, picture->stored);
     if (header != pic::Status::Ok) return ResultOf(header);
