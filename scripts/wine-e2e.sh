@@ -282,6 +282,27 @@ zebinfo_checks() {  # zebinfo_checks <build> <name>
     zebinfo "$build" ZEBISINSTALLED
     check "$name zebinfo: no client installed" has_line "result=0"
 
+    # An integrator's host in plain C, built with the zip's header and import library alone
+    # and run beside the zip's DLL: the calls by name reach the library.
+    local triple host_dir="$work/c-host-$name"
+    triple=$([ "$name" = x86_64 ] && echo x86_64-w64-mingw32 || echo i686-w64-mingw32)
+    mkdir -p "$host_dir"
+    cat > "$host_dir/host.c" <<'C'
+#include <stdio.h>
+#include "zebinfo.h"
+int main(void) {
+    printf("installed=%d running=%d\n", (int)ZEBISINSTALLED(), (int)ZEBISRUNNING());
+    return 0;
+}
+C
+    local built=""
+    "$triple-gcc" -std=c99 -Wall -Wextra -Werror -I"$programs/include" "$host_dir/host.c" \
+        "$programs/lib/ZEBINFO.lib" -o "$host_dir/host.exe" 2>"$host_dir/errors" && built=yes
+    check "$name ZEBINFO: a C host builds with the zip's zebinfo.h and ZEBINFO.lib$([ -n "$built" ] || head -3 "$host_dir/errors" | tr '\n' ' ')" test -n "$built"
+    cp "$programs/ZEBINFO.DLL" "$host_dir/"
+    output=$(wine "$host_dir/host.exe" 2>/dev/null | tr -d '\r')
+    check "$name ZEBINFO: the C host's calls reach the library ($output)" test "$output" = "installed=0 running=1"
+
     # Every program and library tells the system it runs with the user's rights and draws
     # in real pixels.
     local binary unmarked=""
@@ -407,7 +428,7 @@ saver_checks() {  # saver_checks <build> <name>
     unpack "$build"
     new_prefix "saver-$name"
     # The saver finds PCDLIB.DLL beside it, as in the Windows directory it is copied to.
-    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$drive_c/windows/"
+    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$programs/PICLIB.DLL" "$drive_c/windows/"
     build_copy="$drive_c/windows"
 
     # Pictures from a folder of drive C, the CD-ROM drives switched off.
@@ -443,6 +464,62 @@ saver_checks() {  # saver_checks <build> <name>
     check "$name lumisca: no optical drive, no CD-ROM notice ($most yellow pixels), the picture shows" \
         test "$shown" = yes -a "$most" -lt 50
 
+    # A folder of camera photos: 4000 x 3000 JPEGs of some megabytes (a plain upper half
+    # over noise), read through PICLIB and fitted to the screen. The time to the first one
+    # is printed.
+    rm -f "$drive_c/PICS/RED.BMP"
+    mkdir -p "$drive_c/PHOTOS"
+    local i
+    for i in 1 2 3 4 5 6; do
+        convert -size 4000x1500 xc:'#30a050' \( -size 4000x1500 xc:gray +noise Random \) -append \
+            -quality 92 "$drive_c/PHOTOS/IMG_000$i.JPG"
+    done
+    # A first start: no catalog yet (one that holds drive C as scanned already would not
+    # look for the new folder).
+    rm -f "$settings/lumisca.ini"
+    xdotool mousemove 10 10
+    local started_ns
+    started_ns=$(date +%s%N)
+    wine "$build_copy/lumisca.scr" /s >/dev/null 2>&1 &
+    pid=$!
+    wait_pixels '#30a050' 200000
+    local first_ms=$((($(date +%s%N) - started_ns) / 1000000))
+    check "$name lumisca: a camera JPEG is shown fitted to the screen ($seen pixels, first after $first_ms ms)" \
+        test "${seen:-0}" -ge 200000
+    echo "figure: $name time to the first of $(ls "$drive_c/PHOTOS" | wc -l) camera JPEGs ($(du -sh "$drive_c/PHOTOS" | cut -f1)): $first_ms ms"
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+
+    # A photo stored on its side (EXIF orientation 6, red left of blue): shown upright, red
+    # above blue.
+    rm -f "$drive_c/PHOTOS/"*
+    "$here/../tests/piclib/make_fixtures.sh" "$work/fixtures" >/dev/null
+    cp "$work/fixtures/side_large.jpg" "$drive_c/PHOTOS/SIDE.JPG"
+    rm -f "$settings/lumisca.ini"
+    xdotool mousemove 10 10
+    wine "$build_copy/lumisca.scr" /s >/dev/null 2>&1 &
+    pid=$!
+    wait_pixels '#0000ff' 20000
+    local red_area blue_area
+    red_area=$(colour_area "$work/screen.png" '#ff0000')
+    blue_area=$(colour_area "$work/screen.png" '#0000ff')
+    upright() {  # red's top above blue's, the two as wide as each other
+        local red_y=${red_area##*+} blue_y=${blue_area##*+} red_w=${red_area%%x*} blue_w=${blue_area%%x*}
+        [ -n "$red_area" ] && [ -n "$blue_area" ] && [ "$red_y" -lt "$blue_y" ] && [ "$red_w" = "$blue_w" ]
+    }
+    check "$name lumisca: a photo stored on its side is shown upright (red $red_area, blue $blue_area)" upright
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+    rm -rf "$drive_c/PHOTOS"
+
     # Pictures from a CD-ROM drive D: of the prefix, its label read through the layer.
     mkdir -p "$work/disc-$name"
     picture "$work/disc-$name/BLUE.BMP" '#2040c0'
@@ -467,6 +544,13 @@ saver_checks() {  # saver_checks <build> <name>
         wait_end "$pid"
         check "$name lumisca $form: Cancel ends it" test "$status" != timeout
     done
+
+    # "/c:HWND" with a real window: the dialog is owned by it and keeps it disabled.
+    local probe
+    probe=$(wine "$build/tests/platform/win32/win16_owner_probe.exe" 'C:\windows\lumisca.scr' \
+        'Tavex Screen Saver v3.1' 2>/dev/null | tr -d '\r')
+    check "$name lumisca /c:HWND: the settings dialog is owned by that window, modal to it ($probe)" \
+        test "$probe" = "dialog=1 owned=1 disabled=1 ended=1"
 
     # "/p HWND": no preview is drawn; the saver ends at once, showing nothing.
     timeout 30 wine "$build_copy/lumisca.scr" /p 1234 >/dev/null 2>&1

@@ -5,6 +5,8 @@
 // for its settings dialog.
 #include <win/windows.h>
 
+#include <cstdint>
+
 #include "host/front_end_values.h"
 #include "host/lumisca.h"
 #include "resources/lumisca_ids.h"
@@ -17,6 +19,18 @@ bool StartsWithSwitch(const char* line, char letter) {
     char given[2] = {line[1], '\0'};
     char wanted[2] = {letter, '\0'};
     return lstrcmpi(given, wanted) == 0 && (line[2] == '\0' || line[2] == ' ' || line[2] == ':');
+}
+
+// A window handle as the system writes it on the command line, in decimal; 0 for text
+// that is no handle of a window.
+HWND WindowNamed(const char* text) {
+    while (*text == ' ') ++text;
+    uintptr_t value = 0;
+    int digits = 0;
+    for (; *text >= '0' && *text <= '9' && digits < 20; ++text, ++digits)
+        value = value * 10 + static_cast<uintptr_t>(*text - '0');
+    HWND window = reinterpret_cast<HWND>(value);
+    return digits > 0 && IsWindow(window) ? window : nullptr;
 }
 
 bool HasOpticalDrive() {
@@ -52,6 +66,8 @@ extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR comm
     GiveFrontEndValues(instance);
     if (StartsWithSwitch(line, 'p')) return 0;
     if (StartsWithSwitch(line, 'c')) {
+        // "/c:HWND": the Display settings' window, which the dialog is modal to.
+        if (line[2] == ':') configureOwner = WindowNamed(line + 3);
         char configure[] = "/c";
         return LumiscaMain(instance, previous, configure, showCommand);
     }

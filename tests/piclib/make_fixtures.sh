@@ -6,9 +6,11 @@ set -euo pipefail
 out=${1:?usage: make_fixtures.sh <folder>}
 mkdir -p "$out"
 cd "$out"
-# Stored 64 x 48, red on the left, blue on the right; upright it is 48 x 64, red on top.
-convert -size 32x48 xc:red -size 32x48 xc:blue +append -quality 95 plain.jpg
-python3 - plain.jpg side.jpg <<'PY'
+# Stored on its side (EXIF orientation 6): red on the left, blue on the right; upright red
+# is on top. 64 x 48, and a 640 x 480 one as large as the saver shows.
+on_its_side() {  # on_its_side <width> <height> <file>
+    convert -size $(($1 / 2))x$2 xc:red -size $(($1 / 2))x$2 xc:blue +append -quality 95 plain.jpg
+    python3 - plain.jpg "$3" <<'PY'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 # An APP1 block right after the start marker: "Exif", a big-endian TIFF header and one
@@ -18,6 +20,9 @@ tiff += struct.pack('>HHIHH', 274, 3, 1, 6, 0) + struct.pack('>I', 0)
 block = b'Exif\x00\x00' + tiff
 open(sys.argv[2], 'wb').write(data[:2] + b'\xff\xe1' + struct.pack('>H', len(block) + 2) + block + data[2:])
 PY
+}
+on_its_side 640 480 side_large.jpg
+on_its_side 64 48 side.jpg
 convert -size 4000x3000 xc:'#c03020' -quality 90 large.jpg
 convert -size 40x30 xc:'rgba(0,255,0,0.5)' -depth 8 half.png
 convert -size 50x40 xc:'#2040c0' -depth 8 -compress lzw solid.tif
