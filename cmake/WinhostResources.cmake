@@ -10,7 +10,8 @@
 # tool and the include folder come from the winhost targets either way.
 
 # On the Win32 target the same files feed the system's own tools: windres compiles the .rc
-# into a COFF object linked into the module, and the .def, converted at build time to what a
+# (with WINHOST_WIDE_DIALOGS defined: a dialog may give its fields the room a Windows user's
+# long folder names need) into a COFF object linked into the module, and the .def, converted at build time to what a
 # Win32 linker takes (Win16Def.cmake), gives the exports and their ordinals.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(WINHOST_DEF_CONVERTER "${CMAKE_CURRENT_LIST_DIR}/Win16Def.cmake")
@@ -83,7 +84,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
         OUTPUT "${res}"
         COMMAND "${CMAKE_RC_COMPILER}"
           "--preprocessor-arg=-MD" "--preprocessor-arg=-MF${res}.d" "--preprocessor-arg=-MT${res}"
-          -DRC_INVOKED -c 1252
+          -DRC_INVOKED -DWINHOST_WIDE_DIALOGS -c 1252
           "-I${rc_dir}" "-I$<JOIN:${includes},;-I>"
           -O coff -i "${rc_file}" -o "${res}"
         WORKING_DIRECTORY "${rc_dir}"

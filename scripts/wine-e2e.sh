@@ -552,6 +552,22 @@ saver_checks() {  # saver_checks <build> <name>
     check "$name lumisca /c:HWND: the settings dialog is owned by that window, modal to it ($probe)" \
         test "$probe" = "dialog=1 owned=1 disabled=1 ended=1"
 
+    # Browse beside Default Disk opens the system's folder picker (Alt+B); Escape closes it,
+    # then the dialog.
+    wine "$build_copy/lumisca.scr" /c >/dev/null 2>&1 &
+    pid=$!
+    local picker=""
+    dialog=$(find_window '^Tavex Screen Saver v3.1$')
+    if [ -n "$dialog" ]; then
+        keys_to "$dialog" alt+b
+        picker=$(find_window '^Browse for Folder$')
+        [ -n "$picker" ] && keys_to "$picker" Escape
+        sleep 0.5
+        keys_to "$dialog" Escape
+    fi
+    wait_end "$pid"
+    check "$name lumisca /c: Browse beside Default Disk opens the folder picker" test -n "$picker"
+
     # "/p HWND": no preview is drawn; the saver ends at once, showing nothing.
     timeout 30 wine "$build_copy/lumisca.scr" /p 1234 >/dev/null 2>&1
     status=$?

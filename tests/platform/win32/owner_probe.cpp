@@ -44,7 +44,14 @@ int main(int argc, char** argv) {
             Sleep(50);
         }
     }
-    DWORD waited = WaitForSingleObject(process.hProcess, 20000);
+    // The closing dialog gives its owner back its input and activation, which this thread
+    // answers: its messages keep flowing while it waits.
+    DWORD waited = WAIT_TIMEOUT;
+    for (int i = 0; i < 400 && waited != WAIT_OBJECT_0; ++i) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        waited = WaitForSingleObject(process.hProcess, 50);
+    }
     std::printf("dialog=%d owned=%d disabled=%d ended=%d\n", dialog != nullptr, owned, disabled,
                 waited == WAIT_OBJECT_0);
     if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
