@@ -132,12 +132,20 @@ ZEBRESULT ZEBLaunch(LPCSTR lpszPath, int16_t fSignOn, LPCSTR lpszScreenName, LPC
     return LaunchResult(WinExec(szCommand, SW_SHOW));
 }
 
-// The version test on the database of a client directory.
+// The version test on the database of a client directory as it was read (at most
+// ZEB_PATH - 1 characters): its database path has room for the longest one.
 static ZEBRESULT CheckClientVersion(LPCSTR lpszDir) {
-    char szDatabase[ZEB_PATH];
+    char szDatabase[ZEB_PATH + sizeof(ZEB_DATABASE)];
 
-    if (!MakeDatabasePath(lpszDir, szDatabase)) return ZEB_NOT_FOUND;
+    lstrcpyn(szDatabase, lpszDir, ZEB_PATH);
+    lstrcat(szDatabase, ZEB_DATABASE);
     return CheckZEBVer(szDatabase);
+}
+
+// AppPath as it is, cut or not, as ZEBLaunch reads it: a directory too long for the client's
+// command line comes to ZEBLaunch's own test of the base command, which answers 14.
+static void ReadClientDirectory(LPSTR lpszDir) {
+    GetProfileString(ZEB_SECTION, ZEB_KEY, "c:", lpszDir, ZEB_PATH);
 }
 
 ZEBRESULT ZEBGoTo(int16_t fAutoSignon, LPCSTR lpScreenName, LPCSTR lpPassword, LPCSTR lpSetupPath,
@@ -152,14 +160,14 @@ ZEBRESULT ZEBGoTo(int16_t fAutoSignon, LPCSTR lpScreenName, LPCSTR lpPassword, L
     lstrcpy(szSetup, lpSetupPath);
 
     // "c:", the default, is exactly 2 characters: more means a directory is recorded.
-    if (!ReadAppPath("c:", szDir)) return ZEB_NOT_FOUND;
+    ReadClientDirectory(szDir);
     if (lstrlen(szDir) > 2 && CheckClientVersion(szDir) == ZEB_OK)
         return ZEBLaunch(szSetup, fAutoSignon, lpScreenName, lpPassword, lpKeyword, lpURL);
 
     // Missing, too old, damaged or without a version: offer the installer, which records
     // the directory of the client it installs.
     if ((result = TryToInstall(szSetup)) != ZEB_OK) return result;
-    if (!ReadAppPath("c:", szDir)) return ZEB_NOT_FOUND;
+    ReadClientDirectory(szDir);
     if ((result = CheckClientVersion(szDir)) != ZEB_OK) return result;
     return ZEBLaunch(szSetup, fAutoSignon, lpScreenName, lpPassword, lpKeyword, lpURL);
 }

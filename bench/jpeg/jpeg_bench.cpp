@@ -53,6 +53,7 @@ struct Fixture {
                           "\nbits = 32\n\n[drive C]\npath = drive_c\nkind = fixed\n";
         machine = std::make_unique<winhost::testing::TestMachine>(ini);
         theSettings = new Settings;
+        theSettings->TodaysFormats = 1;  // as a front-end run gives it
         photo = machine->driveC() / "PHOTO.JPG";
         // Smooth light with fine noise, 4:2:0 at quality 90, as a camera writes it.
         std::string make =

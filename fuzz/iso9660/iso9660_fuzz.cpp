@@ -2,13 +2,19 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/iso9660.h"
+#include "drive/iso9660.h"
 
 namespace {
 
-size_t CountEntries(const winhost::kernel::IsoEntry& entry) {
+size_t CountEntries(const winhost::kernel::IsoEntry& entry, size_t imageSize) {
     size_t n = 1;
-    for (const auto& child : entry.children) n += CountEntries(child);
+    uint64_t total = 0;
+    for (const auto& e : entry.extents) {
+        if (e.offset > imageSize || e.length > imageSize - e.offset) __builtin_trap();
+        total += e.length;
+    }
+    if (!entry.isDirectory && total != entry.size) __builtin_trap();
+    for (const auto& child : entry.children) n += CountEntries(child, imageSize);
     return n;
 }
 
@@ -24,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (label && label->size() > 32) __builtin_trap();
     if (auto tree = winhost::kernel::IsoReadTree(read, size)) {
         // Every extent the reader hands out lies inside the image.
-        volatile size_t entries = CountEntries(*tree);
+        volatile size_t entries = CountEntries(*tree, size);
         (void)entries;
     }
     return 0;

@@ -1,20 +1,9 @@
-// Directory search: _dos_findfirst and _dos_findnext, which the interrupt 21h functions 4Eh
-// and 4Fh also use for the record in the disk transfer area.
+// The folders of winhost's drives as the DOS core's directory search lists them.
 //
-// The search state lives in the record's 21 reserved bytes, so that any number of
-// searches can run interleaved, each in its own record:
-//   byte 0       the drive number + 1 (0: the record holds no search)
-//   bytes 1-11   the pattern in its 8 + 3 field form
-//   byte 12      the attribute mask
-//   bytes 13-16  the position of the next entry (little-endian)
-//   bytes 17-20  the key of the folder in the table below (little-endian)
-// The table maps keys to host folders; it holds the last 65,536 folders searched, and a
-// record whose folder has left it simply finds no more entries. A search steps through the
-// folder's listing as it was when the latest find-first in that folder began.
-//
-// A folder lists as: its label (root, volume-label bit), "." and ".." (all folders but the
-// root), then its entries sorted by 8.3 name. Hidden entries (host names starting with
-// ".") are never returned, nor are links that lead outside the drive.
+// A folder lists as: its label (the root), "." and ".." (all folders but the root), then
+// its entries sorted by 8.3 name. Hidden entries (host names starting with ".") are never
+// returned, nor are links that lead outside the drive. The listing comes from the kernel's
+// directory cache; an entry's own facts are read afresh as the search hands it out.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,20 +22,20 @@
 #include <win/dos.h>
 #include <winhost/machine.h>
 
-#include "kernel/directory_cache.h"
+#include "doscore/label_form.h"
+#include "doscore/services.h"
 #include "dos/dos_time.h"
-#include "kernel/drive_map.h"
-#include "dos/find.h"
 #include "dos/volume_label.h"
-#include "dos/wildcard.h"
+#include "drive/directory_cache.h"
+#include "drive/drive.h"
+#include "drive/drive_map.h"
 
 namespace winhost::dos {
 namespace {
 
-constexpr unsigned kFileNotFound = 2;
+using services::FoundEntry;
+
 constexpr unsigned kPathNotFound = 3;
-constexpr unsigned kNoMoreFiles = 18;
-constexpr size_t kFolderSlots = 65536;
 
 // What a search needs of its folder: the listing taken when the search (or the latest search
 // of the same folder) began, so that stepping through it costs no look at the host folder.
@@ -59,65 +48,6 @@ struct Folder {
     dev_t device = 0;  // the folder that was listed
     ino_t inode = 0;
 };
-
-struct Slot {
-    uint32_t key = 0;
-    std::shared_ptr<const Folder> folder;
-};
-
-struct FolderTable {
-    std::mutex mutex;
-    std::vector<Slot> slots = std::vector<Slot>(kFolderSlots);
-    std::unordered_map<std::string, uint32_t> byHost;
-    uint32_t nextKey = 1;
-};
-
-FolderTable& Folders() {
-    static FolderTable* table = new FolderTable;
-    return *table;
-}
-
-ResetHook forgetSearches([] {
-    FolderTable& t = Folders();
-    std::lock_guard lock(t.mutex);
-    for (Slot& slot : t.slots) slot = Slot{};
-    t.byHost.clear();
-    t.nextKey = 1;
-});
-
-// The key of a folder's entry in the table, its listing brought up to date.
-uint32_t KeyFor(Folder folder) {
-    FolderTable& t = Folders();
-    std::lock_guard lock(t.mutex);
-    auto it = t.byHost.find(folder.host);
-    if (it != t.byHost.end()) {
-        Slot& slot = t.slots[it->second % kFolderSlots];
-        if (slot.key == it->second) {
-            // The same folder searched again (each pattern of a count): keep its entry.
-            const Folder& held = *slot.folder;
-            if (held.listing != folder.listing || held.drive != folder.drive ||
-                held.isRoot != folder.isRoot || held.root != folder.root)
-                slot.folder = std::make_shared<const Folder>(std::move(folder));
-            return slot.key;
-        }
-    }
-    auto shared = std::make_shared<const Folder>(std::move(folder));
-    uint32_t key = t.nextKey++;
-    if (t.nextKey == 0) t.nextKey = 1;
-    Slot& slot = t.slots[key % kFolderSlots];
-    if (slot.key) t.byHost.erase(slot.folder->host);
-    slot = Slot{key, shared};
-    t.byHost[shared->host] = key;
-    return key;
-}
-
-std::shared_ptr<const Folder> FolderFor(uint32_t key) {
-    if (!key) return nullptr;
-    FolderTable& t = Folders();
-    std::lock_guard lock(t.mutex);
-    const Slot& slot = t.slots[key % kFolderSlots];
-    return slot.key == key ? slot.folder : nullptr;
-}
 
 // Folders that find-first resolved, so that the count's find-first of each pattern in one
 // folder looks at the folder once instead of at every component of its path. An entry is
@@ -157,13 +87,15 @@ std::string KnownKey(int drive, const std::vector<std::string>& components) {
     return key;
 }
 
-bool HostFolderDrive(int drive) {
-    const DriveConfig* config = kernel::FindDrive(drive);
-    return config && config->image.empty() && !config->hostPath.empty();
+// Whether the folder's entry, a symbolic link, is one the drive shows.
+bool ShowsLink(int drive, const Folder& folder, const kernel::DirEntry& e) {
+    auto found = drive::DriveAt(drive);
+    return found && found->ShowsLink(folder.host, e);
 }
 
 // The folder a path named before, if it still is that folder; `info` gets its stat.
-std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat* info) {
+std::optional<KnownFolder> Recall(const drive::Drive& drive, const std::string& key,
+                                  struct stat* info) {
     KnownFolders& k = Known();
     KnownFolder known;
     {
@@ -172,14 +104,14 @@ std::optional<KnownFolder> Recall(int drive, const std::string& key, struct stat
         if (it == k.byPath.end()) return std::nullopt;
         known = it->second;
     }
-    if (!HostFolderDrive(drive)) return std::nullopt;
+    if (!drive.KeepsFolders()) return std::nullopt;
     if (stat(known.host.c_str(), info) != 0 || !SameStamp(known, *info)) return std::nullopt;
     return known;
 }
 
-void Remember(int drive, const std::vector<std::string>& components, const std::string& key,
-              const kernel::ResolvedPath& folder, const struct stat& info) {
-    if (!HostFolderDrive(drive)) return;
+void Remember(const drive::Drive& drive, const std::vector<std::string>& components,
+              const std::string& key, const kernel::ResolvedPath& folder, const struct stat& info) {
+    if (!drive.KeepsFolders()) return;
     std::filesystem::path own = folder.root;
     for (const std::string& c : components) own /= c;
     if (own != folder.host) return;  // some component was found under another spelling
@@ -250,159 +182,104 @@ bool StatEntry(const Folder& folder, const std::string& name, struct stat* st) {
     return fstatat(fd, name.c_str(), st, 0) == 0;
 }
 
-void Put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t Get32(const char* p) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t{static_cast<uint8_t>(p[i])} << (8 * i);
-    return v;
-}
-
-void FillFromStat(_find_t* record, const struct stat& st, bool isDirectory) {
-    uint16_t date, time;
-    DosDateTime(st.st_mtim.tv_sec, &date, &time);
-    record->wr_date = date;
-    record->wr_time = time;
+void SetFacts(FoundEntry* out, const struct stat& st, bool isDirectory) {
+    DosDateTime(st.st_mtim.tv_sec, &out->date, &out->time);
     if (isDirectory) {
-        record->attrib = _A_SUBDIR;
-        record->size = 0;
+        out->attrib = _A_SUBDIR;
+        out->size = 0;
     } else {
-        record->attrib = _A_ARCH;
-        record->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+        out->attrib = _A_ARCH;
+        out->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     }
-    if (!(st.st_mode & S_IWUSR)) record->attrib |= _A_RDONLY;
+    if (!(st.st_mode & S_IWUSR)) out->attrib |= _A_RDONLY;
 }
 
-void SetName(_find_t* record, const std::string& name) {
-    std::memset(record->name, 0, sizeof record->name);
-    std::memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
-}
+// A host folder of a drive, with the listing taken when the search began.
+class HostFolder : public services::SearchFolder {
+  public:
+    explicit HostFolder(Folder folder) : folder(std::move(folder)) {}
 
-// Goes on from the record's position to the next entry that the pattern and mask admit.
-unsigned Continue(_find_t* record) {
-    if (record->reserved[0] == 0) return kNoMoreFiles;
-    const int drive = static_cast<uint8_t>(record->reserved[0]) - 1;
-    const std::string_view pattern(record->reserved + 1, 11);
-    const uint8_t mask = static_cast<uint8_t>(record->reserved[12]);
-    uint32_t position = Get32(record->reserved + 13);
-    auto folder = FolderFor(Get32(record->reserved + 17));
-    if (!folder) return kNoMoreFiles;
-    const kernel::Listing* listing = folder->listing.get();
+    int Drive() const override { return folder.drive; }
+    bool IsRoot() const override { return folder.isRoot; }
+    size_t Count() const override { return folder.listing->entries.size(); }
+    std::string_view Name(size_t i) const override { return folder.listing->entries[i].shortName; }
+    uint8_t Kind(size_t i) const override {
+        return folder.listing->entries[i].isDirectory ? _A_SUBDIR : 0;
+    }
 
-    // Positions: 0 the label, 1 ".", 2 "..", 3 + i the listing's entry i.
-    const bool labelOnly = mask == _A_VOLID;
-    while (true) {
-        const uint32_t here = position++;
-        Put32(record->reserved + 13, position);
-        if (here == 0) {
-            if (!(mask & _A_VOLID) || !folder->isRoot) continue;
-            auto raw = RawVolumeLabel(drive);
-            if (!raw) continue;
-            std::string label = DosLabelForm(*raw);
-            if (label.empty() || !MatchesFieldForm(pattern, label)) continue;
-            struct stat st {};
-            stat(folder->host.c_str(), &st);
-            FillFromStat(record, st, false);
-            record->attrib = _A_VOLID;
-            record->size = 0;
-            SetName(record, label);
-            return 0;
-        }
-        if (labelOnly) {
-            record->reserved[0] = 0;
-            return kNoMoreFiles;
-        }
-        if (here == 1 || here == 2) {
-            if (folder->isRoot || !(mask & _A_SUBDIR)) continue;
-            std::string name = here == 1 ? "." : "..";
-            if (!MatchesFieldForm(pattern, name)) continue;
-            // Both carry the folder's own time, as on a FAT disk.
-            struct stat st {};
-            st.st_mtim.tv_sec = listing->modified;
-            st.st_mode = S_IWUSR;
-            FillFromStat(record, st, true);
-            SetName(record, name);
-            return 0;
-        }
-        const size_t index = here - 3;
-        if (index >= listing->entries.size()) {
-            record->reserved[0] = 0;
-            return kNoMoreFiles;
-        }
-        const kernel::DirEntry& e = listing->entries[index];
-        if (e.hidden) continue;
-        if (e.isDirectory && !(mask & _A_SUBDIR)) continue;
-        if (!MatchesFieldForm(pattern, e.shortName)) continue;
-        std::string host = folder->host + "/" + e.hostName;
-        if (e.isLink && !kernel::LinkStaysOnDrive(drive, host)) continue;
+    bool Entry(size_t i, FoundEntry* out) const override {
+        const kernel::DirEntry& e = folder.listing->entries[i];
+        if (e.hidden) return false;
+        if (e.isLink && !ShowsLink(folder.drive, folder, e)) return false;
         // The entry's own facts are read afresh as it is handed out: a file written in place
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.
         struct stat st;
-        if (!StatEntry(*folder, e.hostName, &st)) continue;
-        FillFromStat(record, st, e.isDirectory);
-        SetName(record, e.shortName);
-        return 0;
+        if (e.facts)
+            st = *e.facts;
+        else if (!StatEntry(folder, e.hostName, &st))
+            return false;
+        SetFacts(out, st, e.isDirectory);
+        out->name = e.shortName;
+        return true;
     }
-}
+
+    bool Dot(int which, FoundEntry* out) const override {
+        // Both carry the folder's own time, as on a FAT disk.
+        struct stat st {};
+        st.st_mtim.tv_sec = folder.listing->modified;
+        st.st_mode = S_IWUSR;
+        SetFacts(out, st, true);
+        out->name = which == 0 ? "." : "..";
+        return true;
+    }
+
+    bool Label(FoundEntry* out) const override {
+        auto raw = RawVolumeLabel(folder.drive);
+        if (!raw) return false;
+        struct stat st {};
+        if (auto d = drive::DriveAt(folder.drive)) d->Stat(folder.host, &st);
+        SetFacts(out, st, false);
+        out->name = DosLabelForm(*raw);
+        return true;
+    }
+
+  private:
+    Folder folder;
+};
 
 }  // namespace
 
-unsigned FindFirst(const char* searchPattern, unsigned attributes, _find_t* record) {
-    if (!record) return kFileNotFound;
-    std::memset(record->reserved, 0, sizeof record->reserved);
-    if (!searchPattern) return kPathNotFound;
-    std::string_view path(searchPattern);
-    size_t cut = path.find_last_of("\\/:");
-    std::string_view folderPart = cut == std::string_view::npos ? "" : path.substr(0, cut + 1);
-    std::string_view pattern = cut == std::string_view::npos ? path : path.substr(cut + 1);
+namespace services {
 
+std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart,
+                                                     std::string* identity, unsigned* error) {
     int drive;
     std::vector<std::string> components;
-    if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return kPathNotFound;
+    if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return nullptr;
+    auto d = drive::DriveAt(drive);
+    if (!d) return nullptr;
     const std::string key = KnownKey(drive, components);
     struct stat info;
-    auto known = Recall(drive, key, &info);
+    auto known = Recall(*d, key, &info);
     if (!known) {
-        DWORD error = 0;
-        auto folder = kernel::ResolveComponents(drive, components, &error);
-        if (!folder) return error == 21 ? 21 : kPathNotFound;
-        if (!folder->exists || !folder->isDirectory) return kPathNotFound;
-        if (stat(folder->host.c_str(), &info) != 0) return kPathNotFound;
-        Remember(drive, components, key, *folder, info);
+        DWORD code = 0;
+        auto folder = d->Resolve(components, &code);
+        if (!folder) {
+            *error = code == 21 ? 21 : kPathNotFound;
+            return nullptr;
+        }
+        if (!folder->exists || !folder->isDirectory) return nullptr;
+        if (!d->Stat(folder->host, &info)) return nullptr;
+        Remember(*d, components, key, *folder, info);
         known = KnownFolder{folder->host.string(), folder->root};
     }
-    if (pattern.empty()) return kNoMoreFiles;
-
-    auto listing = kernel::ListFolder(known->host, info);
-    if (!listing) return kPathNotFound;
-    record->reserved[0] = static_cast<char>(drive + 1);
-    std::string fields = FieldForm(pattern);
-    std::memcpy(record->reserved + 1, fields.data(), 11);
-    record->reserved[12] = static_cast<char>(attributes & 0xFF);
-    Put32(record->reserved + 13, 0);
-    Put32(record->reserved + 17, KeyFor(Folder{drive, components.empty(), known->host, known->root,
-                                               listing, info.st_dev, info.st_ino}));
-    return Continue(record);
+    auto listing = d->List(known->host, info);
+    if (!listing) return nullptr;
+    *identity = known->host;
+    return std::make_shared<const HostFolder>(Folder{
+        drive, components.empty(), known->host, known->root, listing, info.st_dev, info.st_ino});
 }
 
-unsigned FindNext(_find_t* record) {
-    if (!record) return kNoMoreFiles;
-    return Continue(record);
-}
-
+}  // namespace services
 }  // namespace winhost::dos
-
-extern "C" {
-
-unsigned _dos_findfirst(const char* path, unsigned attributes, struct _find_t* fileinfo) {
-    return winhost::dos::FindFirst(path, attributes, fileinfo);
-}
-
-unsigned _dos_findnext(struct _find_t* fileinfo) {
-    return winhost::dos::FindNext(fileinfo);
-}
-
-}  // extern "C"

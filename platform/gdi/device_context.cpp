@@ -57,13 +57,25 @@ DeviceContext* FindDc(HDC dc) {
     return found == contexts.end() ? nullptr : &found->second;
 }
 
-bool TargetOf(DeviceContext& dc, Target* target) {
+namespace {
+
+void NarrowToClip(const DeviceContext& dc, Target* target) {
+    if (!dc.clipped) return;
+    RECT area = dc.clipArea;
+    OffsetRect(&area, target->originX, target->originY);
+    if (!IntersectRect(&target->clip, &target->clip, &area)) SetRectEmpty(&target->clip);
+}
+
+}  // namespace
+
+bool TargetOf(DeviceContext& dc, Target* target, bool source) {
     if (dc.memory) {
         GdiObject* bitmap = FindObject(dc.bitmap, GdiObject::Kind::Bitmap);
         if (!bitmap) return false;
         target->surface = &bitmap->bitmap;
         target->originX = target->originY = 0;
         target->clip = RECT{0, 0, target->surface->width, target->surface->height};
+        if (!source) NarrowToClip(dc, target);
         return true;
     }
     Surface& screen = TheScreen().surface;
@@ -75,6 +87,7 @@ bool TargetOf(DeviceContext& dc, Target* target) {
     target->clip = RECT{area.left < 0 ? 0 : area.left, area.top < 0 ? 0 : area.top,
                         area.right > screen.width ? screen.width : area.right,
                         area.bottom > screen.height ? screen.height : area.bottom};
+    if (!source) NarrowToClip(dc, target);
     WindowsAbove(dc.window, target->clip, &target->covered);
     if (!target->covered.empty() && drawingBeneath) drawingBeneath(dc.window, target->clip);
     return true;
@@ -210,6 +223,34 @@ int WINAPI SaveDC(HDC dc) {
     auto& stack = TheDcs().saved[reinterpret_cast<uintptr_t>(dc)];
     stack.push_back(*context);
     return int(stack.size());
+}
+
+int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    DeviceContext* context = FindDc(dc);
+    if (!context) return ERROR;
+    RECT given{left, top, right, bottom};
+    if (context->clipped) {
+        if (!IntersectRect(&context->clipArea, &context->clipArea, &given))
+            SetRectEmpty(&context->clipArea);
+    } else {
+        context->clipArea = given;
+        if (IsRectEmpty(&given)) SetRectEmpty(&context->clipArea);
+        context->clipped = true;
+    }
+    return IsRectEmpty(&context->clipArea) ? NULLREGION : SIMPLEREGION;
+}
+
+int WINAPI GetClipBox(HDC dc, LPRECT rect) {
+    DeviceContext* context = FindDc(dc);
+    Target target;
+    if (!context || !rect || !TargetOf(*context, &target)) return ERROR;
+    *rect = target.clip;
+    OffsetRect(rect, -target.originX, -target.originY);
+    if (IsRectEmpty(rect)) {
+        SetRectEmpty(rect);
+        return NULLREGION;
+    }
+    return SIMPLEREGION;
 }
 
 BOOL WINAPI RestoreDC(HDC dc, int saved) {

@@ -54,6 +54,8 @@ struct DeviceContext {
     UINT textAlign = TA_LEFT | TA_TOP;
     int rop2 = R2_COPYPEN;
     POINT position{0, 0};
+    bool clipped = false;  // drawing stays inside `clipArea`, in the context's coordinates
+    RECT clipArea{0, 0, 0, 0};
 };
 
 DeviceContext* FindDc(HDC dc);
@@ -77,7 +79,8 @@ struct Target {
                (covered.empty() || !Covered(x, y));
     }
 };
-bool TargetOf(DeviceContext& dc, Target* target);
+// `source`: the context is read from (a block copy's source), which its clip does not limit.
+bool TargetOf(DeviceContext& dc, Target* target, bool source = false);
 
 // The palette selected in a context (the default palette when none or a deleted one).
 LogicalPalette& SelectedPalette(DeviceContext& dc);

@@ -199,7 +199,8 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     DeviceContext* to = FindDc(dest);
     DeviceContext* from = FindDc(source);
     Target toTarget, fromTarget;
-    if (!to || !from || !TargetOf(*to, &toTarget) || !TargetOf(*from, &fromTarget)) return FALSE;
+    if (!to || !from || !TargetOf(*to, &toTarget) || !TargetOf(*from, &fromTarget, true))
+        return FALSE;
     if (width <= 0 || height <= 0) return TRUE;
     Surface& d = *toTarget.surface;
     const Surface& s = *fromTarget.surface;

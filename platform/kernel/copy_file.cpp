@@ -14,8 +14,10 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
+#include "drive/file_handles.h"
 #include "atomic_write.h"
 #include "file_in_use.h"
+#include "profile_store.h"
 #include "host_errors.h"
 #include "open_files.h"
 
@@ -55,7 +57,7 @@ std::optional<uint64_t> SimulatedFreeSpace(LPCSTR windowsPath) {
 bool CopyBytes(int from, int to, DWORD* error) {
     char buffer[64 * 1024];
     for (;;) {
-        ssize_t got = ::read(from, buffer, sizeof buffer);
+        ssize_t got = drive::ReadHandle(from, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
             *error = ERROR_READ_FAULT;
@@ -78,17 +80,21 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
     if (!named) return Fail(error);
     // A target that is a symbolic link stays one: the file it names gets the copy.
     const std::filesystem::path target = WriteTarget(*named);
+    // A profile file copied is copied as the profile calls see it; one copied over takes
+    // no journalled write of the file it replaces.
+    FoldProfileJournal(*source);
+    FoldProfileJournal(target);
 
-    int from = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    int from = drive::OpenResolved(*source, O_RDONLY | O_CLOEXEC, 0);
     if (from < 0) return Fail(WindowsErrorFromErrno(errno));
     struct stat sourceInfo;
-    if (fstat(from, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
-        ::close(from);
+    if (!drive::StatHandle(from, &sourceInfo) || !S_ISREG(sourceInfo.st_mode)) {
+        drive::CloseHandle(from);
         return Fail(ERROR_ACCESS_DENIED);
     }
     FileIdentity sourceId{sourceInfo.st_dev, sourceInfo.st_ino};
     auto refuse = [&](DWORD code) {
-        ::close(from);
+        drive::CloseHandle(from);
         return Fail(code);
     };
     if (OpenDeniesRead(sourceId)) return refuse(ERROR_SHARING_VIOLATION);
@@ -123,7 +129,7 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
             ::futimens(to, times);
             // A source that changed while it was read was being written: not a copy of it.
             struct stat after;
-            if (::fstat(from, &after) != 0 || after.st_size != sourceInfo.st_size ||
+            if (!drive::StatHandle(from, &after) || after.st_size != sourceInfo.st_size ||
                 after.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
                 after.st_mtim.tv_nsec != sourceInfo.st_mtim.tv_nsec) {
                 *e = ERROR_SHARING_VIOLATION;
@@ -132,7 +138,7 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
             return true;
         },
         &error);
-    ::close(from);
+    drive::CloseHandle(from);
     if (!copied) return Fail(error);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 // File handles: _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose. An HFILE is the host's
-// descriptor; the sharing rules are kept by the open-file table.
+// descriptor (for a file of an ISO image, the image's: see drive/file_handles.h); the sharing
+// rules are kept by the open-file table.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,10 @@
 
 #include <win/kernel.h>
 
+#include "drive/file_handles.h"
 #include "host_errors.h"
 #include "open_files.h"
+#include "profile_store.h"
 
 namespace winhost {
 
@@ -40,10 +43,12 @@ HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
     }
     int shareMode = mode & 0x70;
     if (shareMode == OF_SHARE_COMPAT) shareMode = OF_SHARE_DENY_NONE;
+    // A profile file read or written through a handle holds what the profile calls see.
+    FoldProfileJournal(*host);
 
     // A file another open of ours refuses must not even be truncated: look before opening.
     struct stat before;
-    if (::stat(host->c_str(), &before) == 0) {
+    if (drive::StatResolved(*host, &before)) {
         FileIdentity existing{before.st_dev, before.st_ino};
         bool wantsWrite = access != Access::Read;
         bool wantsRead = access != Access::Write;
@@ -59,19 +64,19 @@ HFILE OpenHostFile(LPCSTR path, int mode, bool create, int attribute) {
         }
     }
     mode_t permissions = (create && (attribute & FILE_ATTRIBUTE_READONLY)) ? 0444 : 0666;
-    int fd = ::open(host->c_str(), flags | O_CLOEXEC, permissions);
+    int fd = drive::OpenResolved(*host, flags | O_CLOEXEC, permissions);
     if (fd < 0) {
         SetLastError(WindowsErrorFromErrno(errno));
         return HFILE_ERROR;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!drive::StatHandle(fd, &info) || !S_ISREG(info.st_mode)) {
+        drive::CloseHandle(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return HFILE_ERROR;
     }
     if (!RegisterOpen(fd, FileIdentity{info.st_dev, info.st_ino}, access, shareMode)) {
-        ::close(fd);
+        drive::CloseHandle(fd);
         SetLastError(ERROR_SHARING_VIOLATION);
         return HFILE_ERROR;
     }
@@ -100,7 +105,7 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
     char* out = static_cast<char*>(buffer);
     LONG done = 0;
     while (done < bytes) {
-        ssize_t got = ::read(file, out + done, static_cast<size_t>(bytes - done));
+        ssize_t got = drive::ReadHandle(file, out + done, static_cast<size_t>(bytes - done));
         if (got < 0) {
             if (errno == EINTR) continue;
             SetLastError(errno == EBADF ? ERROR_INVALID_HANDLE : ERROR_READ_FAULT);
@@ -157,7 +162,7 @@ LONG WINAPI _llseek(HFILE file, LONG offset, int origin) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
-    off_t position = ::lseek(file, offset, whence);
+    off_t position = drive::SeekHandle(file, offset, whence);
     if (position < 0) {
         SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : WindowsErrorFromErrno(errno));
         return HFILE_ERROR;
@@ -175,7 +180,7 @@ HFILE WINAPI _lclose(HFILE file) {
         return HFILE_ERROR;
     }
     ForgetOpen(file);
-    if (::close(file) != 0) {
+    if (drive::CloseHandle(file) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return HFILE_ERROR;
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/drive_map.h"
+#include "drive/drive_map.h"
 #include "kernel/code_page.h"
 
 namespace winhost::kernel {

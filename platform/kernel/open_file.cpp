@@ -7,10 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include <win/dos.h>
 #include <win/kernel.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
+#include "drive/drive.h"
+#include "drive/file_handles.h"
 #include "host_errors.h"
 #include "open_files.h"
 
@@ -26,7 +29,7 @@ bool IsRegularFile(const std::string& windowsPath) {
     DWORD error = NO_ERROR;
     auto host = ResolvePath(windowsPath, &error);
     struct stat info;
-    return host && stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return host && drive::StatResolved(*host, &info) && S_ISREG(info.st_mode);
 }
 
 // The file a name stands for: a bare name is looked for along the search path; anything
@@ -48,9 +51,9 @@ void Describe(LPOFSTRUCT info, const std::string& path, DWORD error) {
     std::string shown = full ? *full : path;
     lstrcpynA(info->szPathName, shown.c_str(), OFS_MAXPATHNAME);
     info->fFixedDisk = 0;
-    char letter = shown.size() > 1 && shown[1] == ':' ? shown[0] : '\0';
-    for (const DriveConfig& drive : Config().drives)
-        if (drive.letter == letter) info->fFixedDisk = drive.kind == DriveKind::Fixed;
+    if (shown.size() > 1 && shown[1] == ':')
+        if (auto drive = drive::DriveAt(shown[0] - 'A'))
+            info->fFixedDisk = drive->WindowsType() == DRIVE_FIXED;
 }
 
 HFILE Fail(LPOFSTRUCT info, const std::string& path, DWORD error) {

@@ -10,6 +10,9 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
+#include "drive/drive.h"
+#include "drive/file_handles.h"
+
 namespace winhost {
 namespace {
 
@@ -47,7 +50,7 @@ bool ShareDeniesWrite(int shareMode) {
 ResetHook closeLeftovers([] {
     OpenTable& table = Table();
     std::lock_guard lock(table.mutex);
-    for (const auto& [fd, record] : table.byFd) close(fd);
+    for (const auto& [fd, record] : table.byFd) drive::CloseHandle(fd);
     table.byFd.clear();
 });
 
@@ -55,13 +58,13 @@ ResetHook closeLeftovers([] {
 
 std::optional<FileIdentity> IdentityOf(int fd) {
     struct stat info;
-    if (fstat(fd, &info) != 0) return std::nullopt;
+    if (!drive::StatHandle(fd, &info)) return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& host) {
     struct stat info;
-    if (stat(host.c_str(), &info) != 0) return std::nullopt;
+    if (!drive::StatResolved(host, &info)) return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
@@ -129,12 +132,11 @@ std::optional<std::filesystem::path> HostPath(LPCSTR windowsPath, DWORD* error) 
 std::optional<std::filesystem::path> HostPathForWriting(LPCSTR windowsPath, DWORD* error) {
     if (windowsPath && *windowsPath) {
         if (auto full = FullWindowsPath(windowsPath)) {
-            for (const DriveConfig& drive : Config().drives)
-                if (drive.letter == (*full)[0] &&
-                    (drive.kind == DriveKind::Cdrom || drive.readOnly)) {
-                    *error = ERROR_ACCESS_DENIED;
-                    return std::nullopt;
-                }
+            auto drive = drive::DriveAt((*full)[0] - 'A');
+            if (drive && drive->ReadOnly()) {
+                *error = ERROR_ACCESS_DENIED;
+                return std::nullopt;
+            }
         }
     }
     return HostPath(windowsPath, error);

@@ -11,6 +11,7 @@
 #include <winhost/profile_overrides.h>
 #include <winhost/profiles.h>
 
+#include "drive/drive.h"
 #include "profile_store.h"
 #include "profile_text.h"
 
@@ -37,9 +38,8 @@ bool OnReadOnlyDrive(LPCSTR fileName) {
     if (!std::strpbrk(fileName, ":\\/")) return false;
     auto full = FullWindowsPath(fileName);
     if (!full) return false;
-    for (const DriveConfig& drive : Config().drives)
-        if (drive.letter == (*full)[0]) return drive.readOnly;
-    return false;
+    auto drive = drive::DriveAt((*full)[0] - 'A');
+    return drive && drive->ReadOnly();
 }
 
 DWORD CopyOut(std::string_view text, LPSTR returned, DWORD size) {

@@ -622,6 +622,18 @@ bool FlushProfile(const std::filesystem::path& host, DWORD* error) {
     return FlushLocked(p, error);
 }
 
+void FoldProfileJournal(const std::filesystem::path& host) {
+    std::filesystem::path target = WriteTarget(host);
+    // Every write journals before its call returns, this process's own as well: no journal
+    // beside the file, nothing to fold.
+    struct stat journal;
+    std::filesystem::path journalPath =
+        target.parent_path() / ("." + target.filename().string() + ".journal");
+    if (::stat(journalPath.c_str(), &journal) != 0) return;
+    DWORD ignored = NO_ERROR;  // a file that cannot be rewritten is read as it stands
+    FlushProfile(target, &ignored);
+}
+
 void FlushProfiles() {
     Store& store = TheStore();
     if (!store.anyPending.load(std::memory_order_relaxed)) return;

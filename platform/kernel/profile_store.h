@@ -25,4 +25,10 @@ bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change,
 // Rewrites `host` now if it has journalled changes.
 bool FlushProfile(const std::filesystem::path& host, DWORD* error);
 
+// Called before a file's bytes are reached by other calls than the profile calls (opened,
+// copied): when writes of this or another program wait in its journal, they are folded into
+// the file first, so that its bytes are what the profile calls read. Costs a look at the
+// journal's name for any other file.
+void FoldProfileJournal(const std::filesystem::path& host);
+
 }  // namespace winhost

@@ -18,7 +18,8 @@ namespace winhost::testing {
 namespace {
 
 void RemovePrefix(const std::filesystem::path& prefix) {
-    // Unpacked disc images keep read-only folders: open them up so that all can go.
+    // A test may leave read-only folders (a disc's copy, a refused write): open them up so
+    // that all can go.
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix, ec))
         if (entry.is_directory(ec) && !entry.is_symlink(ec))

@@ -108,6 +108,7 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
     }
     if (erase && w->needsPaint && w->needsErase) {
         HDC dc = GetDC(window);
+        IntersectClipRect(dc, w->update.left, w->update.top, w->update.right, w->update.bottom);
         w->needsErase = !SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ReleaseDC(window, dc);
     }
@@ -142,7 +143,11 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     bool erase = w->needsPaint && w->needsErase;
     w->needsPaint = false;
     w->needsErase = false;
+    // As on Windows, the context paints only what was invalid: the erase and the painting
+    // leave the rest of the window as it is.
     HDC dc = GetDC(window);
+    IntersectClipRect(dc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right,
+                      paint->rcPaint.bottom);
     paint->hdc = dc;
     paint->fErase = TRUE;
     if (erase)

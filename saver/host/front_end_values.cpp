@@ -11,6 +11,10 @@ const FrontEndValue frontEndValues[] = {
     {"CatalogKeyBytes", "4000000", false},
     // Photos copied into a catalogued folder appear without erasing the catalog.
     {"RescanChangedFolders", "TRUE", false},
+    // JPEG, PNG, WebP and TIFF files, told apart by their first bytes, are shown too.
+    {"TodaysFormats", "TRUE", false},
+    // Captions name a picture by its own long name, not the 8.3 path it was found by.
+    {"LongFileNames", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

@@ -150,6 +150,8 @@ Settings::Settings() {
     LargestBitmapFile = ReadLimit("LargestBitmapFile", kDefaultLargestBitmapFile, work);
     CatalogKeyBytes = ReadLimit("CatalogKeyBytes", kDefaultCatalogKeyBytes, work);
     RescanChangedFolders = ReadFlag("RescanChangedFolders", "FALSE", work);
+    TodaysFormats = ReadFlag("TodaysFormats", "FALSE", work);
+    LongFileNames = ReadFlag("LongFileNames", "FALSE", work);
 }
 
 Settings::~Settings() {

@@ -77,6 +77,12 @@ class Settings {
     // A complete catalog's tree is walked again for folders changed since it was written
     // ("RescanChangedFolders", default off).
     int16_t RescanChangedFolders;
+    // JPEG, PNG, WebP and TIFF files are read by the picture library ("TodaysFormats",
+    // default off: only bitmaps, GIF, PCX and Photo CD packs are pictures).
+    int16_t TodaysFormats;
+    // The text line names a picture by its long host name ("LongFileNames", default off:
+    // the full 8.3 path).
+    int16_t LongFileNames;
 };
 
 extern Settings* theSettings;

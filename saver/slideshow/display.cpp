@@ -108,12 +108,14 @@ void DrawTextLine(Slide& slide, HDC dc) {
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
 
-    // The name as the user knows it: a host name that is not 8.3 is shown in full, while the
-    // slide keeps the 8.3 path it was found by.
+    // With long file names the name as the user knows it: a host name that is not 8.3 is
+    // shown in full, while the slide keeps the 8.3 path it was found by.
     char longName[kLongNameSize];
     const char* said = slide.fileName;
-    DWORD longLength = GetLongPathName(slide.fileName, longName, sizeof longName);
-    if (longLength > 0 && longLength < sizeof longName) said = longName;
+    if (settings->LongFileNames) {
+        DWORD longLength = GetLongPathName(slide.fileName, longName, sizeof longName);
+        if (longLength > 0 && longLength < sizeof longName) said = longName;
+    }
     if (settings->ShowDescription &&
         (settings->photoCdPicture || settings->multimediaDiscInDrive)) {
         const char* base = slide.fileName;

@@ -35,6 +35,10 @@ bool PhotoDiscInDrive() {
     return theSettings != nullptr && theSettings->photoDiscInDrive != 0;
 }
 
+bool TodaysFormats() {
+    return theSettings != nullptr && theSettings->TodaysFormats != 0;
+}
+
 }  // namespace
 
 Slide::Slide(const char* name) : rect{0, 0, 0, 0}, state(SlideFailed) {
@@ -90,7 +94,8 @@ Slide::Slide(const char* name) : rect{0, 0, 0, 0}, state(SlideFailed) {
             case kWebpSignature:
             case kTiffIntelSignature:
             case kTiffMotorolaSignature:
-                state = PhotoDiscInDrive() ? SlideFailed : LoadPicture(fileName);
+                state =
+                    PhotoDiscInDrive() || !TodaysFormats() ? SlideFailed : LoadPicture(fileName);
                 break;
             default:
                 state = SlideFailed;

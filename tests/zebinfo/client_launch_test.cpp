@@ -286,6 +286,35 @@ TEST_F(ZEBGoTo, RefusesAMissingOrOverlongSetupPath) {
     EXPECT_EQ(Result(GoTo("", "C:\\" + std::string(121, 'S'))), 0);
 }
 
+// AppPath is read as it is, into its 125-character buffer, by both: a base command longer
+// than the client's line is 14, whether the value was cut or not, and the way through
+// ZEBGoTo's version test ends in ZEBLaunch's answer.
+TEST_F(ZEBGoTo, ALongAppPathIsTheSameAnswerAsZEBLaunchGives) {
+    struct Case {
+        const char* what;
+        std::string appPath;
+        int expected;  // of both
+    };
+    const std::vector<Case> cases = {
+        {"base command of exactly 125 characters", "C:\\" + std::string(113, 'D'), 0},
+        {"base command of 126 characters", "C:\\" + std::string(114, 'D'), 14},
+        {"AppPath filling its whole buffer", "C:\\" + std::string(121, 'D'), 14},
+        {"AppPath longer than its buffer", "C:\\" + std::string(200, 'D'), 14},
+    };
+    // A recent client in each folder, the one a cut value names included.
+    for (int length : {113, 114, 121}) ClientWithVersion(std::string(length, 'D'), 0x60);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.WinIni("[ZIVU]\nAppPath=" + c.appPath + "\n");
+        auto launch = machine.ZebInfo({"ZEBLAUNCH", "NULL", "0", "NULL", "NULL", "NULL", "NULL"});
+        EXPECT_EQ(Result(launch), c.expected) << launch.err << launch.transcript;
+        auto goTo = machine.ZebInfo(
+            {"ZEBGOTO", "0", "NULL", "NULL", "C:\\DISK1\\SETUP.EXE", "NULL", "NULL"});
+        EXPECT_EQ(Result(goTo), c.expected) << goTo.err << goTo.transcript;
+        EXPECT_TRUE(test_support::EventsWith(goTo.transcript, "messagebox").empty());
+    }
+}
+
 TEST_F(ZEBGoTo, AFailedInstallerStartIsShownAndReturned) {
     struct Case {
         const char* what;

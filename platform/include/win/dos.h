@@ -1,11 +1,23 @@
 // DOS services as the C run time of 16-bit Windows programs named them: directory search,
 // disk facts, drives and folders, file times, and the software interrupts (DOS 21h, the
 // multiplex 2Fh, DPMI 31h) with their register records. Also GetTempDrive and GetDriveType.
+// The one set of these declarations for both targets: winhost's, and the Win32 build's,
+// which includes it after the system's headers.
 #pragma once
 
 #include <win/windef.h>
 
+#ifdef _WIN32
+// Win32 has a GetDriveType of its own that takes a root path: the 16-bit form is the
+// layer's, under another name, so that a call can never bind to the system's.
+#undef GetDriveType
+#define GetDriveType win16_GetDriveType
+#define GetTempDrive win16_GetTempDrive
+#endif
+
+#ifndef _WIN32
 #pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -34,12 +46,16 @@ struct _find_t {
 #pragma pack(pop)
 #define find_t _find_t
 
+// The Win32 C library declares the same record.
+#ifndef _DISKFREE_T_DEFINED
+#define _DISKFREE_T_DEFINED
 struct _diskfree_t {
     unsigned total_clusters;
     unsigned avail_clusters;
     unsigned sectors_per_cluster;
     unsigned bytes_per_sector;
 };
+#endif
 #define diskfree_t _diskfree_t
 
 // 0 when an entry was found; otherwise the DOS error: 2 (no such file), 3 (path not found),
@@ -54,9 +70,11 @@ unsigned _dos_getftime(int handle, unsigned* date, unsigned* time);
 void _dos_setdrive(unsigned drive, unsigned* drives);
 void _dos_getdrive(unsigned* drive);
 
+#ifndef _WIN32                 // the Win32 C library has these, with the same meaning
 int _chdir(const char* path);  // 0, or -1
 int _chdrive(int drive);       // drive: 1 = A; 0, or -1
 int _getdrive(void);           // 1 = A
+#endif
 
 // Register records of the interrupt calls (the x view of words, the h view of bytes).
 struct WORDREGS {
@@ -82,10 +100,12 @@ typedef struct tagREALMODEREGS {
 } REALMODEREGS;
 #pragma pack(pop)
 
-// The interrupts winhost answers: 21h (1Ah, 2Fh, 36h, 3Bh, 4Eh, 4Fh, 52h), 2Fh (11h and the
-// CD-ROM extensions' 15h functions), 31h (0300h). Return the AX that comes back; cflag is
-// set on an error. Pointers in registers are far pointers: a segment register (from
-// FP_SEG) and an offset (FP_OFF).
+// The interrupts answered: 21h (0Eh select drive, 19h current drive, 1Ah and 2Fh the disk
+// transfer area, 36h free space, 3Bh change folder, 3Dh open, 3Eh close, 47h current
+// folder, 4Eh find first, 4Fh find next, 52h list of lists, 57h file time), 2Fh (11h and
+// the CD-ROM extensions' 1500h, 150Bh, 150Ch, 150Dh), 31h (0300h, which reaches 2Fh).
+// Return the AX that comes back; cflag is set on an error. Pointers in registers are far
+// pointers: a segment register (from FP_SEG) and an offset (FP_OFF).
 int int86(int interruptNumber, union REGS* in, union REGS* out);
 int int86x(int interruptNumber, union REGS* in, union REGS* out, struct SREGS* segments);
 int intdos(union REGS* in, union REGS* out);
@@ -106,10 +126,13 @@ void* _MK_FP(uint16_t selector, uint16_t offset);
 // Windows gives it (the argument is ignored).
 BYTE WINAPI GetTempDrive(BYTE driveLetter);
 
-// Drive types of GetDriveType (drive number: 0 = A). 0 when the drive does not exist.
+// Drive types of GetDriveType (drive number: 0 = A). 0 when the drive does not exist. A
+// CD-ROM drive answers DRIVE_REMOTE, as Windows 3.1 with the CD-ROM extensions did.
+#ifndef DRIVE_REMOVABLE
 #define DRIVE_REMOVABLE 2
 #define DRIVE_FIXED 3
 #define DRIVE_REMOTE 4
+#endif
 UINT WINAPI GetDriveType(int drive);
 
 #ifdef __cplusplus
@@ -119,4 +142,6 @@ static_assert(sizeof(struct _find_t) == 43, "the find record is 43 bytes");
 static_assert(sizeof(REALMODEREGS) == 50, "the real-mode register record is 50 bytes");
 #endif
 
+#ifndef _WIN32
 #pragma GCC visibility pop
+#endif

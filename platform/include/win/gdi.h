@@ -343,6 +343,11 @@ typedef struct tagTEXTMETRIC {
 #define R2_COPYPEN 13
 #define R2_WHITE 16
 
+// Region kinds that the clipping calls return.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+
 // ---- Functions ---------------------------------------------------------------------------
 
 extern "C" {
@@ -358,6 +363,10 @@ int WINAPI GetDeviceCaps(HDC dc, int index);
 HWND WINAPI WindowFromDC(HDC dc);
 int WINAPI SaveDC(HDC dc);
 BOOL WINAPI RestoreDC(HDC dc, int saved);
+// Clipping. A context's clip is one rectangle in its own coordinates, each call narrowing
+// it: BeginPaint's context starts clipped to the update rectangle, GetDC's is not clipped.
+int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int WINAPI GetClipBox(HDC dc, LPRECT rect);
 
 // Objects.
 HGDIOBJ WINAPI GetStockObject(int object);

@@ -196,70 +196,9 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName);
 DWORD WINAPI GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD size);
 #define GetLongPathName GetLongPathNameA
 
-// ---------------------------------------------------------------------------------------
-// The C run time's handle duplication and buffered streams, under the underscore names of
-// the era's run time so that they never meet the C library's FILE functions:
-//
-//   era's name        here
-//   dup               _dup(HFILE) -> HFILE, a second handle on the same open file (the two
-//                     share one file position, as DOS handles did)
-//   FILE              CRTFILE (struct _iobuf)
-//   fdopen            _fdopen(handle, "rb") -> CRTFILE*; only read streams ("r", "rb")
-//   setvbuf           _setvbuf(stream, buffer or NULL, _IOFBF, size); before the first read
-//   fseek / ftell     _fseek(stream, offset, SEEK_SET/SEEK_CUR/SEEK_END) / _ftell(stream)
-//   fread             _fread(buffer, size, count, stream)
-//   fgetc / getc      _fgetc(stream) / _getc(stream), EOF at the end; _getc is inline
-//   feof / ferror     _feof(stream) / _ferror(stream)
-//   fclose            _fclose(stream): closes the stream and its handle
-//   close             _close(handle)
-//
-// The stream's default buffer holds 512 bytes.
-// ---------------------------------------------------------------------------------------
-#ifndef EOF
-#define EOF (-1)
-#endif
-#ifndef SEEK_SET
-#define SEEK_SET 0
-#define SEEK_CUR 1
-#define SEEK_END 2
-#endif
-#ifndef _IOFBF
-#define _IOFBF 0
-#define _IOLBF 1
-#define _IONBF 2
-#endif
-
-struct _iobuf {
-    unsigned char* next;  // next byte to hand out
-    unsigned char* end;   // end of the bytes read into the buffer
-    // The rest belongs to the run time.
-    unsigned char* buffer;
-    size_t bufferSize;
-    int handle;
-    int flags;
-    long bufferStart;  // file position of buffer[0]
-    void* ownedBuffer;
-};
-typedef struct _iobuf CRTFILE;
-
-HFILE _dup(HFILE handle);
-int _close(HFILE handle);
-CRTFILE* _fdopen(HFILE handle, const char* mode);
-int _setvbuf(CRTFILE* stream, char* buffer, int mode, size_t size);
-int _fseek(CRTFILE* stream, long offset, int origin);
-long _ftell(CRTFILE* stream);
-size_t _fread(void* buffer, size_t size, size_t count, CRTFILE* stream);
-int _filbuf(CRTFILE* stream);  // refills the buffer and returns its first byte, or EOF
-int _fgetc(CRTFILE* stream);
-int _feof(CRTFILE* stream);
-int _ferror(CRTFILE* stream);
-int _fclose(CRTFILE* stream);
-
 }  // extern "C"
 
-inline int _getc(CRTFILE* stream) {
-    return stream->next < stream->end ? *stream->next++ : _filbuf(stream);
-}
+#include <win/streams.h>
 
 extern "C" {
 

@@ -1,4 +1,5 @@
-// Helpers shared by the dos tests: searches in both styles the programs use.
+// Helpers shared by the dos tests: searches in both styles the programs use, and the
+// CD-ROM extensions' drive list as a protected-mode program fetches it.
 #pragma once
 
 #include <string>
@@ -38,6 +39,28 @@ inline bool DtaFind(_find_t* record, const char* searchPattern, unsigned attribu
     }
     intdosx(&r, &r, &s);
     return r.x.cflag == 0;
+}
+
+// The CD-ROM extensions' drive numbers (150Dh) through DPMI's simulated real-mode interrupt
+// 2Fh, written into a fresh DOS block of `count` bytes: true when neither the DPMI call nor
+// the interrupt failed.
+inline bool DriveNumbersThroughDpmi(uint16_t count, std::vector<uint8_t>* numbers) {
+    DWORD block = GlobalDosAlloc(count ? count : 1u);
+    if (!block) return false;
+    REALMODEREGS rm{};
+    rm.eax = 0x150D;
+    rm.es = HIWORD(block);
+    union REGS r {};
+    struct SREGS s {};
+    r.x.ax = 0x0300;
+    r.h.bl = 0x2F;
+    s.es = FP_SEG(&rm);
+    r.x.di = FP_OFF(&rm);
+    int86x(0x31, &r, &r, &s);
+    auto* bytes = static_cast<const uint8_t*>(MK_FP(LOWORD(block), 0));
+    numbers->assign(bytes, bytes + count);
+    GlobalDosFree(LOWORD(block));
+    return r.x.cflag == 0 && (rm.flags & 1) == 0;
 }
 
 }  // namespace dostest

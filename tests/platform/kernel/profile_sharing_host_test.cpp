@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -266,3 +267,92 @@ TEST(ProfileChanges, AFileChangedWithItsSizeAndTimeKeptIsReadAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes S.key=value to a file in a process of its own that ends without rewriting the file,
+// so the write waits in the journal.
+void JournalInAnotherProcess(const char* key, const char* value, const char* file) {
+    pid_t child = fork();
+    if (child == 0) _exit(WritePrivateProfileString("S", key, value, file) ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::string ThroughHandle(HFILE file) {
+    std::string text;
+    char buffer[256];
+    UINT got;
+    while ((got = _lread(file, buffer, sizeof buffer)) > 0 && got != static_cast<UINT>(HFILE_ERROR))
+        text.append(buffer, got);
+    _lclose(file);
+    return text;
+}
+
+}  // namespace
+
+// A profile file reached by the file calls, not the profile calls (a program's own list of
+// its sections, a copy): the bytes are what the profile calls see, the writes of this and
+// of another program that wait in its journal included; and what is written through them is
+// what the profile calls read next, no waiting write laid over it.
+TEST(ProfileJournal, TheFileCallsSeeWhatTheProfileCallsSee) {
+    TestMachine machine;
+    const std::filesystem::path folder = machine.prefix() / "drive_c/windows";
+    const std::string expected = "[S]\r\nown=1\r\nother=2\r\n";
+    struct Reader {
+        const char* name;
+        std::function<std::string()> read;
+    } readers[] = {
+        {"_lopen", [] { return ThroughHandle(_lopen("C:\\WINDOWS\\SEEN.INI", OF_READ)); }},
+        {"OpenFile by its bare name",
+         [] {
+             OFSTRUCT where;
+             return ThroughHandle(OpenFile("seen.ini", &where, OF_READ));
+         }},
+        {"CopyFile's source",
+         [&] {
+             if (!CopyFileA("C:\\WINDOWS\\SEEN.INI", "C:\\WINDOWS\\COPY.INI", FALSE))
+                 return std::string();
+             return RawFile(folder / "COPY.INI");
+         }},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        machine.WriteFile("drive_c/windows/seen.ini", "[S]\r\n");
+        ASSERT_TRUE(WritePrivateProfileString("S", "own", "1", "seen.ini"));
+        JournalInAnotherProcess("other", "2", "seen.ini");
+        ASSERT_NE(RawFile(folder / "seen.ini"), expected);  // both still wait in the journal
+        EXPECT_EQ(reader.read(), expected);
+    }
+
+    struct Writer {
+        const char* name;
+        std::function<bool()> write;
+    } writers[] = {
+        {"_lcreat",
+         [] {
+             HFILE file = _lcreat("C:\\WINDOWS\\SEEN.INI", 0);
+             const char text[] = "[S]\r\nnew=3\r\n";
+             bool written =
+                 file != HFILE_ERROR && _lwrite(file, text, sizeof text - 1) == sizeof text - 1;
+             _lclose(file);
+             return written;
+         }},
+        {"CopyFile's target",
+         [&] {
+             machine.WriteFile("drive_c/windows/new.ini", "[S]\r\nnew=3\r\n");
+             return CopyFileA("C:\\WINDOWS\\NEW.INI", "C:\\WINDOWS\\SEEN.INI", FALSE) != FALSE;
+         }},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        machine.WriteFile("drive_c/windows/seen.ini", "[S]\r\n");
+        ASSERT_TRUE(WritePrivateProfileString("S", "own", "1", "seen.ini"));
+        JournalInAnotherProcess("other", "2", "seen.ini");
+        ASSERT_TRUE(writer.write());
+        EXPECT_EQ(Value("new", "seen.ini"), "3");
+        EXPECT_EQ(Value("own", "seen.ini"), "?");
+        EXPECT_EQ(Value("other", "seen.ini"), "?");
+    }
+}

@@ -30,6 +30,7 @@ TEST(ReadOnlyDrive, CdromDriveRefusesEveryWrite) {
         {"create", _lcreat("D:\\NEW.TXT", 0) != HFILE_ERROR},
         {"copy onto", CopyFile("C:\\A.TXT", "D:\\A.TXT", FALSE) != FALSE},
         {"delete", DeleteFile("D:\\PHOTO.BMP") != FALSE},
+        {"write a profile", WritePrivateProfileString("S", "K", "V", "D:\\DISC.INI") != FALSE},
     };
     for (const Attempt& attempt : attempts) {
         SetLastError(0);
@@ -37,6 +38,8 @@ TEST(ReadOnlyDrive, CdromDriveRefusesEveryWrite) {
     }
     EXPECT_TRUE(std::filesystem::exists(machine.prefix() / "disc" / "PHOTO.BMP"));
     EXPECT_FALSE(std::filesystem::exists(machine.prefix() / "disc" / "NEW.TXT"));
+    winhost::FlushMachine();
+    EXPECT_FALSE(std::filesystem::exists(machine.prefix() / "disc" / "DISC.INI"));
     SetLastError(0);
     EXPECT_EQ(_lopen("D:\\PHOTO.BMP", OF_WRITE), HFILE_ERROR);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
-#include "win16_test_folder.h"
+#include <win/windows.h>
+
+#include "test_folder.h"
 
 namespace {
 
@@ -56,7 +58,8 @@ TEST(CopyingAFile, ReplacesTheTargetWholeOrNotAtAll) {
         std::string source =
             c.source ? from.Write("JOB.TMP", "the new document") : from.Path() + "JOB.TMP";
         std::string target = to.Path() + "Letter to Anna.ulm";
-        if (c.target) to.Write("Letter to Anna.ulm", "the old version", c.target);
+        if (c.target)
+            to.Write("Letter to Anna.ulm", "the old version", c.target == FILE_ATTRIBUTE_READONLY);
 
         SetLastError(0);
         BOOL copied = CopyFile(source.c_str(), target.c_str(), c.failIfExists);

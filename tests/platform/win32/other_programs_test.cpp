@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "win16_test_folder.h"
+#include <win/windows.h>
+
+#include "test_folder.h"
 
 TEST(OtherPrograms, GetModuleHandleSeesARunningProgram) {
     EXPECT_EQ(GetModuleHandle("KERNEL32"), GetModuleHandleA("KERNEL32"));

@@ -123,6 +123,16 @@ TEST_F(ConfigureDialogTest, ErasingTheSelectedCatalogRemovesItsSection) {
     EXPECT_EQ(Catalog(), "[B_DISC]\n\\X=1\n");
 }
 
+// After an erase the titles are listed afresh: the first remaining one is selected and its
+// directories are shown, so a second erase takes that one.
+TEST_F(ConfigureDialogTest, AfterAnEraseTheFirstRemainingCatalogIsSelectedAndShown) {
+    WriteWindowsFile("lumisca.ini", "[ALPHA]\n\\A=1\n[BETA]\n\\B=2\n");
+    auto run = Configure(
+        "when dialog 2003\n  click 2005\n  select 511 \"\\B\"\n  click 2005\n  press 1\nend\n");
+    ASSERT_EQ(run.status, 1) << run.errors << run.transcript;
+    EXPECT_EQ(Catalog(), "");
+}
+
 TEST_F(ConfigureDialogTest, SetPasswordOpensTheChangePasswordDialog) {
     WriteWindowsFile("control.ini",
                      std::string("[") + saver_test::kSaverSection + "]\nPWProtected=1\n");

@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "saver_run.h"
+#include "support/host_files.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -203,6 +206,131 @@ TEST_F(FrontEndRunTest, FoldersChangedSinceTheCatalogAreCountedAgain) {
         if (key[0] == '\\') total += std::stoi(value);
     EXPECT_EQ(total, 4) << CatalogText();
     EXPECT_EQ(counts.size(), 5u) << CatalogText();  // the new folder is listed
+}
+
+// The machine's prefix kept inside the picture folder: the prefix is not walked, although
+// its drive of the user's folders links back to the pictures, nor is a link back up the
+// tree, and each photo is counted once.
+TEST_F(FrontEndRunTest, APrefixInsideThePictureFolderIsNoPictureFolder) {
+    Picture("home/Bilder/1.BMP", 200, 150);
+    Picture("home/Bilder/Reise/2.BMP", 200, 150);
+    const fs::path inner = home / "Bilder" / "winhost";
+    fs::create_directories(inner);
+    fs::create_directory_symlink("..", home / "Bilder" / "Reise" / "zurück");
+    test_support::ProgramLaunch launch;
+    launch.command = {LUMISCA_PROGRAM, "--pictures", (home / "Bilder").string()};
+    launch.prefix = inner;
+    launch.runDir = machine->prefix() / "inner-run";
+    launch.script = "at 6000 key SPACE\n";
+    test_support::RunResult run = test_support::RunProgram(launch);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::string text;
+    for (const auto& e : fs::recursive_directory_iterator(inner / "drive_c"))
+        if (e.path().filename() == "lumisca.ini") text = test_support::ReadHostFile(e.path());
+    size_t at = text.find("[PICS");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::map<std::string, std::string> counts;
+    for (const auto& [key, value] :
+         saver_test::SectionEntries(text, text.substr(at + 1, text.find(']', at) - at - 1)))
+        counts[key] = value;
+    EXPECT_EQ(counts["Scanned"], "complete") << text;
+    int total = 0;
+    for (const auto& [key, value] : counts)
+        if (key[0] == '\\') total += std::stoi(value);
+    EXPECT_EQ(total, 2) << text;
+}
+
+// Today's formats are a front-end run's: on a machine of its own only bitmaps, GIF, PCX and
+// Photo CD packs are pictures, whatever a file is called or the patterns reach, unless
+// control.ini turns them on.
+TEST_F(FrontEndRunTest, JpegFilesAreShownOnlyInAFrontEndRun) {
+    struct Case {
+        const char* name;
+        const char* file;  // holding JPEG bytes, in drive_c/PICTURES
+        const char* options;
+        bool frontEnd;
+        bool shown;
+    } cases[] = {
+        {"a machine of its own, a .BMP name", "PHOTO.BMP", "", false, false},
+        {"a machine of its own, its patterns reaching it", "PHOTO.JPG", "Extensions=*.jpg\n", false,
+         false},
+        {"a machine of its own that turns them on", "PHOTO.JPG",
+         "Extensions=*.jpg\nTodaysFormats=TRUE\n", false, true},
+        {"a front-end run", "PHOTO.JPG", "", true, true},
+        {"a front-end run, a .BMP name", "PHOTO.BMP", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fs::path file = machine->prefix() / "drive_c/PICTURES" / c.file;
+        fs::create_directories(file.parent_path());
+        ASSERT_EQ(saver_test::PicturesTool("jpeg " + file.string() + " 300 200"), 0);
+        Options(
+            std::string("Random=FALSE\nSlideTime=1\nCdromDrive=E\nFallbackPath=C:\\PICTURES\n") +
+            c.options);
+        std::vector<std::string> args = {"/s"};
+        if (c.frontEnd) args = {"--pictures", file.parent_path().string()};
+        auto run = Run("at 6000 key SPACE\n", args);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        bool shown = false;
+        for (const std::string& name : ShownFiles())
+            shown = shown || name.find("PHOTO") != std::string::npos;
+        EXPECT_EQ(shown, c.shown) << Option("LastShownFile");
+        TearDown();
+    }
+}
+
+// The text line is two blanks and the full path the picture was found by; a front-end run
+// shows the host file's own name instead. So on a machine of its own a file lagoon.bmp is
+// captioned exactly as LAGOON.BMP would be, and in a front-end run it is not.
+TEST_F(FrontEndRunTest, TheCaptionIsThePathFoundByUnlessAFrontEndRunNamesTheFile) {
+    for (bool frontEnd : {false, true}) {
+        SCOPED_TRACE(frontEnd ? "a front-end run" : "a machine of its own");
+        SetUp();
+        const fs::path folder = machine->prefix() / "drive_c/PICTURES";
+        std::vector<std::string> shots;
+        for (const char* name : {"lagoon.bmp", "LAGOON.BMP"}) {
+            fs::remove_all(folder);
+            Picture(std::string("drive_c/PICTURES/") + name, 300, 200);
+            WriteCatalog("");
+            Options(
+                "Random=FALSE\nSlideTime=10\nCdromDrive=E\nShowFileName=TRUE\n"
+                "FallbackPath=C:\\PICTURES\n");
+            std::vector<std::string> args = {"/s"};
+            if (frontEnd) args = {"--pictures", folder.string()};
+            auto run = Run("at 2000 snapshot caption\nat 2100 key SPACE\n", args);
+            ASSERT_EQ(run.status, 0) << run.errors;
+            std::string kept =
+                (machine->prefix() / (std::string("caption-") + name + ".png")).string();
+            fs::copy_file(Shot("caption"), kept, fs::copy_options::overwrite_existing);
+            EXPECT_NE(saver_test::PicturesTool("black " + kept), 0) << "nothing shown";
+            shots.push_back(kept);
+        }
+        EXPECT_EQ(saver_test::PicturesTool("same " + shots[0] + " " + shots[1]) == 0, !frontEnd);
+        TearDown();
+    }
+}
+
+// The catalog's time is taken from the catalog file once the walk's writes are in it, not
+// from the file as it stood before the walk.
+TEST_F(FrontEndRunTest, TheCatalogsTimeIsTheFilesTimeAfterTheWalk) {
+    Picture("home/Fotos/1.BMP", 200, 150);
+    OnTheComputer();
+    Options("CdromDrive=E\n");
+    WriteCatalog("[OTHER]\nScanned=complete\n\\=1\n");
+    // Written long ago: a stamp from the file before the walk would be of 2005.
+    fs::path catalog = saver_test::HostPath("C:\\WINDOWS\\lumisca.ini");
+    fs::last_write_time(catalog,
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+    auto run = Run("at 3000 key SPACE\n", {"--pictures", (home / "Fotos").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::string stamp;
+    for (const auto& [key, value] : PicturesCatalog())
+        if (key == "ScannedTime") stamp = value;
+    ASSERT_FALSE(stamp.empty()) << CatalogText();
+    unsigned long dosDate = std::stoul(stamp) >> 16;
+    EXPECT_GE(1980 + (dosDate >> 9), 2020u) << stamp;
 }
 
 // No optical drive on the computer: a front-end run does not tell at every start that the

@@ -27,9 +27,13 @@ namespace {
 constexpr int kFittedLargestDifference = 40;
 constexpr double kFittedMeanDifference = 2.5;
 
-// The settings the loader reads and writes, for the life of one test.
+// The settings the loader reads and writes, for the life of one test, with today's formats
+// on, as a front-end run gives them.
 struct SettingsInPlace {
-    SettingsInPlace() { theSettings = new Settings; }
+    SettingsInPlace() {
+        theSettings = new Settings;
+        theSettings->TodaysFormats = 1;
+    }
     ~SettingsInPlace() {
         delete theSettings;
         theSettings = nullptr;

@@ -109,8 +109,11 @@ for line in 'SlideTime=1' 'ShowFileName=TRUE' 'LastShownFile=P:\'; do
   grep -qiF "$line" "$control" 2> /dev/null || { echo "control.ini lacks $line:"; cat "$control"; fail=1; }
 done
 # The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
-# window, so each picture at half its size; it too ends on SIGTERM.
-env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" "${as_user[@]}" \
+# window, so each picture at half its size; it too ends on SIGTERM. Like the saver's other
+# window runs it leaves the sanitizer's leak check to the headless runs: the libraries SDL
+# loads for a window keep blocks to the end.
+env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${as_user[@]}" \
   "$hack" -window --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
 preview=$!
 sleep 3

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "password/password_encoding.h"
 #include "saver_fixture.h"
 #include "saver_test_support.h"
 
@@ -32,6 +33,7 @@ using saver_test::YellowPixels;
 class SlideshowRunTest : public ::testing::Test {
   protected:
     void Use(const std::string& ini) {
+        machine.reset();  // one machine at a time: the old one's end must not follow the new one
         machine = std::make_unique<TestMachine>(ini);
         std::filesystem::create_directories(machine->driveC() / "PICS");
         snapshots = machine->prefix() / "snapshots";
@@ -130,6 +132,48 @@ TEST_F(SlideshowRunTest, WipedPicturesEndAsThemselves) {
     for (int t = 100; t <= 5000; t += 100)
         whole += Pictures("compare " + Snapshot("w" + std::to_string(t)).string() + " " + a) == 0;
     EXPECT_GE(whole, 2);  // both the vertical and the horizontal wipe end in the picture
+}
+
+// A refused close returns to the saver: the picture stays on screen, and only where the
+// prompt (and the box telling of a wrong password) stood is the window's background again.
+TEST_F(SlideshowRunTest, ARefusedCloseLeavesThePictureOutsideThePrompt) {
+    struct Case {
+        bool palette;
+        bool wrongPassword;  // else Cancel
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.palette ? "palette" : "true colour") +
+                     (c.wrongPassword ? ", wrong password" : ", Cancel"));
+        Use(MachineIni(640, 480, c.palette));
+        std::string a = Picture("A.BMP", 640, 480, 40);
+        std::string stored = "Secret";
+        EncodePassword(stored.data());
+        Options("SlideTime=30\nPWProtected=1\n[ScreenSaver]\nPassword=" + stored + "\n");
+        std::string script =
+            "at 2000 snapshot before\n"
+            "when dialog 2001\nend\n"
+            "at 2500 key SPACE\n"
+            "at 3000 snapshot prompt\n";
+        if (c.wrongPassword)
+            script +=
+                "at 3100 type \"wrong\"\nat 3200 key RETURN\n"
+                "when dialog 2002\nend\n"
+                "at 3500 snapshot told\nat 3600 key RETURN\n";
+        else
+            script += "at 3200 key ESCAPE\n";
+        script += "at 5000 snapshot after\nat 5100 quit\n";
+        ProgramRun run = RunLumisca(*machine, {"/s"}, script, snapshots);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ASSERT_EQ(LinesWith(run.transcript, "dialog open 2001").size(), 1u) << run.transcript;
+        ASSERT_EQ(Pictures("compare " + Snapshot("before").string() + " " + a), 0);
+        std::string dialogs = Snapshot("prompt").string();
+        if (c.wrongPassword) dialogs += " " + Snapshot("told").string();
+        EXPECT_EQ(Pictures("kept " + Snapshot("before").string() + " " +
+                           Snapshot("after").string() + " " + dialogs),
+                  0);
+        // Far from the prompt the picture's own colours remain.
+        EXPECT_NE(Pictures("black " + Snapshot("after").string()), 0);
+    }
 }
 
 TEST_F(SlideshowRunTest, TheCdNoticeIsYellowAndLeavesAfterFiveSecondsWithoutPictures) {

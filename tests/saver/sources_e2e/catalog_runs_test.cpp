@@ -1,5 +1,6 @@
 // The saver walking its default disk, cataloguing it in lumisca.ini and reading the catalog
 // again on later runs, as the built program does it run after run.
+#include <filesystem>
 #include <string>
 
 #include "saver_run.h"
@@ -72,6 +73,31 @@ TEST_F(CatalogRunTest, AKeyDuringTheWalkClosesAtOnceAndTheNextRunGoesOnFromThePa
     ASSERT_EQ(resumed.status, 0) << resumed.errors;
     EXPECT_EQ(Catalog("C:\\"),
               (Entries{{"Scanned", "complete"}, {"\\A", "9"}, {"\\BIG", "20000"}, {"\\C", "1"}}));
+}
+
+// Symbolic links that lead back up the tree, or to a folder the walk reaches anyway, are
+// not walked again: the catalog lists each folder once and the walk comes to its end.
+TEST_F(CatalogRunTest, LinksBackUpOrToAFolderAlreadyWalkedAreNotWalkedAgain) {
+    Picture("drive_c/PICS/P1.BMP", 200, 150);
+    Picture("drive_c/PICS/ALBUMS/A1.BMP", 200, 150);
+    Picture("drive_c/PICS/ALBUMS/A2.BMP", 200, 150);
+    const std::filesystem::path pics = machine->prefix() / "drive_c" / "PICS";
+    std::filesystem::create_directory_symlink("..", pics / "ALBUMS" / "UP");
+    std::filesystem::create_directory_symlink(".", pics / "ALBUMS" / "HERE");
+    std::filesystem::create_directory_symlink("ALBUMS", pics / "AGAIN");
+    // A link into a folder the walk passes over is the one way there, and is walked.
+    Picture("drive_c/.stash/S1.BMP", 200, 150);
+    std::filesystem::create_directory_symlink("../.stash", pics / "STASH");
+    std::filesystem::create_directory_symlink("..",
+                                              machine->prefix() / "drive_c" / ".stash" / "BACK");
+    Options("CdromDrive=E\nRandom=FALSE\nSlideTime=1\n");
+
+    auto run = Run("at 3000 key SPACE\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Catalog("C:\\"), (Entries{{"Scanned", "complete"},
+                                        {"\\PICS", "1"},
+                                        {"\\PICS\\ALBUMS", "2"},
+                                        {"\\PICS\\STASH", "1"}}));
 }
 
 // A count of pictures is a 16-bit number. A folder of 65,535 of them once counted round to

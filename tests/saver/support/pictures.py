@@ -10,10 +10,15 @@ not the project's own.
                                                         centred and black around it
   pictures.py black SNAPSHOT.PNG                        0 when the screen is all black
   pictures.py yellow SNAPSHOT.PNG                       prints the number of yellow pixels
+  pictures.py same A.PNG B.PNG                          0 when the two screens are alike
+  pictures.py jpeg OUT WIDTH HEIGHT                     a JPEG photo (whatever OUT is named)
+  pictures.py kept BEFORE.PNG AFTER.PNG DURING.PNG...    0 when AFTER differs from BEFORE only
+                                                        inside the box around what each DURING
+                                                        showed over BEFORE (a dialog's place)
 """
 import sys
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 
 def make(out, width, height, colours, kind):
@@ -55,6 +60,37 @@ def yellow(snapshot):
     return 0
 
 
+def differing_box(a, b):
+    """The box (left, top, right, bottom) around the pixels where two screens differ."""
+    return ImageChops.difference(a, b).getbbox()
+
+
+def kept(before, after, during):
+    first = Image.open(before).convert("RGB")
+    last = Image.open(after).convert("RGB")
+    boxes = [differing_box(first, Image.open(d).convert("RGB")) for d in during]
+    if any(box is None for box in boxes):
+        print("a dialog snapshot shows nothing over the picture")
+        return 2
+    a, b = first.load(), last.load()
+    w, h = first.size
+    outside = 0
+    for y in range(h):
+        for x in range(w):
+            if a[x, y] != b[x, y] and not any(l <= x < r and t <= y < u for (l, t, r, u) in boxes):
+                outside += 1
+    print(f"{outside} pixels changed outside {boxes}")
+    return 0 if outside == 0 else 1
+
+
+def same(a, b):
+    return 0 if differing_box(Image.open(a).convert("RGB"), Image.open(b).convert("RGB")) is None else 1
+
+
+def jpeg(out, width, height):
+    Image.radial_gradient("L").resize((width, height)).convert("RGB").save(out, format="JPEG")
+
+
 def main(argv):
     if argv[1] == "make":
         make(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6] if len(argv) > 6 else "")
@@ -63,6 +99,13 @@ def main(argv):
         return compare(argv[2], argv[3])
     if argv[1] == "black":
         return black(argv[2])
+    if argv[1] == "same":
+        return same(argv[2], argv[3])
+    if argv[1] == "jpeg":
+        jpeg(argv[2], int(argv[3]), int(argv[4]))
+        return 0
+    if argv[1] == "kept":
+        return kept(argv[2], argv[3], argv[4:])
     if argv[1] == "yellow":
         return yellow(argv[2])
     return 2

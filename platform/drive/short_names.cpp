@@ -1,0 +1,113 @@
+#include "drive/short_names.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <unordered_set>
+
+namespace winhost::kernel {
+namespace {
+
+bool IsShortNameChar(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return c != 0 && std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) !=
+                         std::string_view::npos;
+}
+
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The characters of `part` that a short name can hold, upper case; blanks and dots dropped,
+// anything else DOS cannot hold becomes "_".
+std::string Clean(std::string_view part) {
+    std::string out;
+    for (char c : part) {
+        if (c == ' ' || c == '.') continue;
+        out.push_back(IsShortNameChar(static_cast<unsigned char>(c)) ? Upper(c) : '_');
+    }
+    return out;
+}
+
+uint32_t Fnv1a(std::string_view text, unsigned round) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((round >> (8 * i)) & 0xFF)) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+bool IsValidShortName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    size_t dot = name.find('.');
+    std::string_view stem = name.substr(0, dot);
+    std::string_view ext =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (stem.empty() || stem.size() > 8) return false;
+    if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
+    for (char c : stem)
+        if (!IsShortNameChar(static_cast<unsigned char>(c))) return false;
+    for (char c : ext)
+        if (!IsShortNameChar(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string UpperShortName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = Upper(c);
+    return out;
+}
+
+std::string ShortAlias(std::string_view hostName, unsigned round) {
+    // Leading dots belong to no part (".profile" has the stem "profile").
+    std::string_view name = hostName;
+    while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+    size_t dot = name.rfind('.');
+    std::string stem = Clean(name.substr(0, dot));
+    std::string ext = dot == std::string_view::npos ? std::string() : Clean(name.substr(dot + 1));
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    uint32_t hash = Fnv1a(hostName, round);
+    std::string tail = "~";
+    for (int i = 0; i < 4; ++i) {
+        tail.push_back(kDigits[hash % 36]);
+        hash /= 36;
+    }
+    std::string alias = stem.substr(0, 3) + tail;
+    if (!ext.empty()) alias += "." + ext.substr(0, 3);
+    return alias;
+}
+
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNames) {
+    std::vector<std::string> result(hostNames.size());
+    std::vector<size_t> order(hostNames.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+    std::unordered_set<std::string> taken;
+    taken.reserve(hostNames.size() * 2);
+    std::vector<size_t> aliased;
+    // Valid 8.3 names first: they keep their names whatever else the folder holds.
+    for (size_t i : order) {
+        if (IsValidShortName(hostNames[i])) {
+            std::string upper = UpperShortName(hostNames[i]);
+            if (taken.insert(upper).second) {
+                result[i] = std::move(upper);
+                continue;
+            }
+        }
+        aliased.push_back(i);
+    }
+    for (size_t i : aliased) {
+        for (unsigned round = 0;; ++round) {
+            std::string alias = ShortAlias(hostNames[i], round);
+            if (taken.insert(alias).second) {
+                result[i] = std::move(alias);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace winhost::kernel
