@@ -61,3 +61,18 @@ function(winhost_add_fuzzer name)
     set_tests_properties(${name}_replay PROPERTIES LABELS fuzz_replay ENVIRONMENT "WINHOST_DESKTOP=headless")
   endif()
 endfunction()
+
+# winhost_install_pkg_config(<name> <description> <libs> <requires>)
+# Installs <name>.pc for programs built without CMake. The prefix is found from where the
+# file lies, so that an installed prefix works wherever it is moved.
+function(winhost_install_pkg_config name description libs requires)
+  file(RELATIVE_PATH pc_up "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  set(pc_name ${name})
+  set(pc_description ${description})
+  set(pc_libs ${libs})
+  set(pc_requires ${requires})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/pkg-config.pc.in
+    ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()

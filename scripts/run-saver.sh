@@ -4,6 +4,7 @@
 # shows them from its default disk, the root of drive C. In a window when a display is
 # available, headless otherwise. Usage: scripts/run-saver.sh <build-dir> [lumisca arguments]
 # (the arguments default to /s). WINHOST_PREFIX, when set, names a prefix to use as it is.
+# Without a display the saver runs headless only when asked to, so this asks for it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
@@ -46,7 +47,11 @@ fi
 # Headless, with nothing to press a key: a scripted half minute that leaves snapshots of
 # what the screen showed in <build-dir>/saver-snapshots, then the key that closes the saver.
 desktop=${WINHOST_DESKTOP:-}
-if [ -z "$desktop" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then desktop=headless; fi
+if [ -z "$desktop" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  desktop=headless
+  echo "no display: running headless"
+fi
+[ -z "$desktop" ] || export WINHOST_DESKTOP="$desktop"
 if [ "$desktop" = headless ] && [ -z "${WINHOST_SCRIPT:-}" ]; then
   snapshots="$build/saver-snapshots"
   mkdir -p "$snapshots"

@@ -4,7 +4,9 @@
 # .clang-format, and runs every test in both builds.
 # The sanitizer build also replays every fuzz corpus; the first one runs each benchmark once
 # at a small size. Then the same sources as Win32 programs, tested under Wine
-# (scripts/windows.sh). Each stage prints how long it took. WINHOST_JOBS sets how many compilers
+# (scripts/windows.sh). Between the two, the Debian packages are built, held to lintian,
+# installed into a clean Debian 12 system and run there (scripts/clean-root-test.sh).
+# Each stage prints how long it took. WINHOST_JOBS sets how many compilers
 # and tests run at once (default: the processors, at most 8).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,6 +50,7 @@ status=0
 stage "formatting" "$here/check_format.sh" "$top" || status=1
 stage "tests in build/ci" ctest --test-dir "$top/build/ci" -j "$WINHOST_JOBS" --output-on-failure || status=1
 stage "tests in build/asan" ctest --test-dir "$top/build/asan" -j "$WINHOST_JOBS" --output-on-failure || status=1
+stage "Debian packages in a clean Debian 12" "$here/clean-root-test.sh" "$top/build/packages" || status=1
 stage "Win32 builds and Wine tests" "$here/windows.sh" "$top/build/ci" || status=1
 echo "=== all: $((SECONDS - started)) s"
 exit $status

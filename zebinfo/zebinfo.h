@@ -1,7 +1,8 @@
-// ZEBINFO: the launcher library for the Zebnet Online client. Hosts include this header and
-// call the operations under their exported names, or bind them by name or ordinal through
-// GetProcAddress. Every operation answers with a ZEBRESULT: 0 is success (and "yes" for the
-// queries); the text for a code c is string 1000 + c of the library's resources.
+// ZEBINFO: the launcher library for the Zebnet Online client. Hosts, in C or C++, include
+// this header (installed as <zebinfo/zebinfo.h>) and call the operations under their
+// exported names, or bind them by name or ordinal through GetProcAddress. Every operation answers
+// with a ZEBRESULT: 0 is success (and "yes" for the queries); the text for a code c is string 1000
+// + c of the library's resources.
 #pragma once
 
 #define ZEBINFO_CAPTION_ID 100  // string id of the caption "Zebnet Online"

@@ -1,16 +1,18 @@
 // The input is a ~/.xscreensaver text and, cut at blanks, a command line: the image folder
 // is a line's own text, and a command line either fails with a reason or keeps every
-// argument it did not take for itself.
+// argument it did not take for itself. The same text as the daemon's settings and as its
+// defaults gains lumisca's entry, keeping every line it had.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <winhost/saver_front_end.h>
+#include "frontend/daemon_programs.h"
+#include "frontend/saver_command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string folder = winhost::ImageDirectoryOf(text, "/home/u");
+    std::string folder = frontend::ImageDirectoryOf(text, "/home/u");
     if (folder.find('\n') != std::string::npos) __builtin_trap();
 
     std::vector<std::string> arguments;
@@ -24,11 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     arguments.push_back(word);
-    winhost::SaverCommandLine line = winhost::ParseSaverCommandLine(arguments);
+    frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(arguments);
     if (line.error.empty() &&
         line.programArguments.size() + line.pictureFolders.size() + line.settings.size() >
             arguments.size())
         __builtin_trap();
     if (line.windowId && *line.windowId == 0) __builtin_trap();
+
+    bool already = false;
+    std::string added = frontend::WithLumiscaProgram(text, text, &already);
+    if (already ? added != text : added.find("lumisca --root") == std::string::npos)
+        __builtin_trap();
     return 0;
 }

@@ -1,6 +1,5 @@
-// Which desktop shows the machine (WINHOST_DESKTOP=window|headless, else a window when a
-// display is there and one can be opened, else headless), and what a desktop a person sees
-// does where desktops differ.
+// Which desktop shows the machine (WINHOST_DESKTOP=window|headless, else a window on the
+// display that is set), and what a desktop a person sees does where desktops differ.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,8 +53,13 @@ std::unique_ptr<Desktop> Choose() {
         if (auto window = MakeWindowDesktop()) return window;
         RefuseDisplay(display);
     }
-    std::fprintf(stderr, "winhost: no display is set; running on the headless desktop\n");
-    return MakeHeadlessDesktop();
+    // Over ssh or from a service there is no display: a run nobody sees is asked for by
+    // name, never fallen into.
+    std::fprintf(stderr,
+                 "winhost: cannot open display: DISPLAY is not set "
+                 "(WINHOST_DESKTOP=headless runs without one)\n");
+    std::fflush(nullptr);
+    std::_Exit(kNoDisplayExitStatus);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <win/user.h>
 #include <winhost/clock.h>
 #include <winhost/desktop.h>
+#include <winhost/host_run.h>
 #include <winhost/input.h>
+#include <winhost/machine.h>
 #include <winhost/screen.h>
 
 #include <SDL.h>
@@ -24,7 +26,9 @@
 namespace winhost {
 namespace {
 
-constexpr uint64_t kFrameMs = 40;  // the show changes slowly; a frame each 40 ms is plenty
+constexpr uint64_t kFrameMs = 40;
+constexpr int kSmallestScreenWidth = 640;  // narrower windows show a whole screen scaled  // the
+                                           // show changes slowly; a frame each 40 ms is plenty
 
 volatile std::sig_atomic_t endRequested = 0;
 
@@ -44,7 +48,7 @@ class ForeignWindowDesktop : public SdlDesktop {
   public:
     ForeignWindowDesktop() : SdlDesktop(kFrameMs) {}
 
-    bool Open(unsigned long windowId) {
+    bool Open(unsigned long windowId, const std::string& title) {
         // The end signals are the front-end's to turn into a close, not SDL's.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -62,8 +66,9 @@ class ForeignWindowDesktop : public SdlDesktop {
             // A window of its own: half the screen's width, at least 320 pixels.
             int w = std::max(320, width_ / 2);
             int h = std::max(1, w * height_ / std::max(1, width_));
-            window = SDL_CreateWindow("lumisca", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                      w, h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+            window =
+                SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w,
+                                 h, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         }
         // Another program's window may have any visual: the software renderer draws into
         // whatever it is.
@@ -116,9 +121,10 @@ int IgnoreXError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-std::unique_ptr<Desktop> MakeForeignWindowDesktop(unsigned long windowId) {
+std::unique_ptr<Desktop> MakeForeignWindowDesktop(unsigned long windowId,
+                                                  const std::string& title) {
     auto desktop = std::make_unique<ForeignWindowDesktop>();
-    if (!desktop->Open(windowId)) {
+    if (!desktop->Open(windowId, title)) {
         std::fprintf(stderr, "winhost: %s\n", SDL_GetError());
         return nullptr;
     }
@@ -139,6 +145,27 @@ bool ForeignWindowSize(unsigned long windowId, int* width, int* height) {
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return found;
+}
+
+bool ShowInForeignWindow(unsigned long windowId, bool scaled, const std::string& title,
+                         std::string* problem) {
+    // A window the size of a screen is the screen; a smaller one shows a whole screen
+    // scaled down.
+    int width = 0, height = 0;
+    if (windowId != 0 && !scaled && ForeignWindowSize(windowId, &width, &height) &&
+        width >= kSmallestScreenWidth) {
+        MutableConfig().screen.width = width;
+        MutableConfig().screen.height = height;
+    }
+    auto desktop = MakeForeignWindowDesktop(windowId, title);
+    if (!desktop) {
+        char line[80];
+        std::snprintf(line, sizeof line, "the window 0x%lx cannot be drawn in", windowId);
+        *problem = line;
+        return false;
+    }
+    SetDesktop(std::move(desktop));
+    return true;
 }
 
 bool RootWindowId(unsigned long* windowId) {

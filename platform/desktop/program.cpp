@@ -41,7 +41,26 @@ HINSTANCE RegisterPlainProgram(const char* argv0) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, WinMainProc winMain) {
+const char* WinhostVersion() {
+    return WINHOST_VERSION;
+}
+
+bool AnswerAboutSwitch(int argc, char** argv, const ProgramAbout& about, int* status) {
+    if (argc < 2 || !argv[1]) return false;
+    std::string first = argv[1];
+    if (first == "--help")
+        std::fputs(about.usage, stdout);
+    else if (first == "--version")
+        std::printf("%s %s\n", about.name, WinhostVersion());
+    else
+        return false;
+    *status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return true;
+}
+
+int RunProgram(int argc, char** argv, WinMainProc winMain, const ProgramAbout* about,
+               InstanceRule rule) {
+    if (int status = 0; about && AnswerAboutSwitch(argc, argv, *about, &status)) return status;
     // The script is read before anything of the program runs, so that a bad one starts
     // nothing.
     std::optional<Script> script;
@@ -70,7 +89,8 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     if (!instance) instance = RegisterPlainProgram(argc > 0 ? argv[0] : nullptr);
     Module* module = ModuleFromHandle(instance);
     std::string moduleName = module && module->image->name ? module->image->name : "PROGRAM";
-    HINSTANCE previous = PreviousInstanceRunning(moduleName) ? instance : nullptr;
+    bool another = PreviousInstanceRunning(moduleName);
+    HINSTANCE previous = another && rule == InstanceRule::OneAtATime ? instance : nullptr;
     if (script && !CurrentDesktop().PlayScript(*script))
         std::fprintf(stderr,
                      "winhost: %s drives the headless desktop only; a window shows "

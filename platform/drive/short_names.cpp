@@ -5,6 +5,8 @@
 #include <numeric>
 #include <unordered_set>
 
+#include <winhost/fnv_hash.h>
+
 namespace winhost::kernel {
 namespace {
 
@@ -29,10 +31,11 @@ std::string Clean(std::string_view part) {
     return out;
 }
 
-uint32_t Fnv1a(std::string_view text, unsigned round) {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    for (int i = 0; i < 4; ++i) hash = (hash ^ ((round >> (8 * i)) & 0xFF)) * 16777619u;
+// The name's hash, then the round's four bytes, low first.
+uint32_t NameHash(std::string_view text, unsigned round) {
+    uint32_t hash = Fnv1a<uint32_t>(text);
+    for (int i = 0; i < 4; ++i)
+        hash = Fnv1aStep(hash, static_cast<unsigned char>(round >> (8 * i)));
     return hash;
 }
 
@@ -67,7 +70,7 @@ std::string ShortAlias(std::string_view hostName, unsigned round) {
     std::string stem = Clean(name.substr(0, dot));
     std::string ext = dot == std::string_view::npos ? std::string() : Clean(name.substr(dot + 1));
     static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    uint32_t hash = Fnv1a(hostName, round);
+    uint32_t hash = NameHash(hostName, round);
     std::string tail = "~";
     for (int i = 0; i < 4; ++i) {
         tail.push_back(kDigits[hash % 36]);

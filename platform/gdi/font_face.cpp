@@ -159,16 +159,28 @@ class FreeTypeFont : public FontInstance {
         Glyph& glyph = glyphs_[character];
         if (loaded_[character]) return glyph;
         loaded_[character] = true;
-        FT_UInt index = FT_Get_Char_Index(face_, Unicode(character));
-        if (index == 0 && character >= 0x20) index = FT_Get_Char_Index(face_, '?');
-        if (character < 0x20) return glyph;  // control characters draw nothing
+        Render(Unicode(character), glyph);
+        return glyph;
+    }
+
+    const Glyph& GlyphOfCodePoint(uint32_t codePoint) override {
+        auto [it, added] = unicodeGlyphs_.try_emplace(codePoint);
+        if (added) Render(codePoint, it->second);
+        return it->second;
+    }
+
+  private:
+    void Render(uint32_t codePoint, Glyph& glyph) {
+        FT_UInt index = FT_Get_Char_Index(face_, codePoint);
+        if (index == 0 && codePoint >= 0x20) index = FT_Get_Char_Index(face_, '?');
+        if (codePoint < 0x20) return;  // control characters draw nothing
         if (slantSynthetic_) {
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
             FT_Set_Transform(face_, &shear, nullptr);
         } else {
             FT_Set_Transform(face_, nullptr, nullptr);
         }
-        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return glyph;
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return;
         // The advance comes from the unhinted outline, rounded: the same font file gives
         // the same widths whatever the hinting.
         double advance = double(face_->glyph->linearHoriAdvance) / 65536.0;
@@ -178,7 +190,7 @@ class FreeTypeFont : public FontInstance {
             advance += 1;
         }
         glyph.advance = int(std::lround(advance));
-        if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+        if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
         const FT_Bitmap& bitmap = face_->glyph->bitmap;
         glyph.left = face_->glyph->bitmap_left;
         glyph.top = face_->glyph->bitmap_top;
@@ -194,16 +206,15 @@ class FreeTypeFont : public FontInstance {
                 glyph.coverage[size_t(y) * glyph.width + x] = value;
             }
         }
-        return glyph;
     }
 
-  private:
     FT_Face face_;
     double scale_ = 1;
     bool emboldenSynthetic_ = false;
     bool slantSynthetic_ = false;
     std::array<Glyph, 256> glyphs_{};
     std::array<bool, 256> loaded_{};
+    std::map<uint32_t, Glyph> unicodeGlyphs_;
 };
 
 // Without any font file: the metrics of the request and glyphs that only advance.
@@ -222,6 +233,9 @@ class EmptyFont : public FontInstance {
         glyph_.advance = int(metrics_.tmAveCharWidth);
     }
     const Glyph& GlyphOf(uint8_t character) override { return character < 0x20 ? none_ : glyph_; }
+    const Glyph& GlyphOfCodePoint(uint32_t codePoint) override {
+        return codePoint < 0x20 ? none_ : glyph_;
+    }
 
   private:
     Glyph glyph_, none_;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class FontInstance {
     const std::string& File() const { return file_; }
     // The glyph of a character of the ANSI code page.
     virtual const Glyph& GlyphOf(uint8_t character) = 0;
+    // The glyph of any Unicode character ("?" where the font has none).
+    virtual const Glyph& GlyphOfCodePoint(uint32_t codePoint) = 0;
     int Advance(uint8_t character) { return GlyphOf(character).advance; }
 
   protected:

@@ -3,10 +3,12 @@
 // drawn solid (coverage of one half or more) on a palette device, so that text keeps the
 // palette index it was given.
 #include <win/gdi.h>
+#include <winhost/host_text.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gdi/font_face.h"
@@ -45,8 +47,8 @@ uint32_t Blend(uint32_t under, uint32_t over, unsigned coverage) {
 // Draws one line of text with its top-left corner at (x, y) in the context's coordinates,
 // limited to `limit` (context coordinates) when given. `underlineAt` marks the character
 // drawn underlined (the "&" prefix), or -1.
-void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RECT* limit,
-              int underlineAt = -1) {
+void DrawGlyphs(DeviceContext& dc, int x, int y, const std::vector<const Glyph*>& glyphs,
+                const RECT* limit, int underlineAt) {
     Target target;
     if (!TargetOf(dc, &target)) return;
     FontInstance& font = SelectedFont(dc);
@@ -64,7 +66,8 @@ void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RE
                (target.covered.empty() || !target.Covered(px, py));
     };
     int64_t left = int64_t(x) + target.originX, top = int64_t(y) + target.originY;
-    int width = Width(font, text);
+    int width = 0;
+    for (const Glyph* glyph : glyphs) width += glyph->advance;
     bool changed = false;
     if (dc.bkMode == OPAQUE) {
         uint32_t background = DevicePixel(dc, dc.bkColour);
@@ -89,8 +92,8 @@ void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RE
                 changed = true;
             }
     };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph& glyph = font.GlyphOf(static_cast<unsigned char>(text[i]));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& glyph = *glyphs[i];
         for (int gy = 0; gy < glyph.rows; ++gy) {
             int64_t py = baseline - glyph.top + gy;
             for (int gx = 0; gx < glyph.width; ++gx) {
@@ -116,6 +119,43 @@ void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RE
         if (m.tmStruckOut) solid(left, left + width, baseline - m.tmAscent / 3 + t);
     }
     if (changed && &s == &TheScreen().surface) ScreenChanged();
+}
+
+void DrawLine(DeviceContext& dc, int x, int y, const std::string& text, const RECT* limit,
+              int underlineAt = -1) {
+    FontInstance& font = SelectedFont(dc);
+    std::vector<const Glyph*> glyphs;
+    glyphs.reserve(text.size());
+    for (unsigned char c : text) glyphs.push_back(&font.GlyphOf(c));
+    DrawGlyphs(dc, x, y, glyphs, limit, underlineAt);
+}
+
+// The code points of UTF-8 text; a byte that starts no valid sequence stands for itself as
+// U+FFFD.
+std::vector<uint32_t> CodePoints(std::string_view text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        uint32_t cp = extra == 0   ? c
+                      : extra == 1 ? (c & 0x1F)
+                      : extra == 2 ? (c & 0x0F)
+                                   : (c & 0x07);
+        bool valid = extra >= 0 && i + size_t(extra) < text.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
+            if ((next & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!valid || cp > 0x10FFFF) {
+            out.push_back(0xFFFD);
+            ++i;
+        } else {
+            out.push_back(cp);
+            i += size_t(extra) + 1;
+        }
+    }
+    return out;
 }
 
 // The "&" prefix: "&&" is one "&", "&x" underlines x.
@@ -362,3 +402,56 @@ int WINAPI GetTextFace(HDC dc, int size, LPSTR faceName) {
 }
 
 }  // extern "C"
+
+namespace winhost {
+
+int HostTextWidth(HDC dc, std::string_view utf8) {
+    gdi::DeviceContext* context = gdi::FindDc(dc);
+    if (!context) return 0;
+    gdi::FontInstance& font = gdi::SelectedFont(*context);
+    int width = 0;
+    for (uint32_t cp : gdi::CodePoints(utf8)) width += font.GlyphOfCodePoint(cp).advance;
+    return width;
+}
+
+bool DrawHostText(HDC dc, int x, int y, std::string_view utf8, int maxWidth) {
+    gdi::DeviceContext* context = gdi::FindDc(dc);
+    if (!context) return false;
+    gdi::FontInstance& font = gdi::SelectedFont(*context);
+    std::vector<uint32_t> text = gdi::CodePoints(utf8);
+    auto widthOf = [&](size_t from, size_t to) {
+        int width = 0;
+        for (size_t i = from; i < to; ++i) width += font.GlyphOfCodePoint(text[i]).advance;
+        return width;
+    };
+    std::vector<const gdi::Glyph*> glyphs;
+    if (maxWidth > 0 && widthOf(0, text.size()) > maxWidth) {
+        // Shortened in the middle: as much of the start and of the end as fits beside "…".
+        const gdi::Glyph& ellipsis = font.GlyphOfCodePoint(0x2026);
+        int room = maxWidth - ellipsis.advance;
+        size_t head = 0, tail = text.size();
+        int used = 0;
+        bool takeHead = true;
+        while (head < tail) {
+            size_t next = takeHead ? head : tail - 1;
+            int w = font.GlyphOfCodePoint(text[next]).advance;
+            if (used + w > room) break;
+            used += w;
+            if (takeHead)
+                ++head;
+            else
+                --tail;
+            takeHead = !takeHead;
+        }
+        for (size_t i = 0; i < head; ++i) glyphs.push_back(&font.GlyphOfCodePoint(text[i]));
+        glyphs.push_back(&ellipsis);
+        for (size_t i = tail; i < text.size(); ++i)
+            glyphs.push_back(&font.GlyphOfCodePoint(text[i]));
+    } else {
+        for (uint32_t cp : text) glyphs.push_back(&font.GlyphOfCodePoint(cp));
+    }
+    gdi::DrawGlyphs(*context, x, y, glyphs, nullptr, -1);
+    return true;
+}
+
+}  // namespace winhost

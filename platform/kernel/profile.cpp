@@ -8,10 +8,10 @@
 #include <win/kernel.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
-#include <winhost/profile_overrides.h>
 #include <winhost/profiles.h>
 
 #include "drive/drive.h"
+#include "profile_override_lookup.h"
 #include "profile_store.h"
 #include "profile_text.h"
 
@@ -219,6 +219,13 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     if (OnReadOnlyDrive(fileName)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
+    }
+    // A value the run was given goes back unwritten; another one is the person's own.
+    if (key && value) {
+        if (auto given = FindProfileValue(fileName ? fileName : "", section, key)) {
+            if (given->value == value) return TRUE;
+            ForgetProfileValue(fileName ? fileName : "", section, key);
+        }
     }
     JournalEntry change;
     change.op = !key ? 'X' : !value ? 'K' : 'S';

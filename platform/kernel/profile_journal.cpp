@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "fnv_hash.h"
+#include <winhost/fnv_hash.h>
 
 namespace winhost {
 namespace {

@@ -1,5 +1,6 @@
+#include "profile_override_lookup.h"
+
 #include <winhost/machine.h>
-#include <winhost/profile_overrides.h>
 
 #include <map>
 #include <mutex>
@@ -54,6 +55,11 @@ std::optional<ProfileValue> FindProfileValue(std::string_view file, std::string_
     auto it = State().values.find(KeyOf(file, section, key));
     if (it == State().values.end()) return std::nullopt;
     return it->second;
+}
+
+void ForgetProfileValue(std::string_view file, std::string_view section, std::string_view key) {
+    std::lock_guard lock(State().mutex);
+    State().values.erase(KeyOf(file, section, key));
 }
 
 }  // namespace winhost

@@ -61,7 +61,7 @@
 #include <winhost/profiles.h>
 
 #include "atomic_write.h"
-#include "fnv_hash.h"
+#include <winhost/fnv_hash.h>
 #include "host_errors.h"
 
 namespace winhost {

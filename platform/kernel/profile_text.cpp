@@ -57,7 +57,7 @@
 #include <unordered_set>
 
 #include "ansi_case.h"
-#include "fnv_hash.h"
+#include <winhost/fnv_hash.h>
 
 namespace winhost {
 namespace {

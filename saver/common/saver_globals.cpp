@@ -5,3 +5,6 @@ HINSTANCE saverInstance = nullptr;
 char saverSection[kSaverSectionSize] = "ScreenSaver.Tavex Screen Saver";
 uint16_t inputPending = 0;
 int16_t cdDrivesLeft = 0;
+const char* frontEndNotice = nullptr;
+const char* frontEndFolders = nullptr;
+int16_t frontEndFolderCount = 0;

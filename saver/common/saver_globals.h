@@ -20,3 +20,10 @@ extern uint16_t inputPending;
 
 // CD-ROM drive letters the picture finder found, counted down by the tick.
 extern int16_t cdDrivesLeft;
+
+// Set by the host desktop's front-end before the entry routine runs; null in a classic run.
+// A line for the person at the start of the show (a picture folder that was not found), and
+// the picture folders as the person named them, for the notice that none can be shown.
+extern const char* frontEndNotice;
+extern const char* frontEndFolders;
+extern int16_t frontEndFolderCount;

@@ -15,6 +15,11 @@ const FrontEndValue frontEndValues[] = {
     {"TodaysFormats", "TRUE", false},
     // Captions name a picture by its own long name, not the 8.3 path it was found by.
     {"LongFileNames", "TRUE", false},
+    // The show as the menu entry and the daemon's pane promise it: fades and wipes, captions,
+    // pictures fitted to the screen.
+    {"Transitions", "TRUE", false},
+    {"ShowFileName", "TRUE", false},
+    {"FitToScreen", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

@@ -8,6 +8,7 @@
 #include "host/lumisca.h"
 #include "host/picture_source.h"
 #include "slideshow/converging_points.h"
+#include "slideshow/foot_notice.h"
 #include "common/saver_globals.h"
 #include "host/sound_track.h"
 #include "password/password.h"
@@ -62,6 +63,7 @@ void DispatchTick(HWND window) {
                 break;
             case FinderExhausted:
                 ConvergingPoints(window);
+                SayNothingToShow(window);
                 break;
             case FinderNoCdExtensions:
                 if (theScheduler != nullptr) theScheduler->ShowMessage(IDS_NO_CD_EXTENSIONS);

@@ -3,8 +3,13 @@
 // directly. It is placed centred, through the fit-to-screen table, or wiped in.
 #include "slideshow/display.h"
 
+#include <winhost/host_run.h>
+#include <winhost/host_text.h>
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "common/saver_globals.h"
 #include "slideshow/colour_reduction.h"
@@ -100,6 +105,31 @@ void DrawPicture(Slide& slide, HDC dc, const DrawSource& source) {
 
 constexpr int kLongNameSize = 520;
 
+// Where the text line goes: above the picture when there is room, else the screen's corner.
+POINT TextLinePlace(const Slide& slide) {
+    Settings* settings = theSettings;
+    int16_t textHeight = theScheduler->textHeight;
+    if (slide.rect.left >= 0 && slide.rect.top >= textHeight &&
+        !(settings->FitToScreen && settings->photoCdPicture))
+        return {slide.rect.left, slide.rect.top - textHeight};
+    return {0, 0};
+}
+
+// A front-end run's caption: the file's host name from the picture folder (with the folder's
+// own name when there are several), in full Unicode, shortened in the middle to fit the
+// screen. False when the file has no host name.
+bool DrawHostCaption(const Slide& slide, HDC dc) {
+    std::optional<std::string> name = winhost::HostNameOnDrive(slide.fileName);
+    if (!name) return false;
+    std::string shown = *name;
+    size_t slash = shown.find('/');
+    if (frontEndFolderCount == 1 && slash != std::string::npos) shown.erase(0, slash + 1);
+    POINT at = TextLinePlace(slide);
+    int indent = winhost::HostTextWidth(dc, "  ");
+    return winhost::DrawHostText(dc, at.x + indent, at.y, shown,
+                                 theScheduler->screenWidth - at.x - 2 * indent);
+}
+
 void DrawTextLine(Slide& slide, HDC dc) {
     Settings* settings = theSettings;
     if (!(settings->ShowFileName || settings->ShowDescription) || slide.fileName == nullptr) {
@@ -116,8 +146,10 @@ void DrawTextLine(Slide& slide, HDC dc) {
         DWORD longLength = GetLongPathName(slide.fileName, longName, sizeof longName);
         if (longLength > 0 && longLength < sizeof longName) said = longName;
     }
-    if (settings->ShowDescription &&
-        (settings->photoCdPicture || settings->multimediaDiscInDrive)) {
+    const bool description =
+        settings->ShowDescription && (settings->photoCdPicture || settings->multimediaDiscInDrive);
+    if (!description && frontEndFolders != nullptr && DrawHostCaption(slide, dc)) return;
+    if (description) {
         const char* base = slide.fileName;
         for (const char* c = slide.fileName; *c != '\0'; ++c)
             if (*c == '\\') base = c + 1;
@@ -129,14 +161,8 @@ void DrawTextLine(Slide& slide, HDC dc) {
     lstrcpy(line, "  ");
     lstrcat(line, said);
 
-    int16_t textHeight = theScheduler->textHeight;
-    int x = 0, y = 0;
-    if (slide.rect.left >= 0 && slide.rect.top >= textHeight &&
-        !(settings->FitToScreen && settings->photoCdPicture)) {
-        x = slide.rect.left;
-        y = slide.rect.top - textHeight;
-    }
-    ExtTextOut(dc, x, y, 0, nullptr, line, static_cast<UINT>(lstrlen(line)), nullptr);
+    POINT at = TextLinePlace(slide);
+    ExtTextOut(dc, at.x, at.y, 0, nullptr, line, static_cast<UINT>(lstrlen(line)), nullptr);
     LocalFree(line);
 }
 

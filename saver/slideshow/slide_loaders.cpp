@@ -12,6 +12,7 @@
 #include "imaging/picture_library_loader.h"
 #include "imaging/picture_stream.h"
 #include "settings/settings.h"
+#include "slideshow/picture_fit.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 
@@ -34,12 +35,20 @@ LONG LargestBitmapFile() {
     return theSettings != nullptr ? theSettings->LargestBitmapFile : kDefaultLargestBitmapFile;
 }
 
-// A decoded picture is kept whatever the result, so that the slide frees what was made.
-int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result) {
+// A decoded picture is kept whatever the result, so that the slide frees what was made. In a
+// front-end run Fit to Screen fits every picture but Photo CD's, which keep their own table.
+int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result,
+             bool photoCd = false) {
     slide.info = picture.info;
     slide.bits = picture.bits;
     switch (result) {
         case DecodeResult::kDecoded:
+            // A picture too narrow for the person's smallest size stays too narrow.
+            if (frontEndFolders != nullptr && !photoCd && theSettings != nullptr &&
+                theSettings->FitToScreen && theScheduler != nullptr && slide.info != nullptr &&
+                slide.info->bmiHeader.biWidth >= theSettings->SmallestBitmap - 1)
+                FitToScreenSmoothly(slide.info, slide.bits, theScheduler->screenWidth,
+                                    theScheduler->screenHeight);
             return SlideReady;
         case DecodeResult::kNoMemory:
         case DecodeResult::kMemoryLow:
@@ -101,7 +110,7 @@ int16_t Slide::LoadPhotoCd(const char* name) {
     DecodeResult result = DecodePhotoCd(name, request, picture);
     // Too little memory to reduce the picture's colours later ends the saver.
     if (result == DecodeResult::kMemoryLow) SendMessage(window, WM_RBUTTONDOWN, MK_RBUTTON, 0);
-    int16_t state = Keep(*this, picture, result);
+    int16_t state = Keep(*this, picture, result, true);
     if (state != SlideReady) return state;
 
     theSettings->photoCdPicture = 1;

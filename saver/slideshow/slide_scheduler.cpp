@@ -3,12 +3,14 @@
 // then the notice's end.
 #include "slideshow/slide_scheduler.h"
 
+#include <algorithm>
 #include <new>
 
 #include "common/millisecond_clock.h"
 #include "common/owned_string.h"
 #include "common/saver_globals.h"
 #include "settings/settings.h"
+#include "slideshow/foot_notice.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
 
@@ -21,6 +23,13 @@ constexpr int kHistoryBufferSize = 260;
 constexpr uint32_t kTickBudgetMs = 1000;
 constexpr uint32_t kNoticeMs = 5000;
 constexpr int16_t kHeldLimit = 2;
+
+// The front-end's notice goes over the first picture shown.
+bool frontEndNoticeDrawn = false;
+// Files that could not be shown since the show began, while none could: when every file
+// found has failed twice over, nothing can be shown.
+uint32_t failedBeforeAnyShown = 0;
+bool anyKept = false;
 
 // A heap block holding one clock reading; null when the heap has none to give.
 uint32_t* NewTimeBlock(uint32_t when) {
@@ -105,6 +114,10 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 ++showingCount;
                 slide->state = SlideShowing;
                 slide->Show(tickWindow);
+                if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
+                    DrawFootNotice(tickWindow, frontEndNotice);
+                    frontEndNoticeDrawn = true;
+                }
                 // Its time on screen counts from the end of Show.
                 FreeTimeBlock(slide->showUntil);
                 int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
@@ -152,7 +165,9 @@ void SlideScheduler::Tick(HWND tickWindow) {
                             static_cast<int16_t>(slide->info->bmiHeader.biWidth) >= smallest - 1;
                 if (keep) {
                     ++heldCount;
+                    anyKept = true;
                 } else {
+                    ++failedBeforeAnyShown;
                     delete slide;
                     slots[index] = nullptr;
                 }
@@ -160,6 +175,10 @@ void SlideScheduler::Tick(HWND tickWindow) {
             break;
         }
     }
+
+    if (frontEndFolders != nullptr && !anyKept && theFinder != nullptr &&
+        failedBeforeAnyShown >= 2 * std::max<uint32_t>(theFinder->DirectoryTotal(), 1))
+        SayNothingToShow(window);
 
     // Phase 3: the notice leaves once its time is up, but never from under a picture.
     if (showingCount == 0 && messageShown && TimeHasPassed(messageUntil)) {

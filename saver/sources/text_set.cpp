@@ -5,6 +5,7 @@
 #include <new>
 
 #include <win/windows.h>
+#include <winhost/fnv_hash.h>
 
 namespace {
 
@@ -17,7 +18,7 @@ unsigned char UpperCharacter(unsigned char c) {
 }  // namespace
 
 uint32_t TextSet::Hash(const char* text) const {
-    uint32_t hash = 2166136261u;
+    uint32_t hash = winhost::Fnv1aBasis<uint32_t>();
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         unsigned char c = *p;
         // Without regard to case, letters beyond ASCII add nothing, so that every spelling
@@ -27,7 +28,7 @@ uint32_t TextSet::Hash(const char* text) const {
             if (c >= 0x80) continue;
             c = UpperCharacter(c);
         }
-        hash = (hash ^ c) * 16777619u;
+        hash = winhost::Fnv1aStep(hash, c);
     }
     return hash;
 }

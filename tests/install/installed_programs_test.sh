@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs every installed program from there, with
 # nothing of the build tree on the library path: each must find its libraries through its
-# own RUNPATH, which must name the prefix and never the build tree.
-# Usage: installed_programs_test.sh <build folder> <sample pictures folder>
+# own RUNPATH, which must name the prefix and never the build tree: a program's names the
+# prefix's library folder (lib, or lib/<triplet> in a /usr build), a library's its own.
+# Usage: installed_programs_test.sh <build folder> <sample pictures folder> <library folder>
 set -u
-build=$(cd "$1" && pwd) samples=$2
+build=$(cd "$1" && pwd) samples=$2 libdir=$3
 work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/winhost-install-XXXXXX")") || exit 1
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -14,25 +15,42 @@ problem() { echo "FAIL: $*"; fail=1; }
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
 
-# Every program and library: RUNPATH $ORIGIN/../lib, nothing of the build tree, and every
-# library it needs resolved (the project's own inside the prefix).
+# The RUNPATH each installed file must carry.
+expected_runpath() {
+  case $1 in
+    "$prefix/bin/lumisca") echo "\$ORIGIN/../$libdir:\$ORIGIN/../$libdir/lumisca" ;;
+    "$prefix/bin/"*) echo "\$ORIGIN/../$libdir" ;;
+    "$prefix/$libdir/lumisca/"*) echo '$ORIGIN/..' ;;
+    "$prefix/$libdir/winhost/"*) echo '' ;;  # the build tool needs none of the libraries
+    *) echo '$ORIGIN' ;;
+  esac
+}
+
+# Every program and library: its RUNPATH, nothing of the build tree, and every library it
+# needs resolved (the project's own inside the prefix).
 elves=0
-for file in "$prefix"/bin/* "$prefix"/lib/*.so*; do
+for file in "$prefix"/bin/* "$prefix/$libdir"/*.so* "$prefix/$libdir"/lumisca/*.so* "$prefix/$libdir"/winhost/*; do
   [ -f "$file" ] && [ ! -L "$file" ] || continue
   [ "$(head -c 4 "$file")" = $'\x7fELF' ] || continue
   elves=$((elves + 1))
   dynamic=$(readelf -d "$file")
   runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p' <<< "$dynamic")
-  [ "$runpath" = '$ORIGIN/../lib' ] || problem "$file has RUNPATH '$runpath'"
+  [ "$runpath" = "$(expected_runpath "$file")" ] || problem "$file has RUNPATH '$runpath'"
   grep -q '(RPATH)' <<< "$dynamic" && problem "$file has an RPATH"
   grep -qF "$build" <<< "$dynamic" && problem "$file names the build tree"
   libraries=$(env -u LD_LIBRARY_PATH ldd "$file")
   grep -q 'not found' <<< "$libraries" && problem "$file: $(grep 'not found' <<< "$libraries")"
   while read -r name _ path _; do
-    case $(realpath -m "$path") in "$prefix"/lib/*) ;; *) problem "$file loads $name from '$path'" ;; esac
+    case $(realpath -m "$path") in "$prefix/$libdir"/*) ;; *) problem "$file loads $name from '$path'" ;; esac
   done < <(grep -E '^\s*lib(winhost|pcdlib|piclib|zebinfo)' <<< "$libraries")
 done
-[ "$elves" -ge 7 ] || problem "only $elves programs and libraries were installed"
+[ "$elves" -ge 8 ] || problem "only $elves programs and libraries were installed"
+# The libraries other programs link are known by their major version.
+for library in winhost zebinfo; do
+  soname=$(readelf -d "$prefix/$libdir/lib$library.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  [ "$soname" = "lib$library.so.0" ] && [ -f "$prefix/$libdir/$soname" ] ||
+    problem "lib$library.so has the SONAME '$soname'"
+done
 for link in lumisca.scr:lumisca ULMSAVE.EXE:ulmsave; do
   [ "$(readlink "$prefix/bin/${link%%:*}")" = "${link#*:}" ] ||
     problem "${link%%:*} is not a link to the installed ${link#*:}"

@@ -61,9 +61,8 @@ void Write(HFILE hFile, const std::string& text) {
     _lwrite(hFile, text.data(), (UINT)text.size());
 }
 
-int Usage(const std::string& problem) {
-    std::string text = "zebinfo: " + problem + "\n";
-    text += "usage: zebinfo OPERATION [ARGUMENT ...]\n";
+std::string UsageText() {
+    std::string text = "usage: zebinfo OPERATION [ARGUMENT ...]\n";
     text += "  OPERATION: an exported name in any letter case, or @ORDINAL\n";
     text += "  ARGUMENT: a text, a decimal number, NULL, or @- for a line of standard input\n";
     for (const Operation& operation : kOperations) {
@@ -71,7 +70,14 @@ int Usage(const std::string& problem) {
         if (*operation.usage) text += std::string(" ") + operation.usage;
         text += "\n";
     }
-    Write(STDERR_HANDLE, text);
+    text += "Prints result=N and each output as name=value; the exit status is the result.\n";
+    text += "  --help     this text\n";
+    text += "  --version  the program's name and version\n";
+    return text;
+}
+
+int Usage(const std::string& problem) {
+    Write(STDERR_HANDLE, "zebinfo: " + problem + "\n" + UsageText());
     return EXIT_USAGE;
 }
 
@@ -264,5 +270,7 @@ int main(int argc, char** argv) {
     // that the start-up code joins with blanks.
     hostArgc = argc;
     hostArgv = argv;
-    return winhost::RunProgram(argc, argv, &HostMain);
+    static const std::string usage = UsageText();
+    const winhost::ProgramAbout about = {"zebinfo", usage.c_str()};
+    return winhost::RunProgram(argc, argv, &HostMain, &about);
 }

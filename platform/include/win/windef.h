@@ -2,8 +2,10 @@
 // declared; programs that kept 16-bit values do their own 16-bit arithmetic.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+// The C forms of the standard headers, so that a C program's header (zebinfo.h) can
+// include this one too.
+#include <stddef.h>
+#include <stdint.h>
 
 #pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
 

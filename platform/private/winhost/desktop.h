@@ -95,16 +95,18 @@ void WaitForNextMillisecond();
 
 // The exit status of a start that wanted a window and could not open one.
 constexpr int kNoWindowExitStatus = 95;
+// The exit status of a start with no display set (neither DISPLAY nor WAYLAND_DISPLAY) that
+// did not ask for the headless desktop.
+constexpr int kNoDisplayExitStatus = 94;
 
 // Makes a desktop that shows the screen in an X window of another program's (the screen-saver
 // daemon's, or a settings dialog's preview), scaled to it, or with `windowId` 0 in a small
-// window of its own. It takes no input: the window's owner decides when the show ends.
-// SIGTERM and SIGINT close the program's windows, so that it ends as when closed. Null when
+// window of its own titled `title`. It takes no input: the window's owner decides when the show
+// ends. SIGTERM and SIGINT close the program's windows, so that it ends as when closed. Null when
 // the window cannot be reached.
-std::unique_ptr<Desktop> MakeForeignWindowDesktop(unsigned long windowId);
-// The size of an X window and the root window's id; false when the display cannot be asked.
+std::unique_ptr<Desktop> MakeForeignWindowDesktop(unsigned long windowId, const std::string& title);
+// The size of an X window; false when the display cannot be asked.
 bool ForeignWindowSize(unsigned long windowId, int* width, int* height);
-bool RootWindowId(unsigned long* windowId);
 
 // Makes the headless desktop.
 std::unique_ptr<Desktop> MakeHeadlessDesktop();

@@ -1,6 +1,6 @@
 // A start that cannot show a window ends at once with one line naming the display and the
-// reason, and status 95, rather than running invisibly; with no display set at all the
-// program runs on the headless desktop and says so once.
+// reason, and status 95, rather than running invisibly; with no display set at all, unless
+// the headless desktop is asked for, it ends with status 94 and says so once.
 #include <gtest/gtest.h>
 #include <winhost/desktop.h>
 
@@ -72,12 +72,18 @@ TEST(DisplayRefusal, ADisplayThatShowsNothingEndsTheStartWithOneLine) {
     }
 }
 
-TEST(DisplayRefusal, NoDisplaySetRunsHeadlessAndSaysSoOnce) {
+TEST(DisplayRefusal, NoDisplaySetEndsTheStartUnlessHeadlessIsAskedFor) {
     winhost::testing::TestMachine machine{ScreenIni(64, 48, 24)};
-    StartResult run = RunFade(machine, "");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.winhostLines.size(), 1u);
-    EXPECT_NE(run.winhostLines[0].find("headless"), std::string::npos);
+    StartResult refused = RunFade(machine, "");
+    EXPECT_EQ(refused.status, winhost::kNoDisplayExitStatus);
+    ASSERT_EQ(refused.winhostLines.size(), 1u);
+    EXPECT_NE(refused.winhostLines[0].find("cannot open display"), std::string::npos)
+        << refused.winhostLines[0];
+    EXPECT_NE(refused.winhostLines[0].find("WINHOST_DESKTOP=headless"), std::string::npos);
+
+    StartResult headless = RunFade(machine, "WINHOST_DESKTOP=headless");
+    EXPECT_EQ(headless.status, 0);
+    EXPECT_TRUE(headless.winhostLines.empty());
 }
 
 TEST(DisplayRefusal, APaletteXScreenIsRefused) {

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include <winhost/host_text.h>
+
 #include "gdi_test_machine.h"
 
 using namespace gdi_test;
@@ -215,6 +217,42 @@ TEST_F(TextTest, DefaultAndStockFontsMeasure) {
     EXPECT_GT(GetTextFace(dc, sizeof face, face), 0);
     EXPECT_STREQ(face, "MS Sans Serif");
     EXPECT_FALSE(GetTextExtentPoint(nullptr, "Ago", 3, &size));
+}
+
+// Text the host gives in UTF-8 draws in full Unicode: Cyrillic is not the "?" the ANSI calls
+// make of it, and text wider than its room is shortened in the middle with "…" to fit.
+TEST_F(TextTest, HostTextInFullUnicodeShortenedInTheMiddle) {
+    HFONT font = Font(16, "Arial");
+    HGDIOBJ previous = SelectObject(dc, font);
+    SetTextColor(dc, RGB(255, 255, 255));
+    auto drawn = [&](const char* utf8, int maxWidth) {
+        Clear(RGB(0, 0, 0));
+        EXPECT_TRUE(winhost::DrawHostText(dc, 2, 2, utf8, maxWidth));
+        return winhost::ScreenRgb();
+    };
+    const auto cyrillic = drawn("\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5", 0);  // "Море"
+    const auto asked = drawn("????", 0);
+    EXPECT_NE(cyrillic, asked);
+    EXPECT_EQ(winhost::HostTextWidth(dc, "\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5"),
+              winhost::HostTextWidth(dc, "\xD0\x9C") + winhost::HostTextWidth(dc, "\xD0\xBE") +
+                  winhost::HostTextWidth(dc, "\xD1\x80") + winhost::HostTextWidth(dc, "\xD0\xB5"));
+
+    const char* longName = "Urlaub am See mit Freunden/Strand bei Nacht.jpg";
+    ASSERT_GT(winhost::HostTextWidth(dc, longName), 150);
+    drawn(longName, 150);
+    RECT ink = Ink(0);
+    EXPECT_LE(ink.right, 2 + 150);
+    EXPECT_GT(ink.right, 2 + 120);  // the room is used
+    // The start is the text's own start: the left part matches the start drawn alone.
+    const auto shortened = winhost::ScreenRgb();
+    drawn("Urlaub", 0);
+    const auto start = winhost::ScreenRgb();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(shortened[size_t(y) * 200 + x], start[size_t(y) * 200 + x]) << x << "," << y;
+    EXPECT_FALSE(winhost::DrawHostText(nullptr, 0, 0, "x", 0));
+    SelectObject(dc, previous);
+    DeleteObject(font);
 }
 
 }  // namespace

@@ -49,4 +49,29 @@ TEST(ProfileOverrides, DefaultsGiveWayToTheFileAndOverridesDoNot) {
     EXPECT_EQ(GetPrivateProfileInt("Saver", "Limit", 30000, "CONTROL.INI"), 30000u);
 }
 
+// A program writes back every setting it read: the values the run was given go back unwritten,
+// and a value of the person's own is written and read from then on.
+TEST(ProfileOverrides, WritingBackTheRunsValueLeavesTheFileAsItWas) {
+    winhost::testing::TestMachine machine;
+    const std::string before = "[Saver]\nSlideTime=9\nShowFileName=FALSE\n";
+    machine.WriteFile("drive_c/WINDOWS/CONTROL.INI", before);
+    winhost::SetProfileValue("CONTROL.INI", "Saver", "SlideTime", "3", ProfileOverride::Always);
+    winhost::SetProfileValue("CONTROL.INI", "Saver", "Transitions", "TRUE",
+                             ProfileOverride::WhenMissing);
+    winhost::SetProfileValue("CONTROL.INI", "Saver", "FitToScreen", "TRUE",
+                             ProfileOverride::WhenMissing);
+    EXPECT_TRUE(WritePrivateProfileString("Saver", "SlideTime", "3", "CONTROL.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Saver", "Transitions", "TRUE", "CONTROL.INI"));
+    WritePrivateProfileString(nullptr, nullptr, nullptr, "CONTROL.INI");
+    EXPECT_EQ(machine.ReadFile("drive_c/WINDOWS/CONTROL.INI"), before);
+
+    // The person unticks a box and sets another time.
+    EXPECT_TRUE(WritePrivateProfileString("Saver", "FitToScreen", "FALSE", "CONTROL.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Saver", "SlideTime", "12", "CONTROL.INI"));
+    WritePrivateProfileString(nullptr, nullptr, nullptr, "CONTROL.INI");
+    EXPECT_EQ(machine.ReadFile("drive_c/WINDOWS/CONTROL.INI"),
+              "[Saver]\nSlideTime=12\nShowFileName=FALSE\nFitToScreen=FALSE\n");
+    EXPECT_EQ(GetPrivateProfileInt("Saver", "SlideTime", 4, "CONTROL.INI"), 12u);
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 // The run time's random numbers and the clocks.
+#include <time.h>
+
 #include <cstdint>
 
 #include <gtest/gtest.h>
 #include <win/windows.h>
 #include <winhost/clock.h>
+#include <winhost/host_run.h>
 #include <winhost/testing.h>
 
 namespace {
@@ -40,6 +43,30 @@ TEST(Clocks, EveryReadMovesVirtualTimeAndWraps) {
     DWORD after = _clock();
     EXPECT_EQ(after, 0u);
     EXPECT_EQ(static_cast<DWORD>(after - before), 1u);
+    winhost::ClockSetVirtual(false);
+}
+
+uint64_t MillisecondsSinceComputerStart() {
+    timespec up{};
+    clock_gettime(CLOCK_BOOTTIME, &up);
+    return static_cast<uint64_t>(up.tv_sec) * 1000 + up.tv_nsec / 1000000;
+}
+
+// A front-end run counts ticks from the computer's start, as Windows does, so that a seed
+// taken from it differs between starts; the program clock still counts from the program's
+// start, and the virtual clock of a scripted run is left as it is.
+TEST(Clocks, TheTickCountCanCountFromTheComputersStart) {
+    winhost::testing::TestMachine machine;
+    winhost::ClockSetVirtual(false);
+    winhost::CountTicksFromComputerStart();
+    const uint64_t expected = MillisecondsSinceComputerStart();
+    const DWORD ticks = GetTickCount();
+    EXPECT_LE(static_cast<DWORD>(expected - 1000), ticks);
+    EXPECT_LE(ticks, static_cast<DWORD>(MillisecondsSinceComputerStart() + 1000));
+    EXPECT_LT(_clock(), 60000u);  // the program clock: since the machine started
+
+    winhost::ClockSetVirtual(true);
+    EXPECT_LT(GetTickCount(), 1000u);
     winhost::ClockSetVirtual(false);
 }
 

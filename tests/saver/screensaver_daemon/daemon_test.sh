@@ -70,7 +70,7 @@ fade:		False
 unfade:		False
 timeout:	1:00:00
 imageDirectory:	$work/pictures
-programs:	"Lumisca" $hack --file-names --slide-time 1 -root \\n
+programs:	"Lumisca" $hack --file-names --no-fit-to-screen --no-transitions --slide-time 1 -root \\n
 EOT
 chmod a+r "$work/home/.xscreensaver"
 env HOME="$work/home" WINHOST_PREFIX="$work/home/prefix" "${as_user[@]}" \
@@ -105,8 +105,11 @@ grep -q "pid $hack_pid.*terminated with signal\|pid $hack_pid.*crashed" "$work/h
   echo "the hack died of its signal instead of ending"; fail=1; }
 /usr/bin/python3 "$here/check_screens.py" "$work/pictures.txt" "$work"/shot??.png || fail=1
 control="$work/home/prefix/drive_c/windows/control.ini"
-for line in 'SlideTime=1' 'ShowFileName=TRUE' 'LastShownFile=P:\'; do
-  grep -qiF "$line" "$control" 2> /dev/null || { echo "control.ini lacks $line:"; cat "$control"; fail=1; }
+grep -qiF 'LastShownFile=P:\' "$control" 2> /dev/null || {
+  echo "control.ini lacks LastShownFile=P:\:"; cat "$control"; fail=1; }
+# The hack's switches were for its run only: the settings keep what the person set.
+for key in SlideTime ShowFileName FitToScreen Transitions; do
+  grep -qi "^$key=" "$control" 2> /dev/null && { echo "control.ini took the switch's $key:"; cat "$control"; fail=1; }
 done
 # The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
 # window, so each picture at half its size; it too ends on SIGTERM. Like the saver's other
@@ -114,7 +117,7 @@ done
 # loads for a window keep blocks to the end.
 env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${as_user[@]}" \
-  "$hack" -window --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
+  "$hack" -window --no-fit-to-screen --no-file-names --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
 preview=$!
 sleep 3
 import -window root "$work/preview.png" 2> /dev/null

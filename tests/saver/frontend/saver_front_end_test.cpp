@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <winhost/saver_front_end.h>
+#include "frontend/daemon_programs.h"
+#include "frontend/saver_command_line.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(SaverFrontEnd, CommandLines) {
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& a : c.given) shown += a + " ";
-        winhost::SaverCommandLine line = winhost::ParseSaverCommandLine(c.given);
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
         EXPECT_EQ(line.error, c.error) << shown;
         if (!c.error.empty()) continue;
         EXPECT_EQ(line.pictureFolders, c.folders) << shown;
@@ -70,7 +71,7 @@ TEST(SaverFrontEnd, CommandLines) {
 }
 
 TEST(SaverFrontEnd, SettingSwitchesBecomeSettings) {
-    auto line = winhost::ParseSaverCommandLine(
+    auto line = frontend::ParseSaverCommandLine(
         {"--slide-time", "12", "--transitions", "--no-file-names", "--fit-to-screen"});
     using Setting = std::pair<std::string, std::string>;
     std::vector<Setting> expected = {{"SlideTime", "12"},
@@ -93,14 +94,51 @@ TEST(SaverFrontEnd, ImageDirectoryOfTheDaemonsSettings) {
         {"textFile: /etc/motd\n", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(winhost::ImageDirectoryOf(c.text, "/home/u"), c.expected) << c.text;
+        EXPECT_EQ(frontend::ImageDirectoryOf(c.text, "/home/u"), c.expected) << c.text;
 }
 
 TEST(SaverFrontEnd, WindowIds) {
-    EXPECT_EQ(winhost::ParseWindowId("0x1e00003").value_or(0), 0x1e00003u);
-    EXPECT_EQ(winhost::ParseWindowId("31457283").value_or(0), 31457283u);
+    EXPECT_EQ(frontend::ParseWindowId("0x1e00003").value_or(0), 0x1e00003u);
+    EXPECT_EQ(frontend::ParseWindowId("31457283").value_or(0), 31457283u);
     for (const char* bad : {"", "0", "-5", "0x", "12 ", "99999999999999999999999"})
-        EXPECT_FALSE(winhost::ParseWindowId(bad).has_value()) << bad;
+        EXPECT_FALSE(frontend::ParseWindowId(bad).has_value()) << bad;
+}
+
+// lumisca joins the daemon's list of hacks; the rest of the settings stays as it was.
+TEST(SaverFrontEnd, LumiscaJoinsTheDaemonsPrograms) {
+    const std::string entry = "\t\t\t\t\"Lumisca\"\tlumisca --root\t\t\t\t    \\n";
+    const std::string defaults =
+        "*mode: random\n*programs:\t\t\\\n\t\tmaze --root \\n\\\n- GL: \t\tgears -root \\n\n"
+        "*pointerHysteresis: 10\n";
+    struct Case {
+        const char* name;
+        std::string settings, expected;
+        bool already;
+    } cases[] = {
+        {"a list of its own",
+         "timeout: 0:10:00\nprograms:\t\\\n\t\tqix -root \\n\\\n\t\tmaze -root \\n\nlock: False\n",
+         "timeout: 0:10:00\nprograms:\t\\\n" + entry +
+             "\\\n\t\tqix -root \\n\\\n\t\tmaze -root "
+             "\\n\nlock: False\n",
+         false},
+        {"a list on one line", "programs: qix -root\n", "programs: qix -root \\\n" + entry + "\n",
+         false},
+        {"no list: the daemon's own, with lumisca", "timeout: 0:10:00\n",
+         "timeout: 0:10:00\nprograms:\t\t\\\n" + entry +
+             "\\\n\t\tmaze --root \\n\\\n- GL: \t\tgears -root \\n\n",
+         false},
+        {"no file", "",
+         "programs:\t\t\\\n" + entry + "\\\n\t\tmaze --root \\n\\\n- GL: \t\tgears -root \\n\n",
+         false},
+        {"listed already", "programs: \\\n  lumisca --root \\n\n",
+         "programs: \\\n  lumisca --root \\n\n", true},
+    };
+    for (const Case& c : cases) {
+        bool already = false;
+        EXPECT_EQ(frontend::WithLumiscaProgram(c.settings, defaults, &already), c.expected)
+            << c.name;
+        EXPECT_EQ(already, c.already) << c.name;
+    }
 }
 
 }  // namespace

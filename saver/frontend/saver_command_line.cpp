@@ -1,12 +1,7 @@
-// The readers of the saver front-end's outside input: its host command line (as the
-// screen-saver daemon, a menu entry or a person gives it), the daemon's ~/.xscreensaver and
-// window ids.
-#include <winhost/saver_front_end.h>
+// The readers of the saver front-end's outside input.
+#include "frontend/saver_command_line.h"
 
-#include <cerrno>
-#include <cstdlib>
-
-namespace winhost {
+namespace frontend {
 namespace {
 
 bool IsSwitch(const std::string& argument, const char* name) {
@@ -80,6 +75,8 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
             }
             line.windowId = id;
             line.preview = true;
+        } else if (IsSwitch(a, "--install-xscreensaver")) {
+            line.installInDaemon = true;
         } else if (IsSwitch(a, "-window") || IsSwitch(a, "--window")) {
             line.ownWindow = true;
             line.preview = true;
@@ -97,7 +94,13 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
             // The daemon's common switches that mean nothing to this saver.
         } else if (IsSwitch(a, "-visual")) {
             if (hasNext) ++i;
+        } else if (IsSwitch(a, "--help")) {
+            line.help = true;
+        } else if (IsSwitch(a, "--version")) {
+            line.version = true;
         } else {
+            if (a.rfind("--", 0) == 0 && a.size() > 2 && line.unknownSwitch.empty())
+                line.unknownSwitch = a;
             line.programArguments.push_back(a);
         }
     }
@@ -106,12 +109,26 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
 
 std::optional<unsigned long> ParseWindowId(std::string_view text) {
     if (text.empty() || text.size() > 20) return std::nullopt;
-    std::string copy(text);
-    errno = 0;
-    char* end = nullptr;
-    unsigned long value = std::strtoul(copy.c_str(), &end, 0);
-    if (errno != 0 || end == copy.c_str() || *end != '\0' || copy[0] == '-' || value == 0)
-        return std::nullopt;
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    unsigned long value = 0;
+    for (char c : text) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        if (value > (~0ul - digit) / base) return std::nullopt;  // too large
+        value = value * base + digit;
+    }
+    if (value == 0) return std::nullopt;
     return value;
 }
 
@@ -138,4 +155,4 @@ std::string ImageDirectoryOf(std::string_view text, std::string_view home) {
     return found;
 }
 
-}  // namespace winhost
+}  // namespace frontend

@@ -1,8 +1,6 @@
-// The screen saver's front-end on the host desktop: what the system's screen-saver run
-// time did for a saver on Windows, here for a Linux desktop. It reads the saver's host
-// command line (its own picture folders, the X screen-saver daemon's window, a preview
-// window), makes the machine show those folders, gives the saver's settings the values a
-// large machine can afford and runs the saver in saver mode.
+// The readers of the saver front-end's outside input: its host command line (as the
+// screen-saver daemon, a menu entry or a person gives it), the daemon's ~/.xscreensaver and
+// window ids.
 #pragma once
 
 #include <optional>
@@ -11,27 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <winhost/program.h>
-
-#pragma GCC visibility push(default)  // what libwinhost.so exports (exported_symbols.txt)
-
-namespace winhost {
-
-// A value the front-end gives a key of the saver's settings section when control.ini has
-// none of its own.
-struct SaverSettingValue {
-    const char* key;
-    const char* value;
-    bool onlyWithoutOpticalDrive = false;  // only on a computer that has no optical drive
-};
-
-// What the saver tells its front-end: the string resource naming its settings section and
-// the values for a front-end run.
-struct SaverFrontEndProfile {
-    UINT sectionString;
-    const SaverSettingValue* values;
-    int valueCount;
-};
+namespace frontend {
 
 // The command line as the front-end reads it.
 struct SaverCommandLine {
@@ -40,6 +18,10 @@ struct SaverCommandLine {
     std::optional<unsigned long> windowId;    // -window-id ID, or /p ID
     bool preview = false;                     // /p ID or -window: the show scaled
     bool ownWindow = false;                   // -window: a small window of its own
+    bool installInDaemon = false;             // --install-xscreensaver
+    bool help = false;                        // --help
+    bool version = false;                     // --version
+    std::string unknownSwitch;                // the first --switch the front-end does not know
     // Settings the line gives (--slide-time N, --transitions, --file-names, --fit-to-screen
     // and their --no- forms), as keys of the saver's section and their values.
     std::vector<std::pair<std::string, std::string>> settings;
@@ -59,11 +41,4 @@ std::string TrimmedBlanks(std::string text);
 // A window id as the daemon and the other programs give it: decimal, or hex after "0x".
 std::optional<unsigned long> ParseWindowId(std::string_view text);
 
-// Runs the saver behind its front-end; returns the process's exit status (2 and a line on
-// standard error for a picture folder that cannot be used).
-int RunSaverFrontEnd(int argc, char** argv, WinMainProc winMain,
-                     const SaverFrontEndProfile& profile);
-
-}  // namespace winhost
-
-#pragma GCC visibility pop
+}  // namespace frontend
