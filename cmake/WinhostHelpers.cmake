@@ -33,6 +33,8 @@ function(winhost_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   # Inputs a benchmark makes are kept in the build tree, one set per tree.
   target_compile_definitions(${name} PRIVATE WINHOST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The goals and the no-wait check every benchmark shares.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
   if(WINHOST_BUILD_TESTS)
     add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0 ${ARG_SMOKE_ARGS})
     # A benchmark that skips with an error still exits with 0: its report decides.

@@ -1,6 +1,8 @@
 // WebP through libwebp, lossy or lossless, still or the first frame of an animation. libwebp
 // scales while it decodes, straight to the size asked for; alpha is composed on black, and
-// the orientation comes from the file's EXIF chunk.
+// the orientation comes from the file's EXIF chunk. A lossless picture is decoded whole, four
+// bytes a pixel, before a row is scaled (its references reach anywhere above): one that would
+// need more than kMaxLosslessBytes is refused by its header.
 #include <webp/decode.h>
 #include <webp/demux.h>
 
@@ -14,6 +16,13 @@
 namespace pic {
 
 namespace {
+
+constexpr uint64_t kMaxLosslessBytes = 512ull << 20;
+
+bool TooLargeToDecode(const WebPBitstreamFeatures& features) {
+    return features.format == 2 &&
+           uint64_t(features.width) * uint64_t(features.height) * 4 > kMaxLosslessBytes;
+}
 
 bool Recognise(Bytes file) {
     return file.size >= 12 && std::memcmp(file.data, "RIFF", 4) == 0 &&
@@ -56,7 +65,7 @@ Status ReadHeader(Bytes file, StoredPicture& picture) {
     picture.width = static_cast<uint32_t>(features.width);
     picture.height = static_cast<uint32_t>(features.height);
     picture.orientation = parts.orientation;
-    return Status::Ok;
+    return TooLargeToDecode(features) ? Status::TooLarge : Status::Ok;
 }
 
 Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& sink) {
@@ -65,6 +74,7 @@ Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& si
     if (!Split(file, parts) || !WebPInitDecoderConfig(&config) ||
         WebPGetFeatures(parts.frame.data, parts.frame.size, &config.input) != VP8_STATUS_OK)
         return Status::Damaged;
+    if (TooLargeToDecode(config.input)) return Status::TooLarge;
     const uint32_t width = static_cast<uint32_t>(config.input.width);
     const uint32_t height = static_cast<uint32_t>(config.input.height);
     uint32_t outWidth = width, outHeight = height;

@@ -9,6 +9,8 @@
 #include "ulmsave.h"
 
 #define PATH_BUFFER 260
+// How many times a file its driver is still writing is copied before it is left as it is.
+#define MAX_COPIES 3
 
 // What the command line gives; on an invalid line: "c:\", an empty source and no runtime flag.
 static char szInitialDir[PATH_BUFFER];
@@ -114,16 +116,22 @@ extern "C" int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPST
 
     if (!GetSaveFileName(&ofn)) return 0;
 
-    // The dialog has asked before replacing a file, so an existing one is replaced.
-    if (CopyFile(szSourceFile, szFile, FALSE)) {
+    // The dialog has asked before replacing a file, so an existing one is replaced. A driver
+    // still writing its file makes the copy or the delete refuse it as in use: it is copied
+    // again, a few times, so that the saved document holds all of it.
+    for (int16_t nTry = 1;; ++nTry) {
+        if (!CopyFile(szSourceFile, szFile, FALSE)) {
+            if (GetLastError() == ERROR_SHARING_VIOLATION && nTry < MAX_COPIES) continue;
+            break;
+        }
+        if (DeleteFile(szSourceFile)) return 0;
+        if (GetLastError() == ERROR_SHARING_VIOLATION && nTry < MAX_COPIES) continue;
         // The document is saved either way; a driver's file that stays behind (still in use,
         // or write-protected) is told, so the user knows of the second copy.
-        if (!DeleteFile(szSourceFile)) {
-            LoadString(hInstance, IDS_NOT_DELETED, szBuffer, sizeof(szBuffer));
-            wsprintf(szMessage, szBuffer, szFile);
-            LoadString(hInstance, IDS_CAPTION, szBuffer, sizeof(szBuffer));
-            MessageBox(NULL, szMessage, szBuffer, MB_OK);
-        }
+        LoadString(hInstance, IDS_NOT_DELETED, szBuffer, sizeof(szBuffer));
+        wsprintf(szMessage, szBuffer, szFile);
+        LoadString(hInstance, IDS_CAPTION, szBuffer, sizeof(szBuffer));
+        MessageBox(NULL, szMessage, szBuffer, MB_OK);
         return 0;
     }
 

@@ -16,6 +16,7 @@
 #include <winhost/clock.h>
 #include <winhost/testing.h>
 
+#include "bench_goals.h"
 #include "common/saver_globals.h"
 #include "slideshow/colour_reduction.h"
 #include "settings/settings.h"
@@ -169,6 +170,9 @@ void BM_WipeOnTheRealClock(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     }
     state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
+    // The wipe's loop only looks between its steps: it must leave the core mostly idle.
+    bench_goals::AtMost("a wipe on the real clock, share of a core", wall > 0 ? cpu / wall : 0,
+                        0.15);
     delete theScheduler;
     theScheduler = nullptr;
     delete theSettings;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_goals.h"
+
 namespace {
 
 bool Small() {
@@ -125,6 +127,49 @@ void BM_UnscaledDrawRgbColours(benchmark::State& state) {
     UnscaledDraw(state, DIB_RGB_COLORS);
 }
 
+// A 1440x1080 24-bit picture drawn 1:1 on a 32-bit screen, beside a plain loop turning the
+// same rows into 32-bit pixels, both timed in every round; "ratio" is the best draw over the
+// best loop.
+void BM_Unscaled24BitDraw(benchmark::State& state) {
+    const int width = Small() ? 360 : 1440, height = Small() ? 270 : 1080;
+    winhost::testing::TestMachine machine("[screen]\nwidth = " + std::to_string(width) +
+                                          "\nheight = " + std::to_string(height) +
+                                          "\nbits = 32\n\n[drive C]\npath = drive_c\n");
+    HDC dc = GetDC(nullptr);
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> bits(stride * height);
+    std::mt19937 random(3);
+    for (uint8_t& b : bits) b = uint8_t(random());
+    BITMAPINFOHEADER header{40, width, height, 1, 24, BI_RGB, DWORD(bits.size()), 0, 0, 0, 0};
+    std::vector<uint32_t> frame(size_t(width) * height);
+    double bestDraw = 1e9, bestLoop = 1e9;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height,
+                                               bits.data(), reinterpret_cast<BITMAPINFO*>(&header),
+                                               DIB_RGB_COLORS, SRCCOPY));
+        auto t1 = std::chrono::steady_clock::now();
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* in = bits.data() + size_t(height - 1 - y) * stride;
+            uint32_t* out = frame.data() + size_t(y) * width;
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+        auto t2 = std::chrono::steady_clock::now();
+        bestDraw = std::min(bestDraw, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        bestLoop = std::min(bestLoop, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    ReleaseDC(nullptr, dc);
+    state.counters["draw_ms"] = bestDraw;
+    state.counters["loop_ms"] = bestLoop;
+    const double ratio = bestLoop > 0 ? bestDraw / bestLoop : 0;
+    state.counters["ratio"] = ratio;
+    bench_goals::AtMost("1:1 24-bit draw, its time over a plain 24-to-32 loop's", ratio, 2.0);
+    Megapixels(state, int64_t(width) * height);
+}
+
 void BM_PaletteFrameToRgb(benchmark::State& state) {
     const int width = Small() ? 320 : 1280, height = Small() ? 256 : 1024;
     std::vector<uint8_t> frame(size_t(width) * height);
@@ -144,6 +189,7 @@ BENCHMARK(BM_StretchDIBits8BitPalColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchDIBits8BitRgbColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnscaledDrawPalColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnscaledDrawRgbColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unscaled24BitDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteFrameToRgb)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <win/windows.h>
 #include <winhost/testing.h>
 
+#include "bench_goals.h"
 #include "bench_pictures.h"
 #include "slideshow/slide.h"
 
@@ -51,11 +52,13 @@ void BM_SlideGif(benchmark::State& state) {
     std::filesystem::copy_file(source, Machine().driveC() / "bench.gif",
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (source.empty() || ec) return state.SkipWithError("the picture could not be made");
+    bench_goals::NoWaits waits;
     for (auto _ : state) {
         Slide slide("C:\\BENCH.GIF");
         if (slide.state != SlideReady) state.SkipWithError("not decoded");
         benchmark::DoNotOptimize(slide.bits);
     }
+    waits.Check(state);
     SetRate(state);
 }
 
@@ -110,6 +113,7 @@ void BM_GifBesidePeers(benchmark::State& state) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     };
     double ours = 1e9, giflib = 1e9, pil = 1e9;
+    bench_goals::NoWaits waits;
     for (auto _ : state) {
         for (int i = 0; i < burst; ++i) {
             auto t0 = std::chrono::steady_clock::now();
@@ -139,6 +143,12 @@ void BM_GifBesidePeers(benchmark::State& state) {
     state.counters["pillow_ms"] = pil * 1e3;
     state.counters["vs_giflib"] = giflib / ours;
     state.counters["vs_pillow"] = pil < 1e9 ? pil / ours : 0;
+    waits.Check(state);
+    if (state.range(0) == 0)
+        bench_goals::AtLeast("GIF photo, giflib's time over ours", giflib / ours, 1.5);
+    else
+        bench_goals::AtLeast("GIF screenshot, Pillow's time over ours", pil < 1e9 ? pil / ours : 0,
+                             2.0);
 }
 
 // The input check each decoder makes after every row: one queue-status question. Times the

@@ -2,9 +2,11 @@
 // reduced decode, fitting, turning upright, the bitmap block), beside libjpeg's own reduced
 // decode of the same file at the same scale (the floor: the same entropy decoding and
 // inverse transforms, nothing else) and Pillow's draft + thumbnail on it, timed in a Python
-// child in the same run. The last benchmark prints the two ratios.
+// child in the same run, and djpeg's run at that scale (a whole process, as a user runs it).
+// The last benchmark prints the ratios and the goals.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <win/windows.h>
 #include <winhost/testing.h>
 
+#include "bench_goals.h"
 #include "settings/settings.h"
 #include "slideshow/slide.h"
 
@@ -76,6 +79,7 @@ Fixture& Shared() {
 
 // Seconds per run of each side, for the ratios.
 double slideSeconds = 0, libjpegSeconds = 0;
+unsigned slideEighths = 0;  // the scale the slide decodes at, found by the libjpeg benchmark
 
 double Seconds(std::chrono::steady_clock::time_point start, int64_t runs) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
@@ -84,6 +88,7 @@ double Seconds(std::chrono::steady_clock::time_point start, int64_t runs) {
 
 void BM_SlideLoad(benchmark::State& state) {
     Shared();
+    bench_goals::NoWaits waits;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Slide slide("C:\\PHOTO.JPG");
@@ -91,6 +96,7 @@ void BM_SlideLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(slide.bits);
     }
     slideSeconds = Seconds(start, state.iterations());
+    waits.Check(state);
 }
 
 // libjpeg on the bytes in memory, at the scale the slide decodes at: the smallest n/8 that
@@ -130,6 +136,7 @@ void BM_LibjpegScaledDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(rows.data());
     }
     libjpegSeconds = Seconds(start, state.iterations());
+    slideEighths = eighths;
     state.SetLabel(std::to_string(eighths) + "/8");
 }
 
@@ -160,6 +167,33 @@ void BM_PillowDraftThumbnail(benchmark::State& state) {
         if (pipe && std::fgets(line.data(), line.size(), pipe.get()))
             seconds = std::atof(line.data());
         state.SetIterationTime(seconds);
+    }
+    // djpeg at the slide's scale: the best wall time of a few whole runs.
+    double djpeg = 0;
+    if (slideEighths > 0) {
+        std::string run = "/usr/bin/djpeg -scale " + std::to_string(slideEighths) +
+                          "/8 -outfile /dev/null '" + fixture.photo.string() + "'";
+        for (int i = 0; i < repeats; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            if (std::system(run.c_str()) != 0) {
+                djpeg = 0;
+                break;
+            }
+            double taken =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            djpeg = djpeg == 0 ? taken : std::min(djpeg, taken);
+        }
+    }
+    if (djpeg > 0 && slideSeconds > 0) {
+        state.counters["slide/djpeg"] = slideSeconds / djpeg;
+        std::printf("djpeg -scale %u/8 %.1f ms, slide / djpeg = %.2f\n", slideEighths, djpeg * 1e3,
+                    slideSeconds / djpeg);
+        bench_goals::AtMost("JPEG to the screen, our time over djpeg's at the same scale",
+                            slideSeconds / djpeg, 1.05);
+    }
+    if (seconds > 0 && slideSeconds > 0) {
+        bench_goals::AtLeast("JPEG to the screen, Pillow draft+thumbnail's time over ours",
+                             seconds / slideSeconds, 2.0);
     }
     if (seconds > 0 && slideSeconds > 0 && libjpegSeconds > 0) {
         state.counters["pillow/slide"] = seconds / slideSeconds;

@@ -16,6 +16,7 @@
 #include <win/windows.h>
 #include <winhost/testing.h>
 
+#include "bench_goals.h"
 #include "pcdlib.h"
 
 namespace {
@@ -124,7 +125,9 @@ void BM_Base24BitBesidePillow(benchmark::State& state) {
     }
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["pillow_ms"] = pillow * 1e3;
-    state.counters["ratio"] = pillow > 0 && pillow < 1e9 ? ours / pillow : 0;
+    const double ratio = pillow > 0 && pillow < 1e9 ? ours / pillow : 0;
+    state.counters["ratio"] = ratio;
+    bench_goals::AtMost("Photo CD base to 24 bits, our time over Pillow's", ratio, 1.0);
 }
 
 }  // namespace

@@ -2,17 +2,19 @@
 // Pillow's and ImageMagick's, on a photograph reduced to 256 colours and a screenshot.
 //
 // The other two are timed as whole decodes in their own processes, without their start-up:
-// Pillow opens and loads the file 5 times in one interpreter and reports the mean time of a
+// Pillow opens and loads the file 5 times in one interpreter and reports the best time of a
 // decode; ImageMagick's convert reads the file 6 times and once, and a decode is the
 // difference divided by 5. Each benchmark iteration is one such measurement (manual time).
-// All three are timed in processor time (the decoding process's own, ImageMagick's from the
-// system's account of finished child processes), so that other work on a shared machine
-// does not count against any of them.
+// The saver and Pillow are timed in wall time, as a user waits for a picture (the saver on
+// the real clock, where a wait for the next millisecond would show); ImageMagick in the
+// system's account of its processor time, the only way to take its start-up out.
+// BM_PcxBesidePillow times the saver and Pillow in the same rounds for the goal.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,7 @@
 #include <winhost/testing.h>
 
 #include "../gif/bench_pictures.h"
+#include "bench_goals.h"
 #include "slideshow/slide.h"
 
 namespace {
@@ -55,43 +58,89 @@ double SecondsOf(const std::string& command) {
     return ChildSeconds() - before;
 }
 
-double ProcessSeconds() {
-    timespec t = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Pillow's best wall time of a decode, of `times` in one interpreter; -1 when it failed.
+double PillowSeconds(const std::string& path, int times) {
+    std::string command =
+        "/usr/bin/python3 -c \"import sys, time\nfrom PIL import Image\n"
+        "Image.open(sys.argv[1]).load()\nbest = 1e9\n"
+        "for i in range(" +
+        std::to_string(times) +
+        "):\n  t = time.perf_counter()\n  Image.open(sys.argv[1]).load()\n"
+        "  best = min(best, time.perf_counter() - t)\n"
+        "print(best)\" '" +
+        path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    double seconds = -1;
+    if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    if (pipe != nullptr) pclose(pipe);
+    return seconds;
+}
+
+winhost::testing::TestMachine& Machine() {
+    static auto* machine = new winhost::testing::TestMachine(kBenchMachine);
+    return *machine;
+}
+
+bool CopyPicture(benchmark::State& state) {
+    std::filesystem::path source = bench_pictures::Picture(Kind(state), "pcx");
+    std::error_code ec;
+    std::filesystem::copy_file(source, Machine().driveC() / "bench.pcx",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (!source.empty() && !ec) return true;
+    state.SkipWithError("the picture could not be made");
+    return false;
 }
 
 void BM_SlidePcx(benchmark::State& state) {
-    static auto* machine = new winhost::testing::TestMachine(kBenchMachine);
-    std::filesystem::path source = bench_pictures::Picture(Kind(state), "pcx");
-    std::error_code ec;
-    std::filesystem::copy_file(source, machine->driveC() / "bench.pcx",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (source.empty() || ec) return state.SkipWithError("the picture could not be made");
+    if (!CopyPicture(state)) return;
+    bench_goals::NoWaits waits;
     for (auto _ : state) {
-        double start = ProcessSeconds();
+        double start = WallSeconds();
         Slide slide("C:\\BENCH.PCX");
-        state.SetIterationTime(ProcessSeconds() - start);
+        state.SetIterationTime(WallSeconds() - start);
         if (slide.state != SlideReady) state.SkipWithError("not decoded");
     }
+    waits.Check(state);
     SetRate(state);
+}
+
+// Each round: the best of a burst of slide loads, then Pillow's best of as many decodes.
+// "vs_pillow" is Pillow's best time over ours.
+void BM_PcxBesidePillow(benchmark::State& state) {
+    if (!CopyPicture(state)) return;
+    const int burst = bench_pictures::Small() ? 2 : 8;
+    const std::string path = bench_pictures::Picture(Kind(state), "pcx").string();
+    double ours = 1e9, pillow = 1e9;
+    bench_goals::NoWaits waits;
+    for (auto _ : state) {
+        for (int i = 0; i < burst; ++i) {
+            double start = WallSeconds();
+            Slide slide("C:\\BENCH.PCX");
+            ours = std::min(ours, WallSeconds() - start);
+            if (slide.state != SlideReady) state.SkipWithError("not decoded");
+        }
+        double seconds = PillowSeconds(path, burst);
+        if (seconds > 0) pillow = std::min(pillow, seconds);
+    }
+    state.SetLabel(Kind(state));
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["pillow_ms"] = pillow < 1e9 ? pillow * 1e3 : 0;
+    double ratio = pillow < 1e9 ? pillow / ours : 0;
+    state.counters["vs_pillow"] = ratio;
+    waits.Check(state);
+    if (state.range(0) == 0) bench_goals::AtLeast("PCX photo, Pillow's time over ours", ratio, 1.5);
 }
 
 void BM_Pillow(benchmark::State& state) {
     std::string path = bench_pictures::Picture(Kind(state), "pcx").string();
     if (path.empty()) return state.SkipWithError("the picture could not be made");
-    std::string command =
-        "/usr/bin/python3 -c \"import sys, time\nfrom PIL import Image\n"
-        "Image.open(sys.argv[1]).load()\n"
-        "t = time.process_time()\n"
-        "for i in range(5): Image.open(sys.argv[1]).load()\n"
-        "print((time.process_time() - t) / 5)\" '" +
-        path + "'";
     for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        double seconds = -1;
-        if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-        if (pipe != nullptr) pclose(pipe);
+        double seconds = PillowSeconds(path, 5);
         if (seconds <= 0) {
             state.SkipWithError("Pillow failed");
             break;
@@ -131,6 +180,7 @@ void BM_ImageMagick(benchmark::State& state) {
     SetRate(state);
 }
 
+BENCHMARK(BM_PcxBesidePillow)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlidePcx)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pillow)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageMagick)

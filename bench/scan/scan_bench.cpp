@@ -25,6 +25,7 @@
 #include <winhost/paths.h>
 #include <winhost/testing.h>
 
+#include "bench_goals.h"
 #include "common/saver_globals.h"
 #include "settings/settings.h"
 #include "sources/disk_catalog.h"
@@ -109,6 +110,7 @@ void BM_ScanBesideFind(benchmark::State& state) {
     Tree& tree = TheTree();
     double scanMs = 0, findMs = 0, bestScan = 1e30, bestFind = 1e30;
     long slices = 0;
+    bench_goals::NoWaits waits;
     for (auto _ : state) {
         state.PauseTiming();
         RemoveCatalog();
@@ -142,7 +144,10 @@ void BM_ScanBesideFind(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(slices), benchmark::Counter::kAvgIterations);
     state.counters["scan_ms"] = benchmark::Counter(scanMs, benchmark::Counter::kAvgIterations);
     state.counters["find_ms"] = benchmark::Counter(findMs, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = bestFind > 0 && bestFind < 1e30 ? bestScan / bestFind : 0;
+    const double ratio = bestFind > 0 && bestFind < 1e30 ? bestScan / bestFind : 0;
+    state.counters["ratio"] = ratio;
+    waits.Check(state);
+    bench_goals::AtMost("first scan with catalog writes, our time over find's", ratio, 1.0);
 }
 
 // Every folder of the walk, in walk order.
@@ -165,6 +170,7 @@ void BM_WalkAndCountBesideFind(benchmark::State& state) {
     const bool again = state.range(0) == 1;
     double best = 1e30, bestFind = 1e30;
     winhost::ResetMachine();
+    bench_goals::NoWaits waits;
     for (auto _ : state) {
         if (!again) {
             state.PauseTiming();
@@ -191,7 +197,12 @@ void BM_WalkAndCountBesideFind(benchmark::State& state) {
     }
     state.counters["walk_count_ms"] = best;
     state.counters["find_ms"] = bestFind;
-    state.counters["ratio"] = bestFind > 0 ? best / bestFind : 0;
+    const double ratio = bestFind > 0 ? best / bestFind : 0;
+    state.counters["ratio"] = ratio;
+    waits.Check(state);
+    if (again)
+        bench_goals::AtMost("walk and count of an unchanged disk, our time over find's", ratio,
+                            0.5);
 }
 
 void BM_WalkOnly(benchmark::State& state) {

@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     uint64_t tag = 0;
-    if (!winhost::ReadJournalHead(bytes, &tag)) return 0;
-    Check(winhost::JournalHead(tag) == bytes.substr(0, winhost::kJournalHeadSize));
+    bool newFile = false;
+    if (!winhost::ReadJournalHead(bytes, &tag, &newFile)) return 0;
+    Check(winhost::JournalHead(tag, newFile) == bytes.substr(0, winhost::kJournalHeadSize));
     std::string_view records = bytes.substr(winhost::kJournalHeadSize);
 
     ProfileText text("[Fuzz]\r\nKey=1\r\n\r\n[Other]\r\nA=2\r\n");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "desktop/display_connection.h"
 
@@ -19,15 +20,78 @@ constexpr uint64_t kLostDisplayGraceMs = 5000;
 
 }  // namespace
 
-bool ScreenToTexture(SDL_Texture* texture, std::vector<uint32_t>& frame, int width, int height) {
+bool ScreenToTexture(SDL_Texture* texture, std::vector<uint32_t>& frame, int width, int height,
+                     bool whole) {
     ScreenView screen = Screen();
     if (screen.width != width || screen.height != height) return false;
-    if (screen.palette)
-        IndicesToRgb(screen.indices, screen.hardwarePalette, frame.data(), frame.size());
-    else
-        std::memcpy(frame.data(), screen.colours, frame.size() * sizeof(uint32_t));
-    SDL_UpdateTexture(texture, nullptr, frame.data(), width * 4);
+    // Only the band of rows that differ from the frame shown last is converted and sent: a
+    // wipe's step or a line of text touches a few rows of the screen.
+    const size_t w = size_t(width);
+    std::vector<uint32_t> row(screen.palette ? w : 0);
+    int first = whole ? 0 : height, last = whole ? height - 1 : -1;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* shown = frame.data() + size_t(y) * w;
+        const uint32_t* now = screen.colours + size_t(y) * w;
+        if (screen.palette) {
+            IndicesToRgb(screen.indices + size_t(y) * w, screen.hardwarePalette, row.data(), w);
+            now = row.data();
+        }
+        if (!whole && std::memcmp(shown, now, w * sizeof(uint32_t)) == 0) continue;
+        std::memcpy(shown, now, w * sizeof(uint32_t));
+        first = std::min(first, y);
+        last = y;
+    }
+    if (first > last) return true;
+    SDL_Rect band{0, first, width, last - first + 1};
+    SDL_UpdateTexture(texture, &band, frame.data() + size_t(first) * w, width * 4);
     return true;
+}
+
+namespace {
+
+// True when the renderer draws through OpenGL on a rasteriser in software (no GPU): then
+// every frame costs the processor more than SDL's own software renderer.
+bool GlInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// A machine without a render node has no GPU: whatever GL it has rasterises in software, and
+// loading it only to find that out starts its threads for nothing.
+bool HasRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+SDL_Renderer* MakeScreenRenderer(SDL_Window* window, bool softwareOnly) {
+    SDL_Renderer* renderer = nullptr;
+    if (!softwareOnly && HasRenderNode()) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer && GlInSoftware(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    if (!renderer) {
+        // Frames go to the window as images, without a GL driver behind them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
 }
 
 SdlDesktop::~SdlDesktop() {
@@ -52,8 +116,7 @@ bool SdlDesktop::AttachWindow(SDL_Window* window, bool softwareOnly) {
     window_ = window;
     if (!window_) return false;
     WatchConnection(window_);
-    if (!softwareOnly) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = MakeScreenRenderer(window_, softwareOnly);
     if (!renderer_) return false;
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -128,7 +191,8 @@ void SdlDesktop::Show(bool force) {
 void SdlDesktop::DrawFrame(bool force) {
     uint64_t generation = ScreenGeneration();
     if (!force && generation == shownGeneration_) return;
-    if (!ScreenToTexture(texture_, frame_, width_, height_)) return;
+    if (!ScreenToTexture(texture_, frame_, width_, height_, !textureFilled_)) return;
+    textureFilled_ = true;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);

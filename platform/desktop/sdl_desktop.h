@@ -13,9 +13,16 @@
 
 namespace winhost {
 
-// Puts the machine's screen, as colours, into `frame` and the streaming `texture` (both the
-// screen's size); false when the screen is no longer that size.
-bool ScreenToTexture(SDL_Texture* texture, std::vector<uint32_t>& frame, int width, int height);
+// Puts the machine's screen, as colours, into `frame` (the frame shown last) and the
+// streaming `texture` (both the screen's size): only the rows that changed since, or all of
+// them when `whole`; false when the screen is no longer that size.
+bool ScreenToTexture(SDL_Texture* texture, std::vector<uint32_t>& frame, int width, int height,
+                     bool whole);
+
+// The renderer the screen is shown with: SDL's first choice unless that is OpenGL on a
+// rasteriser in software, or `softwareOnly`; then SDL's software renderer, drawing into the
+// window's own framebuffer.
+SDL_Renderer* MakeScreenRenderer(SDL_Window* window, bool softwareOnly);
 
 class SdlDesktop : public Desktop {
   public:
@@ -60,6 +67,7 @@ class SdlDesktop : public Desktop {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<uint32_t> frame_;
+    bool textureFilled_ = false;
     uint64_t shownGeneration_ = ~uint64_t(0);
     uint64_t shownAt_ = 0;
     bool videoStarted_ = false;

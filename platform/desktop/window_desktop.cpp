@@ -165,8 +165,7 @@ class WindowDesktop : public Desktop {
                                    SDL_WINDOWPOS_UNDEFINED, width_, height_, SDL_WINDOW_HIDDEN);
         if (!window_) return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
         WatchConnection(window_);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = MakeScreenRenderer(window_, false);
         if (!renderer_) return Fail(RendererFailure(window_));
         SDL_RenderSetLogicalSize(renderer_, width_, height_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -333,7 +332,8 @@ class WindowDesktop : public Desktop {
         }
         uint64_t generation = ScreenGeneration();
         if (!force && generation == shownGeneration_) return;
-        if (!ScreenToTexture(texture_, frame_, width_, height_)) return;
+        if (!ScreenToTexture(texture_, frame_, width_, height_, !textureFilled_)) return;
+        textureFilled_ = true;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_Rect source{shown_.left, shown_.top, shown_.right - shown_.left,
@@ -386,6 +386,7 @@ class WindowDesktop : public Desktop {
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> frame_;
+    bool textureFilled_ = false;  // once the texture holds a whole frame
     uint64_t shownGeneration_ = ~uint64_t(0);
     uint64_t shownAt_ = 0;
     bool fullScreen_ = false;

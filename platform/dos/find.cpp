@@ -29,6 +29,7 @@
 #include "drive/directory_cache.h"
 #include "drive/drive.h"
 #include "drive/drive_map.h"
+#include "machine/look_pace.h"
 
 namespace winhost::dos {
 namespace {
@@ -208,6 +209,7 @@ class HostFolder : public services::SearchFolder {
     }
 
     bool Entry(size_t i, FoundEntry* out) const override {
+        NoteWork();  // a search step: the program's next look at the queue does not wait
         const kernel::DirEntry& e = folder.listing->entries[i];
         if (e.hidden) return false;
         if (e.isLink && !ShowsLink(folder.drive, folder, e)) return false;
@@ -254,6 +256,7 @@ namespace services {
 
 std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart,
                                                      std::string* identity, unsigned* error) {
+    NoteWork();  // as every search step
     int drive;
     std::vector<std::string> components;
     if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return nullptr;

@@ -17,6 +17,7 @@
 #include "drive/file_handles.h"
 #include "kernel/dos_memory.h"
 #include "kernel/open_files.h"
+#include "machine/look_pace.h"
 
 namespace winhost::dos {
 namespace {
@@ -62,6 +63,7 @@ bool FileStamp(int handle, uint16_t* date, uint16_t* time) {
 }
 
 long ReadHandle(int handle, void* out, size_t bytes) {
+    NoteWork();  // a stream's refill: the program's next look at the clock or queue does not wait
     ssize_t got;
     do {
         got = drive::ReadHandle(handle, out, bytes);

@@ -13,6 +13,7 @@
 #include <winhost/machine.h>
 
 #include "drive/iso_disc.h"
+#include "machine/regular_file.h"
 
 namespace winhost::drive {
 namespace {
@@ -81,7 +82,8 @@ ssize_t ReadExtents(int fd, const ImageFile& file, uint64_t position, char* out,
 int OpenResolved(const std::filesystem::path& host, int flags, mode_t mode) {
     auto disc = DiscOf(host);
     if (!disc) {
-        int fd = ::open(host.c_str(), flags, mode);
+        // A named pipe or a device is refused before it can block the program or never end.
+        int fd = OpenRegularFile(host.c_str(), flags, mode);
         if (fd >= 0) Forget(fd);  // a descriptor closed behind our back is a host file now
         return fd;
     }

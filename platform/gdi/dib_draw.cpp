@@ -347,6 +347,37 @@ void DrawUnscaled8(const DibHeader& h, const DibRequest& r, const Unscaled& u,
     }
 }
 
+// A 24-bit picture drawn at its own size on a true-colour surface of 24 or 32 bits: each
+// visible row is one pass from blue-green-red triplets to the surface's pixels. Pixels past
+// the end of a short block are left alone, as the general path leaves them.
+void DrawUnscaled24(const DibHeader& h, const DibRequest& r, const Unscaled& u,
+                    const PixelSource& source, Surface& surface, bool* changed) {
+    int64_t xa = std::max<int64_t>({u.left, u.x0 - u.sl, 0});
+    int64_t xb = std::min<int64_t>({u.right, u.x0 - u.sl + h.width, int64_t(surface.width)});
+    if (xa >= xb) return;
+    const int64_t firstColumn = u.sl + (xa - u.x0);
+    const uint64_t stride = h.Stride();
+    for (int64_t y = std::max<int64_t>(u.top, 0); y < std::min<int64_t>(u.bottom, surface.height);
+         ++y) {
+        int64_t v = y - u.y0;
+        int64_t stored = h.topDown ? u.sb + v : u.sb + u.sh - 1 - v;
+        if (r.band) {
+            stored -= r.startScan;
+            if (stored < 0 || stored >= int64_t(r.scanLines)) continue;
+        }
+        if (stored < 0 || stored >= h.height) continue;
+        const uint64_t offset = uint64_t(stored) * stride + 3 * uint64_t(firstColumn);
+        if (offset >= source.bitsSize) continue;
+        const size_t count =
+            size_t(std::min<uint64_t>(uint64_t(xb - xa), (source.bitsSize - offset) / 3));
+        const uint8_t* in = source.bits + offset;
+        uint32_t* out = surface.colours.data() + size_t(y) * size_t(surface.width) + size_t(xa);
+        for (size_t i = 0; i < count; ++i, in += 3)
+            out[i] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
+        if (count > 0) *changed = true;
+    }
+}
+
 }  // namespace
 
 size_t DibInfoSize(const void* info, UINT colourUse) {
@@ -461,6 +492,16 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
         bool changed = false;
         DrawUnscaled8(h, r, Unscaled{x0, y0, sl, sb, sh, left, right, top, bottom}, source, surface,
                       &changed);
+        if (changed && &surface == &TheScreen().surface) ScreenChanged();
+        return lines;
+    }
+    // On a 16-bit screen every colour is cut to 5-6-5, which the general path does.
+    if (r.rop == SRCCOPY && h.compression == BI_RGB && h.bitCount == 24 && dw == sw && dh == sh &&
+        !mirrorX && !mirrorY && target.covered.empty() && !surface.indexed &&
+        TheScreen().bitsPerPixel != 16) {
+        bool changed = false;
+        DrawUnscaled24(h, r, Unscaled{x0, y0, sl, sb, sh, left, right, top, bottom}, source,
+                       surface, &changed);
         if (changed && &surface == &TheScreen().surface) ScreenChanged();
         return lines;
     }

@@ -1,14 +1,22 @@
 // Whole-file replacement through an unnamed temporary file.
 #include "atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
+
+#include "machine/regular_file.h"
 
 #include "host_errors.h"
 
@@ -16,18 +24,76 @@ namespace winhost {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the host's own path lookup allows
+// A temporary whose lock is free and that no one wrote for this long has no writer, even
+// when its writer ran on another computer of a network folder.
+constexpr time_t kUnlockedAge = 60;
 
+// This boot of this computer, in 16 hex digits: a process id means something only within it.
+const std::string& BootId() {
+    static const std::string id = [] {
+        std::string hex;
+        if (auto text = ReadRegularFile("/proc/sys/kernel/random/boot_id", 64))
+            for (char c : *text)
+                if (std::isxdigit(static_cast<unsigned char>(c)) && hex.size() < 16)
+                    hex.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        hex.resize(16, '0');
+        return hex;
+    }();
+    return id;
+}
+
+// ".NAME.~" : what every temporary of NAME begins with.
+std::string TemporaryStem(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".~";
+}
+
+// A temporary's name says whose it is: ".NAME.~BOOT.PID.RANDOM", so that the next writer of
+// NAME can tell one whose writer is gone (see RemoveAbandonedTemporaries).
 std::string TemporaryName(const std::filesystem::path& target, bool fixed) {
-    std::string name = "." + target.filename().string();
-    if (fixed) {
-        name += ".new";
-    } else {
-        static thread_local std::mt19937_64 random{std::random_device{}()};
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-        name += suffix;
+    if (fixed) return (target.parent_path() / ("." + target.filename().string() + ".new")).string();
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "%s.%ld.%012llx", BootId().c_str(),
+                  static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    return (target.parent_path() / (TemporaryStem(target) + suffix)).string();
+}
+
+// Whether the writer of a temporary named ".NAME.~BOOT.PID.RANDOM" (`owner`: "BOOT.PID...")
+// is gone. A writer holds its temporary locked from the moment it made it, so a held lock
+// says it lives; a free one says so for a process of this boot that no longer runs, or for a
+// file no one wrote for a while (a writer on another computer of a network folder).
+bool Abandoned(int folder, const char* name, std::string_view owner) {
+    int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool lockFree = regular && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+    ::close(fd);
+    if (!lockFree) return false;
+    size_t dot = owner.find('.');
+    if (dot != std::string_view::npos && owner.substr(0, dot) == BootId()) {
+        long pid = std::strtol(std::string(owner.substr(dot + 1)).c_str(), nullptr, 10);
+        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+            errno == ESRCH)
+            return true;
     }
-    return (target.parent_path() / name).string();
+    return info.st_mtime + kUnlockedAge < ::time(nullptr);
+}
+
+// Removes the temporaries of `target` that writers killed midway left beside it.
+void RemoveAbandonedTemporaries(const std::filesystem::path& target,
+                                const std::filesystem::path& folder) {
+    const std::string stem = TemporaryStem(target);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    int fd = ::dirfd(listing);
+    while (const struct dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0) continue;
+        if (Abandoned(fd, entry->d_name, entry->d_name + stem.size()))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 // Gives the unnamed file `fd` a name beside `target`; a name already taken is tried again
@@ -86,6 +152,7 @@ bool ReplaceFile(const std::filesystem::path& target, const ReplaceHow& how,
     bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (exists && how.keepMode) mode = old.st_mode & 07777;
 
+    RemoveAbandonedTemporaries(target, folder);
     bool named = false;
     std::string name;
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -99,6 +166,9 @@ bool ReplaceFile(const std::filesystem::path& target, const ReplaceHow& how,
         *error = WindowsErrorFromErrno(errno);
         return false;
     }
+    // Held while this writer lives: the next writer then leaves this temporary alone. (Where
+    // the file system has no such locks, the process id in the name still tells.)
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     // The umask does not cut the mode of the file being replaced.
     bool ok = ::fchmod(fd, mode) == 0;
     if (!ok) *error = WindowsErrorFromErrno(errno);

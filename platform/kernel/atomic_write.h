@@ -29,7 +29,9 @@ struct ReplaceHow {
 // Writes a new file beside `target` and renames it over `target`. The new file has no name
 // while `fill` writes it (O_TMPFILE); it gets one only once its content is complete and on
 // disk, and that name is replaced by the rename a moment later. Where the file system has
-// no unnamed files, a named temporary is used and removed on every failure. An existing
+// no unnamed files, a named temporary is used and removed on every failure. A temporary's
+// name carries its writer's boot and process id, and the writer holds it locked: the next
+// writer of `target` removes those a killed writer left. An existing
 // target's owner is kept. `fill` writes through the descriptor and returns false with
 // *error set on failure. The folder is flushed too, so that the rename itself survives a
 // power loss. `written`, when given, receives the new file's status.

@@ -2,9 +2,10 @@
 // (winhost::ClockTick), so that virtual time moves and busy waits end. The machine starts
 // with the program, so the tick count and the program clock show the same milliseconds,
 // unless a front-end has the tick count start with the computer, as on Windows.
-// On the real clock a read that would show the same millisecond as the last one first
-// waits for the next (or for input), so that a program waiting in a loop on the clock, as
-// 16-bit programs did, leaves the core idle.
+// On the real clock a read that would show the same millisecond as the last one, with
+// nothing done since, first waits for the next (or for input), so that a program waiting in
+// a loop on the clock, as 16-bit programs did, leaves the core idle; a read between pieces of
+// work (a scan's slice check) never waits.
 #include <time.h>
 
 #include <win/kernel.h>
@@ -13,18 +14,27 @@
 #include <winhost/host_run.h>
 #include <winhost/machine.h>
 
+#include "machine/look_pace.h"
+
 namespace {
 
 uint64_t lastRead = UINT64_MAX;
-winhost::ResetHook forgetLastRead([] { lastRead = UINT64_MAX; });
+winhost::LookPace pace;
+winhost::ResetHook forgetLastRead([] {
+    lastRead = UINT64_MAX;
+    pace.Forget();
+});
 
 DWORD ReadClock() {
+    const bool real = !winhost::ClockIsVirtual();
+    if (real) pace.Began();
     uint64_t now = winhost::ClockTick();
-    if (!winhost::ClockIsVirtual() && now == lastRead) {
+    if (real && now == lastRead && pace.Idle()) {
         winhost::WaitForNextMillisecond();
         now = winhost::ClockNow();
     }
     lastRead = now;
+    if (real) pace.Returned();
     return static_cast<DWORD>(now);
 }
 

@@ -3,6 +3,8 @@
 // so the target is at every moment either the old file or the whole new one, and a copy
 // killed midway leaves nothing behind. A file another process locks or writes is neither
 // copied from nor deleted, as Windows refuses both while another program has it open.
+// A file this process copied is deleted only while it is still the file that was copied: one
+// that another process appended to since holds what the copy lacks, so it stays.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "file_in_use.h"
 #include "profile_store.h"
 #include "host_errors.h"
+#include "machine/regular_file.h"
 #include "open_files.h"
 
 using namespace winhost;
@@ -32,8 +35,8 @@ BOOL Fail(DWORD error) {
 
 // Another process's POSIX lock anywhere on the file (our own locks never conflict).
 bool LockedByAnotherProcess(const std::filesystem::path& host) {
-    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(host.c_str(), O_RDONLY);
+    if (fd < 0) fd = OpenRegularFile(host.c_str(), O_WRONLY);
     if (fd < 0) return false;
     struct flock query = {};
     query.l_type = F_WRLCK;
@@ -52,6 +55,43 @@ std::optional<uint64_t> SimulatedFreeSpace(LPCSTR windowsPath) {
     for (const DriveConfig& drive : Config().drives)
         if (drive.letter == (*full)[0]) return drive.freeBytes;
     return std::nullopt;
+}
+
+// The source of this process's last copy as it was copied.
+struct Copied {
+    bool valid = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified = {}, changed = {};
+};
+Copied lastCopied;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The unlink itself changes the status time, so the look after it leaves that out.
+bool IsAsCopied(const struct stat& now, bool statusTime = true) {
+    return now.st_size == lastCopied.size && SameTime(now.st_mtim, lastCopied.modified) &&
+           (!statusTime || SameTime(now.st_ctim, lastCopied.changed));
+}
+
+// Puts back a copied source whose last bytes came after the check and before the unlink: the
+// descriptor still holds them. A file made at that name meanwhile is not overwritten.
+void Restore(int fd, const std::filesystem::path& host) {
+    int to = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (to < 0) return;
+    DWORD ignored = NO_ERROR;
+    struct stat info;
+    if (::fstat(fd, &info) == 0) (void)!::fchmod(to, info.st_mode & 07777);
+    ::lseek(fd, 0, SEEK_SET);
+    char buffer[64 * 1024];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        if (!WriteAll(to, buffer, static_cast<size_t>(got), &ignored)) break;
+    ::fsync(to);
+    ::close(to);
 }
 
 bool CopyBytes(int from, int to, DWORD* error) {
@@ -138,6 +178,15 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
             return true;
         },
         &error);
+    // The source as it was read (the copy checked that it stayed so to its end): a change
+    // after it is seen by the delete.
+    if (copied)
+        lastCopied = Copied{true,
+                            sourceInfo.st_dev,
+                            sourceInfo.st_ino,
+                            sourceInfo.st_size,
+                            sourceInfo.st_mtim,
+                            sourceInfo.st_ctim};
     drive::CloseHandle(from);
     if (!copied) return Fail(error);
     return TRUE;
@@ -156,15 +205,39 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     // another process locks or writes.
     if (auto identity = IdentityOf(*host); identity && IsOpen(*identity))
         return Fail(ERROR_SHARING_VIOLATION);
-    if (S_ISREG(info.st_mode)) {
-        int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd >= 0) {
-            DWORD held = HeldByAnotherProcess(fd, Intent::Delete);
-            ::close(fd);
-            if (held) return Fail(ERROR_SHARING_VIOLATION);
+    if (!S_ISREG(info.st_mode)) {
+        if (::unlink(host->c_str()) != 0) return Fail(WindowsErrorFromErrno(errno));
+        return TRUE;
+    }
+    int fd = OpenRegularFile(host->c_str(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) {
+        if (::unlink(host->c_str()) != 0) return Fail(WindowsErrorFromErrno(errno));
+        return TRUE;
+    }
+    struct stat held;
+    bool copiedSource = ::fstat(fd, &held) == 0 && lastCopied.valid &&
+                        held.st_dev == lastCopied.device && held.st_ino == lastCopied.inode;
+    auto refuse = [&](DWORD code) {
+        ::close(fd);
+        return Fail(code);
+    };
+    // The copied source is looked at before and after the look for writers, so that bytes
+    // a writer added and closed during it are seen too.
+    if (copiedSource && !IsAsCopied(held)) return refuse(ERROR_SHARING_VIOLATION);
+    if (HeldByAnotherProcess(fd, Intent::Delete)) return refuse(ERROR_SHARING_VIOLATION);
+    if (copiedSource && (::fstat(fd, &held) != 0 || !IsAsCopied(held)))
+        return refuse(ERROR_SHARING_VIOLATION);
+    if (::unlink(host->c_str()) != 0) return refuse(WindowsErrorFromErrno(errno));
+    if (copiedSource) {
+        lastCopied.valid = false;
+        // Appended to in the moment between the last look and the unlink: it comes back.
+        struct stat gone;
+        if (::fstat(fd, &gone) == 0 && !IsAsCopied(gone, false)) {
+            Restore(fd, *host);
+            return refuse(ERROR_SHARING_VIOLATION);
         }
     }
-    if (::unlink(host->c_str()) != 0) return Fail(WindowsErrorFromErrno(errno));
+    ::close(fd);
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 
 #include <win/kernel.h>
+#include "machine/look_pace.h"
 
 #include "drive/file_handles.h"
 #include "host_errors.h"
@@ -102,6 +103,7 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
+    winhost::NoteWork();  // the program's next look at the clock or the queue does not wait
     char* out = static_cast<char*>(buffer);
     LONG done = 0;
     while (done < bytes) {

@@ -1,9 +1,15 @@
 // The profile functions: GetPrivateProfileString/Int, WritePrivateProfileString and their
 // WIN.INI forms. Every call sees what every program has written so far, this one or
 // another; how files are shared, journalled and rewritten is in profile_store.cpp.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <win/kernel.h>
 #include <winhost/machine.h>
@@ -18,6 +24,45 @@
 namespace winhost {
 namespace {
 
+// The host paths of the profiles named lately by a full Windows path. Each is used again
+// while the host folder that holds the profile keeps its change and modification times (as
+// the folder listings are), since a new, renamed or removed entry there may change which
+// host file the name stands for; a folder that is gone, or that is no host folder (a disc
+// image's), is resolved again every time, and so is one in a folder changed within the last
+// kSettledNs: the file system's clock moves in ticks of a few milliseconds, and a change in
+// the same tick would keep the times.
+struct ResolvedProfile {
+    std::string windowsPath;
+    std::filesystem::path host;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{}, modified{};
+};
+constexpr size_t kResolvedKept = 8;
+constexpr int64_t kSettledNs = 50'000'000;
+std::vector<ResolvedProfile> resolvedProfiles;
+std::mutex resolvedMutex;
+ResetHook forgetResolved([] {
+    std::lock_guard lock(resolvedMutex);
+    resolvedProfiles.clear();
+});
+
+bool FolderStamp(const std::filesystem::path& host, ResolvedProfile* stamp) {
+    struct stat info;
+    if (::stat(host.parent_path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    stamp->device = info.st_dev;
+    stamp->inode = info.st_ino;
+    stamp->changed = info.st_ctim;
+    stamp->modified = info.st_mtim;
+    return true;
+}
+
+bool SameStamp(const ResolvedProfile& a, const ResolvedProfile& b) {
+    return a.device == b.device && a.inode == b.inode && a.changed.tv_sec == b.changed.tv_sec &&
+           a.changed.tv_nsec == b.changed.tv_nsec && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
 // A bare file name lives in the Windows directory; any other name is a path.
 std::optional<std::filesystem::path> ProfileHostPath(LPCSTR fileName, DWORD* error) {
     if (!fileName || !*fileName) {
@@ -28,8 +73,34 @@ std::optional<std::filesystem::path> ProfileHostPath(LPCSTR fileName, DWORD* err
     if (!std::strpbrk(fileName, ":\\/"))
         windowsPath = Config().windowsDirectory + "\\" + windowsPath;
     *error = NO_ERROR;
+    // Only a full path (drive and root) names the same file whatever the current folder.
+    const bool full = windowsPath.size() > 3 && windowsPath[1] == ':' && windowsPath[2] == '\\';
+    std::unique_lock lock(resolvedMutex, std::defer_lock);
+    if (full) {
+        lock.lock();
+        for (size_t i = 0; i < resolvedProfiles.size(); ++i) {
+            ResolvedProfile& kept = resolvedProfiles[i];
+            if (kept.windowsPath != windowsPath) continue;
+            ResolvedProfile now;
+            if (FolderStamp(kept.host, &now) && SameStamp(kept, now)) return kept.host;
+            resolvedProfiles.erase(resolvedProfiles.begin() + static_cast<ptrdiff_t>(i));
+            break;
+        }
+    }
     auto host = ResolvePath(windowsPath, error);
     if (!host && *error == NO_ERROR) *error = ERROR_PATH_NOT_FOUND;
+    ResolvedProfile kept;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    if (host && full && FolderStamp(*host, &kept) &&
+        ns(now) - std::max(ns(kept.changed), ns(kept.modified)) >= kSettledNs) {
+        kept.windowsPath = windowsPath;
+        kept.host = *host;
+        if (resolvedProfiles.size() >= kResolvedKept)
+            resolvedProfiles.erase(resolvedProfiles.begin());
+        resolvedProfiles.push_back(std::move(kept));
+    }
     return host;
 }
 

@@ -8,7 +8,8 @@
 namespace winhost {
 namespace {
 
-constexpr char kMagic[4] = {'W', 'P', 'J', '1'};
+constexpr char kMagic[3] = {'W', 'P', 'J'};
+constexpr char kOverFile = '1', kNewFile = 'N';
 constexpr size_t kFixed = 1 + 3 * 4;  // op and the three lengths
 
 uint32_t Check(std::string_view bytes) {
@@ -27,16 +28,19 @@ uint32_t GetU32(const char* p) {
 
 }  // namespace
 
-std::string JournalHead(uint64_t tag) {
+std::string JournalHead(uint64_t tag, bool newFile) {
     std::string head(kMagic, sizeof kMagic);
+    head.push_back(newFile ? kNewFile : kOverFile);
     PutU32(static_cast<uint32_t>(tag), &head);
     PutU32(static_cast<uint32_t>(tag >> 32), &head);
     return head;
 }
 
-bool ReadJournalHead(std::string_view head, uint64_t* tag) {
-    if (head.size() < kJournalHeadSize || std::memcmp(head.data(), kMagic, sizeof kMagic) != 0)
+bool ReadJournalHead(std::string_view head, uint64_t* tag, bool* newFile) {
+    if (head.size() < kJournalHeadSize || std::memcmp(head.data(), kMagic, sizeof kMagic) != 0 ||
+        (head[3] != kOverFile && head[3] != kNewFile))
         return false;
+    *newFile = head[3] == kNewFile;
     *tag = GetU32(head.data() + 4) | (static_cast<uint64_t>(GetU32(head.data() + 8)) << 32);
     return true;
 }

@@ -2,8 +2,9 @@
 // rewritten, one record each, appended with a single write so that a process killed at any
 // moment either added a whole record or none. Every reader applies the records it finds.
 //
-// Layout: a 12-byte head ("WPJ1" and 8 random bytes that tell one journal from the next one
-// at the same place), then records of
+// Layout: a 12-byte head ("WPJ1", or "WPJN" for a journal begun while its file did not exist
+// yet, and 8 random bytes that tell one journal from the next one at the same place), then
+// records of
 //   op (1 byte: 'S' set a value, 'K' delete a key, 'X' delete a section),
 //   the lengths of section, key and value (4 bytes each, little-endian), their bytes,
 //   and a 4-byte check of everything before it in the record.
@@ -26,10 +27,10 @@ struct JournalEntry {
 
 constexpr size_t kJournalHeadSize = 12;
 
-// The head of a new journal with its random tag.
-std::string JournalHead(uint64_t tag);
-// The tag of a head, or false when `head` is none.
-bool ReadJournalHead(std::string_view head, uint64_t* tag);
+// The head of a new journal with its random tag; `newFile` when its file does not exist yet.
+std::string JournalHead(uint64_t tag, bool newFile);
+// The tag of a head and whether it began a new file, or false when `head` is none.
+bool ReadJournalHead(std::string_view head, uint64_t* tag, bool* newFile);
 
 // Appends one record to `out`.
 void AppendJournalRecord(const JournalEntry& entry, std::string* out);

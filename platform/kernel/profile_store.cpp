@@ -24,10 +24,16 @@
 //                                             goes with the holder's last descriptor, so a
 //                                             killed holder never blocks the next one
 //   readers never see a torn file             the file is replaced by rename; the journal is
-//                                             read under a shared lock
+//                                             read under a shared lock, or, when a stopped
+//                                             or hung process holds it, after kLockPatience
+//                                             without it (a record is whole or fails its check)
+//   a full disk loses no acknowledged write   a write returns true only once its whole record
+//                                             is in the journal; a rewrite the disk refused
+//                                             keeps the journal, which every reader applies
 //
 // A file deleted while writes to it wait in its journal takes them with it: the journal of a
-// file that is not there is dropped, never applied to an empty text.
+// file that is not there is dropped, never applied to an empty text. A journal begun while
+// its file did not exist yet says so in its head: it is the file, until a rewrite makes one.
 //
 // A file changed by another program is noticed by its status (device, inode, size,
 // nanosecond modification and change times), not by reading it. The status is trusted only
@@ -63,6 +69,7 @@
 #include "atomic_write.h"
 #include <winhost/fnv_hash.h>
 #include "host_errors.h"
+#include "machine/regular_file.h"
 
 namespace winhost {
 namespace {
@@ -73,6 +80,10 @@ constexpr auto kWriteBehind = std::chrono::seconds(1);
 constexpr uint64_t kJournalLimit = 256 * 1024;
 constexpr int64_t kRacyMarginNs = 20'000'000;  // well past any file system's clock tick
 constexpr size_t kRemembered = 8;
+// How long a reader waits for a journal's lock before it reads without it, and a writer
+// before it gives up: a holder that is stopped or hung must not stop every other program.
+constexpr auto kReadPatience = std::chrono::seconds(2);
+constexpr auto kWritePatience = std::chrono::seconds(10);
 
 struct Stamp {
     bool exists = false;
@@ -184,6 +195,20 @@ bool ReadFrom(int fd, off_t offset, std::string* out, DWORD* error, size_t limit
     return true;
 }
 
+// Takes the journal's lock, waiting at most the patience of a reader or a writer; EWOULDBLOCK
+// when it is still held then.
+int LockWithin(int fd, bool exclusive) {
+    const auto until = SteadyClock::now() + (exclusive ? kWritePatience : kReadPatience);
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || SteadyClock::now() >= until) return -1;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20'000));
+    }
+}
+
 // Opens the journal and locks it (shared or exclusive). The journal may be removed by a
 // rewrite while this waits for the lock: then the lock is on a file no one else will look
 // at, and the journal is opened afresh. Returns -1 when there is no journal and `create` is
@@ -194,14 +219,17 @@ int LockJournal(Profile& p, bool exclusive, bool create, mode_t mode, DWORD* err
         if (fd < 0) {
             int flags =
                 (exclusive ? O_RDWR | O_APPEND : O_RDONLY) | (create ? O_CREAT : 0) | O_CLOEXEC;
-            fd = ::open(p.journal.c_str(), flags, mode);
+            fd = OpenRegularFile(p.journal.c_str(), flags, mode);
             if (fd < 0) {
                 if (errno != ENOENT || create) *error = WindowsErrorFromErrno(errno);
                 return -1;
             }
         }
-        int result;
-        while ((result = ::flock(fd, exclusive ? LOCK_EX : LOCK_SH)) != 0 && errno == EINTR) {
+        int result = LockWithin(fd, exclusive);
+        bool unlockedRead = false;
+        if (result != 0 && errno == EWOULDBLOCK && !exclusive) {
+            unlockedRead = true;  // read as it stands: the records tell what is whole
+            result = 0;
         }
         struct stat held, named;
         bool same = result == 0 && ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
@@ -213,14 +241,14 @@ int LockJournal(Profile& p, bool exclusive, bool create, mode_t mode, DWORD* err
             p.fd = fd;
             return fd;
         }
-        if (result == 0) ::flock(fd, LOCK_UN);
+        if (result == 0 && !unlockedRead) ::flock(fd, LOCK_UN);
         if (fd == p.fd) {
             CloseJournal(&p.fd);
         } else {
             ::close(fd);
         }
         if (result != 0) {
-            *error = WindowsErrorFromErrno(errno);
+            *error = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : WindowsErrorFromErrno(errno);
             return -1;
         }
         if (!create && !same) {
@@ -270,9 +298,10 @@ bool Sync(Profile& p, int locked, DWORD* error) {
             return false;
         }
         uint64_t tag = 0;
-        // A file is made before a journal is left beside it, so a journal without its file
-        // belongs to a file that was deleted: its writes went with it.
-        bool hasHead = file.exists && ReadJournalHead(head, &tag);
+        // A journal begun over a file that is gone now belongs to a file that was deleted: its
+        // writes went with it. One begun for a file not made yet is all there is of it.
+        bool newFile = false;
+        bool hasHead = ReadJournalHead(head, &tag, &newFile) && (file.exists || newFile);
         // The journal read so far goes on in the same journal: only what follows is new.
         bool sameJournal = hasHead && p.journalEnd >= kJournalHeadSize && tag == p.journalTag &&
                            static_cast<uint64_t>(journal.size) >= p.journalEnd;
@@ -283,7 +312,7 @@ bool Sync(Profile& p, int locked, DWORD* error) {
             Stamp read;
             int64_t readAt = RealNow();
             if (file.exists) {
-                int in = ::open(p.target.c_str(), O_RDONLY | O_CLOEXEC);
+                int in = OpenRegularFile(p.target.c_str(), O_RDONLY);
                 if (in < 0 && errno == ENOENT && attempt < 8) {
                     if (fd != locked) Unlock(fd);
                     continue;  // replaced meanwhile: look again
@@ -311,7 +340,7 @@ bool Sync(Profile& p, int locked, DWORD* error) {
             if (keepText && p.journalEnd > 0) {
                 // The file is as it was but the journal is another: start from the file.
                 std::string bytes;
-                int in = ::open(p.target.c_str(), O_RDONLY | O_CLOEXEC);
+                int in = OpenRegularFile(p.target.c_str(), O_RDONLY);
                 if (in >= 0) {
                     ReadFrom(in, 0, &bytes, error);
                     ::close(in);
@@ -347,13 +376,19 @@ bool Sync(Profile& p, int locked, DWORD* error) {
     }
 }
 
+// Settings (the saver's password among them) are the owner's alone: a new file is made
+// 0600, and a file that exists keeps its mode only where that is narrower.
 mode_t NewFileMode() {
     static const mode_t mode = [] {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
+        return static_cast<mode_t>(0600 & ~mask);
     }();
     return mode;
+}
+
+mode_t ModeFor(const Stamp& file) {
+    return file.exists ? (file.mode & 0600) : NewFileMode();
 }
 
 // Rewrites the file from p.text and removes the journal. The journal must be locked
@@ -363,7 +398,7 @@ bool Rewrite(Profile& p, DWORD* error) {
     struct stat written;
     int64_t writtenAt = RealNow();
     bool ok = ReplaceFile(
-        p.target, ReplaceHow{NewFileMode(), true, true},
+        p.target, ReplaceHow{ModeFor(p.file), false, true},
         [&](int fd, DWORD* e) { return WriteAll(fd, text.data(), text.size(), e); }, error,
         &written);
     if (!ok) return false;
@@ -388,12 +423,14 @@ bool FlushLocked(Profile& p, DWORD* error) {
     if (!p.pending && ::stat(p.journal.c_str(), &journal) != 0) return true;  // nothing held
     int fd = LockJournal(p, true, false, 0, error);
     if (fd < 0) {
-        p.pending = false;  // already rewritten by another process
-        return *error == NO_ERROR;
+        if (*error != NO_ERROR) return false;  // its journal keeps it: tried again later
+        p.pending = false;                     // already rewritten by another process
+        return true;
     }
     bool ok = Sync(p, fd, error);
     struct stat held;
-    if (ok && ((::fstat(fd, &held) == 0 && held.st_size == 0) || !p.file.exists)) {
+    if (ok &&
+        ((::fstat(fd, &held) == 0 && held.st_size == 0) || (!p.file.exists && p.journalEnd == 0))) {
         ::unlink(p.journal.c_str());
         Unlock(fd);
         CloseJournal(&p.fd);
@@ -539,12 +576,20 @@ bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change,
         *error = ERROR_ACCESS_DENIED;
         return false;
     }
-    mode_t mode = file.exists ? (file.mode & 0666) : NewFileMode();
+    mode_t mode = ModeFor(file);
     int fd = LockJournal(p, true, true, mode, error);
     if (fd < 0) return false;
     auto fail = [&](DWORD code) {
         *error = code;
         p.valid = false;
+        if (p.journalEnd == 0) {
+            // Refused before a record was kept: the journal this call made goes again.
+            ::unlink(p.journal.c_str());
+            Unlock(fd);
+            CloseJournal(&p.fd);
+            p.journalStamp = Stamp{};
+            return false;
+        }
         Unlock(fd);
         return false;
     };
@@ -556,7 +601,7 @@ bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change,
         static thread_local std::mt19937_64 random{std::random_device{}()};
         do tag = random();
         while (tag == 0);
-        record = JournalHead(tag);
+        record = JournalHead(tag, !p.file.exists);
     }
     // What a power loss cut off the end is dropped before anything follows it.
     if (static_cast<uint64_t>(p.journalStamp.size) != p.journalEnd &&

@@ -121,6 +121,8 @@ void ProfileText::ParseLines(uint32_t from, uint32_t to, std::vector<Line>* out)
         Line line{start, contentEnd, next, 0, 0, 0, 0, 0, Kind::Other};
 
         uint32_t first = start;
+        // A UTF-8 byte-order mark before the first line is kept but is not part of it.
+        if (start == 0 && contentEnd >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) first = 3;
         while (first < contentEnd && IsBlank(data[first])) ++first;
         // Cuts a span at its first NUL, then trims it.
         auto span = [&](uint32_t begin, uint32_t end, uint32_t* outFrom, uint32_t* outTo) {

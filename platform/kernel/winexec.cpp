@@ -30,6 +30,7 @@
 #include <winhost/transcript.h>
 
 #include "kernel/ansi_case.h"
+#include "machine/regular_file.h"
 
 extern char** environ;
 
@@ -121,7 +122,7 @@ UINT Record(std::string_view commandLine, UINT show, UINT result) {
 enum class ProgramKind { Native, Windows, NotAProgram };
 
 ProgramKind KindOf(const std::filesystem::path& file) {
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(file.c_str(), O_RDONLY);  // a pipe or a device is no program
     if (fd < 0) return ProgramKind::NotAProgram;
     unsigned char head[4] = {};
     ssize_t got = read(fd, head, sizeof head);

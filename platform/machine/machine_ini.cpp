@@ -53,6 +53,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "private_folder.h"
+#include "regular_file.h"
+
 namespace winhost {
 namespace {
 
@@ -440,7 +443,7 @@ void MakeWindowsDirectory(const MachineConfig& config) {
                 }
             }
             folder = found.empty() ? folder / component : found;
-            std::filesystem::create_directory(folder, ec);
+            CreatePrivateFolders(folder);
         }
     }
 }
@@ -459,22 +462,23 @@ std::optional<MachineConfig> ParseMachineIni(std::string_view text,
     return reader.Take();
 }
 
+constexpr size_t kLargestMachineIni = 16 * 1024 * 1024;
+
 MachineConfig LoadMachineConfig(const std::filesystem::path& prefix) {
     std::error_code ec;
-    std::filesystem::create_directories(prefix, ec);
+    CreatePrivateFolders(prefix);
     std::filesystem::path file = prefix / "machine.ini";
     MachineConfig config;
     if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in && !in.eof()) {
+        // A pipe or a device in its place is no machine description.
+        auto text = ReadRegularFile(file, kLargestMachineIni);
+        if (!text) {
             std::cerr << file.string() << ":0: cannot be read" << std::endl;
             std::exit(2);
         }
         int line = 0;
         std::string what;
-        auto parsed = ParseMachineIni(text.str(), prefix, &line, &what);
+        auto parsed = ParseMachineIni(*text, prefix, &line, &what);
         if (!parsed) {
             std::cerr << file.string() << ":" << line << ": " << what << std::endl;
             std::exit(2);
@@ -483,7 +487,7 @@ MachineConfig LoadMachineConfig(const std::filesystem::path& prefix) {
         config.machineIni = file;
     } else {
         config = LiveMachineConfig(prefix);
-        std::filesystem::create_directories(prefix / "drive_c", ec);
+        CreatePrivateFolders(prefix / "drive_c");
     }
     MakeWindowsDirectory(config);
     return config;

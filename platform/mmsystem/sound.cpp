@@ -15,6 +15,7 @@
 #include "mmsystem/sound_output.h"
 #include "mmsystem/system_ini.h"
 #include "mmsystem/wave_file.h"
+#include "machine/regular_file.h"
 
 namespace winhost::mmsystem {
 namespace {
@@ -47,15 +48,10 @@ std::optional<WaveSound> LoadWave(const char* windowsPath) {
     DWORD error = 0;
     std::optional<std::filesystem::path> host = ResolvePath(windowsPath, &error);
     if (!host) return std::nullopt;
-    std::ifstream in(*host, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    char buffer[65536];
-    while (in && bytes.size() < kLargestWave) {
-        in.read(buffer, sizeof buffer);
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    }
-    return ParseWave(bytes.data(), bytes.size());
+    // A pipe or a device as the sound would block or never end.
+    auto bytes = ReadRegularFile(*host, kLargestWave + 65536);
+    if (!bytes) return std::nullopt;
+    return ParseWave(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // TestMachine: a fresh machine in a temporary prefix for one test.
+#include <winhost/desktop.h>
 #include <winhost/machine.h>
 #include <winhost/process_end.h>
 #include <winhost/testing.h>
@@ -118,6 +119,10 @@ void TestMachine::WriteFile(const std::filesystem::path& relative, std::string_v
 
 void FailAllocation(int n) {
     SetAllocationFailure(n);
+}
+
+uint64_t IdleWaits() {
+    return IdleWaitCount();
 }
 
 std::string TestMachine::ReadFile(const std::filesystem::path& relative) const {

@@ -13,6 +13,7 @@
 #include <winhost/paths.h>
 
 #include "user/dialog_manager.h"
+#include "machine/regular_file.h"
 #include "user/window_table.h"
 
 namespace winhost {
@@ -144,12 +145,9 @@ std::optional<std::filesystem::path> FindHelpFile(const std::string& name) {
 }
 
 std::optional<HelpText> ReadHelpFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(kHelpTextLimit + 1, '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
-    return ParseHelpText(bytes);
+    auto bytes = ReadRegularFile(path, kHelpTextLimit + 1);  // never a pipe or a device
+    if (!bytes) return std::nullopt;
+    return ParseHelpText(*bytes);
 }
 
 std::string Key(const std::string& file) {

@@ -6,6 +6,8 @@
 #include <winhost/desktop.h>
 #include <winhost/machine.h>
 
+#include "machine/look_pace.h"
+
 namespace winhost::user {
 namespace {
 
@@ -17,17 +19,23 @@ struct EmptyLook {
 
 EmptyLook lastEmpty;
 uint64_t changes = 0;
+LookPace pace;
 
 ResetHook forgetLooks([] {
     lastEmpty = {};
     changes = 0;
+    pace.Forget();
 });
 
 }  // namespace
 
 void IdleBeforeLook() {
     if (ClockIsVirtual()) return;  // virtual time has its own steps
-    if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow())
+    pace.Began();
+    // Only a look that repeats an empty one in the same millisecond with nothing done
+    // between waits: a loop that works between its looks runs at its own pace.
+    if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow() &&
+        pace.Idle())
         WaitForNextMillisecond();
     else
         CurrentDesktop().Poll();
@@ -37,6 +45,7 @@ void NoteLookResult(bool foundSomething) {
     lastEmpty.valid = !foundSomething;
     lastEmpty.at = ClockNow();
     lastEmpty.changes = changes;
+    if (!ClockIsVirtual()) pace.Returned();
 }
 
 void NoteQueueChanged() {

@@ -13,6 +13,7 @@
 #include <winhost/machine.h>
 #include <winhost/program.h>
 
+#include "machine/private_folder.h"
 #include "user/window_table.h"
 
 namespace winhost {
@@ -50,10 +51,10 @@ namespace {
 bool Claim(const std::string& module) {
     std::filesystem::path folder = Config().prefix / "instances";
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    CreatePrivateFolders(folder);
     int mine = -1;
     for (int slot = 0; slot < kSlots && mine < 0; ++slot) {
-        int fd = open(SlotPath(folder, module, slot).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        int fd = open(SlotPath(folder, module, slot).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) return false;
         if (flock(fd, LOCK_EX | LOCK_NB) == 0)
             mine = slot;  // kept open (and locked) for the rest of the process

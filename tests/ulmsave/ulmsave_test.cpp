@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -390,6 +393,85 @@ TEST_F(UlmSave, AFolderTheUserMayNotWriteIsAccessDenied) {
         << run.transcript;
     EXPECT_TRUE(SourceKept());
     EXPECT_FALSE(machine.Exists("drive_c/LOCKED/LETTER.ULM"));
+}
+
+}  // namespace
+
+namespace {
+
+// A named pipe or a device as the driver's file: refused at once as access denied, the
+// program ends (the timeout would say 124 otherwise).
+TEST_F(UlmSave, APipeOrADeviceAsTheDriversFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(machine.C("SPOOL/PIPE.TMP").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", machine.C("SPOOL/ZERO.TMP"));
+    for (const char* source : {"/TC:\\SPOOL\\PIPE.TMP", "/TC:\\SPOOL\\ZERO.TMP"}) {
+        SCOPED_TRACE(source);
+        auto run = Save(
+            {"/SC:\\DOCS", source},
+            ChooseTarget("C:\\DOCS\\LETTER.ULM") + "when messagebox \"Driver Error\" press ok\n",
+            {"/usr/bin/timeout", "5"});
+        EXPECT_EQ(run.status, 255) << run.err << run.transcript;
+        EXPECT_FALSE(machine.Exists("drive_c/DOCS/LETTER.ULM"));
+    }
+}
+
+// The driver still appending to its file while ULMSAVE saves it: a file that changed after
+// it was copied is copied again, or kept and the user told; no line is ever lost. Each line
+// the writer wrote is in the saved document or in the driver's file that stays.
+TEST_F(UlmSave, AFileItsDriverStillAppendsToIsNeverDeletedWithLinesMissing) {
+    const std::filesystem::path spool = machine.C("SPOOL/ULM0001.TMP");
+    int kept = 0, failed = 0;
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(machine.C("DOCS/LETTER.ULM"));
+        machine.WriteFile("drive_c/SPOOL/ULM0001.TMP", "line 0\n");
+        int lines[2];
+        ASSERT_EQ(pipe(lines), 0);
+        pid_t writer = fork();
+        if (writer == 0) {
+            close(lines[0]);
+            for (int n = 1;; ++n) {
+                usleep(static_cast<useconds_t>(20000 + (n * 7919 + round * 104729) % 40000));
+                std::string line = "line " + std::to_string(n) + "\n";
+                int fd = ::open(spool.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+                if (fd < 0) _exit(1);
+                bool whole = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+                ::close(fd);
+                if (!whole || ::write(lines[1], &n, sizeof n) != sizeof n) _exit(1);
+            }
+        }
+        close(lines[1]);
+        auto run = Save(kDriverLine, ChooseTarget("C:\\DOCS\\LETTER.ULM") +
+                                         "when messagebox \"Save As\" press ok\n" +
+                                         "when messagebox \"Driver Error\" press ok\n");
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        int written = 0, n;
+        while (read(lines[0], &n, sizeof n) == sizeof n) written = n;
+        close(lines[0]);
+        // A save that failed (the file was in use each time) keeps the driver's file.
+        ASSERT_TRUE(run.status == 0 ||
+                    (run.status == 255 && machine.Exists("drive_c/SPOOL/ULM0001.TMP")))
+            << run.status << run.err << run.transcript;
+        if (run.status == 255) ++failed;
+        std::string saved = machine.Exists("drive_c/DOCS/LETTER.ULM")
+                                ? machine.ReadFile("drive_c/DOCS/LETTER.ULM")
+                                : "";
+        std::string left = machine.Exists("drive_c/SPOOL/ULM0001.TMP")
+                               ? machine.ReadFile("drive_c/SPOOL/ULM0001.TMP")
+                               : "";
+        if (saved.rfind("line 0\n", 0) == 0 && left.rfind("line 0\n", 0) == 0) ++kept;
+        for (int line = 0; line <= written; ++line) {
+            std::string text = "line " + std::to_string(line) + "\n";
+            ASSERT_TRUE(saved.find(text) != std::string::npos ||
+                        left.find(text) != std::string::npos)
+                << text << "saved:\n"
+                << saved << "left:\n"
+                << left;
+        }
+    }
+    std::printf("driver's file kept in %d of 100 rounds, %d saves refused it as in use\n", kept,
+                failed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // record: the account question, the connection settings with the dial string, and the
 // walk's answer to short, damaged and hostile files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -119,6 +120,16 @@ TEST(ZEBIsRegistered, MissingPathsFoldersAndDevices) {
     EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "D:\\ZERO"})), 3);
     EXPECT_EQ(Result(machine.ZebInfo({"ZEBISREGISTERED", "D:\\NULL"})), 3);
     EXPECT_EQ(Result(machine.ZebInfo({"ZEBDBEXTRACT", "D:\\ZERO"})), 3);  // D:\ZERO\idb\...
+    // A named pipe as the database is refused at once (the timeout would end a wait for a
+    // writer with 124).
+    std::filesystem::create_directories(machine.C("PIPE/idb"));
+    ASSERT_EQ(mkfifo(machine.C("PIPE/idb/main.idx").c_str(), 0644), 0);
+    for (const char* call : {"ZEBISREGISTERED", "ZEBDBEXTRACT"}) {
+        std::string path =
+            std::string(call) == "ZEBDBEXTRACT" ? "C:\\PIPE" : "C:\\PIPE\\idb\\main.idx";
+        auto run = machine.Run(zebtest::kHost, {call, path}, "", "", {"/usr/bin/timeout", "5"});
+        EXPECT_EQ(Result(run), 3) << call << run.err;
+    }
 }
 
 struct ExtractCase {

@@ -93,6 +93,10 @@ const std::string& WindowDesktopFailure();
 // clock, returns at once.
 void WaitForNextMillisecond();
 
+// How many times in this process a look waited for the next millisecond (the tests read it
+// through winhost::testing::IdleWaits).
+uint64_t IdleWaitCount();
+
 // The exit status of a start that wanted a window and could not open one.
 constexpr int kNoWindowExitStatus = 95;
 // The exit status of a start with no display set (neither DISPLAY nor WAYLAND_DISPLAY) that

@@ -1,6 +1,7 @@
 // What tests use to build a machine and steer it. Programs never include this.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ class TestMachine {
 // Makes the n-th allocation from now on (1 = the next one) of LocalAlloc, GlobalAlloc or
 // GlobalDosAlloc fail; 0 turns failing off.
 void FailAllocation(int n);
+
+// How many times in this process a look at the clock or the queue on the real
+// clock waited for the next millisecond because it only repeated the last look. A loop that
+// works between its looks (a scan, a decoder's rows) leaves it where it was.
+uint64_t IdleWaits();
 
 // Another program that is loaded on the machine: GetModuleHandle finds it by its file name
 // ("ZIVU.EXE"), without regard to case. Its handle stays until EndRunningProgram.

@@ -94,7 +94,9 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
     FillRect(dc, &right, blue);
     desktop->Present();
 
-    auto shows = [&](uint32_t leftColour, uint32_t rightColour) {
+    // The bottom right corner shows `cornerColour` (0: the right half's).
+    auto shows = [&](uint32_t leftColour, uint32_t rightColour, uint32_t cornerColour = 0) {
+        if (cornerColour == 0) cornerColour = rightColour;
         // The X server may take a moment to show the frame.
         std::vector<uint32_t> root;
         for (int attempt = 0; attempt < 40; ++attempt) {
@@ -103,7 +105,7 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
             root = GrabRoot(display.Name(), machine.prefix() / "root.ppm");
             if (!root.empty() && root[240 * 640 + 100] == leftColour &&
                 root[240 * 640 + 540] == rightColour && root[5 * 640 + 5] == leftColour &&
-                root[475 * 640 + 635] == rightColour)
+                root[475 * 640 + 635] == cornerColour)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -121,6 +123,11 @@ TEST(WindowDesktop, FullScreenWindowShowsTheFramebufferThroughThePalette) {
     PALETTEENTRY green[2] = {{0, 255, 0, PC_RESERVED}, {255, 255, 255, PC_RESERVED}};
     AnimatePalette(palette, 0, 2, green);
     EXPECT_TRUE(shows(0x00FF00, 0xFFFFFF));
+
+    // A few rows drawn again: the window shows them, and the rows above stay as they were.
+    RECT band{160, 230, 320, 240};
+    FillRect(dc, &band, red);
+    EXPECT_TRUE(shows(0x00FF00, 0xFFFFFF, 0x00FF00));
 
     // What the window system delivers becomes the machine's input: a key, a move, a
     // button, and closing the window, which closes the program's windows.

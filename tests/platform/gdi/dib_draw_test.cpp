@@ -198,6 +198,42 @@ TEST(DibDraw, UnscaledCopyMatchesThePerPixelPath) {
     }
 }
 
+// The same for a 24-bit picture on a 32-bit screen, whose rows are copied triplet by
+// triplet: the block stops 50 pixels into its top row.
+TEST(DibDraw, Unscaled24BitCopyMatchesThePerPixelPath) {
+    const int width = 150, height = 3, stride = 452;
+    std::vector<uint8_t> bits(size_t(stride) * height - 300);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 7 + 3);
+    Dib dib = MakeDib(width, height, 24, {}, bits);
+    std::vector<uint32_t> drawn[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        winhost::testing::TestMachine machine{ScreenIni(140, 4, 32)};
+        HDC dc = GetDC(nullptr);
+        winhost::gdi::DibRequest request{
+            -5, 1,         width - 3, height,         3,
+            0,  width - 3, height,    DIB_RGB_COLORS, DWORD(pass == 0 ? SRCCOPY : NOTSRCCOPY)};
+        winhost::gdi::DrawDibBounded(dc, request, dib.info.data(), dib.info.size(), dib.bits.data(),
+                                     dib.bits.size());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 140; ++x) drawn[pass].push_back(ScreenPixel(x, y));
+        ReleaseDC(nullptr, dc);
+    }
+    const uint32_t before = drawn[0][0];
+    int differing = 0, untouched = 0;
+    for (size_t i = 0; i < drawn[0].size(); ++i) {
+        if (drawn[0][i] == before && drawn[1][i] == before)
+            ++untouched;
+        else if (drawn[0][i] != (~drawn[1][i] & 0xFFFFFF))
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    // Row 0, and on row 1 the 98 columns whose source lies past the end of the block.
+    EXPECT_EQ(untouched, 140 + 98);
+    // Blue, green and red in that order: the first pixel shown is source column 8.
+    const uint8_t* first = bits.data() + size_t(stride) * 2 + 3 * 8;
+    EXPECT_EQ(drawn[0][140], (uint32_t(first[2]) << 16) | (uint32_t(first[1]) << 8) | first[0]);
+}
+
 TEST(DibDraw, StretchingRepeatsAndDropsPixels) {
     winhost::testing::TestMachine machine{ScreenIni(8, 4, 32)};
     HDC dc = GetDC(nullptr);

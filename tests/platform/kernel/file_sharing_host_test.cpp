@@ -143,7 +143,8 @@ TEST(FileSharingHost, WritesGoThroughSymbolicLinks) {
         EXPECT_TRUE(std::filesystem::is_symlink(c / link)) << link;
     struct stat info;
     ASSERT_EQ(stat((c / "REAL/SETTINGS.INI").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // Settings are the owner's alone: the group's read goes with the rewrite.
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(info.st_uid, owner);
     ASSERT_EQ(stat((c / "REAL/TARGET.ULM").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, owner);

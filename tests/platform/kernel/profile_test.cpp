@@ -1,7 +1,10 @@
 // The profile functions, as one table: the file's text before, one call, what the call gave,
 // and the file's text after.
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <win/windows.h>
@@ -225,6 +228,24 @@ TEST(Profile, FileChangedByAnotherProgramIsReadAfresh) {
     machine.WriteFile("drive_c/windows/test.ini", "[A]\nk=3\nj=4\n");
     ASSERT_TRUE(WritePrivateProfileString("A", "n", "5", "test.ini"));
     EXPECT_EQ(machine.ReadFile("drive_c/windows/test.ini"), "[A]\nk=3\nj=4\nn=5\n");
+}
+
+// The host file a profile name stands for is looked up again once its folder changed: here
+// another program replaced the file by one whose host name differs in case.
+TEST(Profile, AFileReplacedUnderAnotherHostNameIsFound) {
+    winhost::testing::TestMachine machine;
+    char buffer[16];
+    machine.WriteFile("drive_c/windows/test.ini", "[A]\nk=1\n");
+    // Long enough that the folder's times have settled and the name's host path is kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int read = 0; read < 2; ++read) {
+        GetPrivateProfileString("A", "k", "?", buffer, sizeof buffer, "C:\\WINDOWS\\TEST.INI");
+        EXPECT_STREQ(buffer, "1");
+    }
+    std::filesystem::remove(machine.prefix() / "drive_c/windows/test.ini");
+    machine.WriteFile("drive_c/windows/Test.Ini", "[A]\nk=2\n");
+    GetPrivateProfileString("A", "k", "?", buffer, sizeof buffer, "C:\\WINDOWS\\TEST.INI");
+    EXPECT_STREQ(buffer, "2");
 }
 
 TEST(Profile, WinIniFunctionsUseWinIniInTheWindowsDirectory) {

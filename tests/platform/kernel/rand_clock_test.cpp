@@ -2,6 +2,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <win/windows.h>
@@ -71,3 +72,46 @@ TEST(Clocks, TheTickCountCanCountFromTheComputersStart) {
 }
 
 }  // namespace
+
+// On the real clock a look at the clock or the queue that only repeats the last one waits for
+// the next millisecond; a look after work (here a file read) never waits.
+TEST(Clocks, OnlyALoopThatDoesNothingButLookWaits) {
+    winhost::testing::TestMachine machine;
+    winhost::ClockSetVirtual(false);
+    machine.WriteFile("drive_c/DATA.BIN", std::string(4096, 'x'));
+    HFILE file = _lopen("C:\\DATA.BIN", OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    auto clockLook = [] { return GetTickCount(); };
+    auto queueLook = [] { return GetQueueStatus(QS_KEY); };
+    for (DWORD (*look)() : {+clockLook, +queueLook}) {
+        for (bool work : {false, true}) {
+            char byte;
+            if (work) {
+                ASSERT_EQ(_lread(file, &byte, 1), 1u);
+            }
+            uint64_t before = winhost::testing::IdleWaits();
+            DWORD start = GetTickCount();
+            if (work) {
+                ASSERT_EQ(_lread(file, &byte, 1), 1u);
+            }
+            // 200 milliseconds' worth of looks: past the first the bare ones wait (on a busy
+            // machine a loop that is preempted starts its millisecond again).
+            while (GetTickCount() - start < 200) {
+                if (work) {
+                    ASSERT_EQ(_lread(file, &byte, 1), 1u);
+                }
+                look();
+                if (work) {
+                    ASSERT_EQ(_lread(file, &byte, 1), 1u);
+                    _llseek(file, 0, 0);
+                }
+            }
+            uint64_t waits = winhost::testing::IdleWaits() - before;
+            if (work)
+                EXPECT_EQ(waits, 0u);
+            else
+                EXPECT_GE(waits, 20u);
+        }
+    }
+    _lclose(file);
+}

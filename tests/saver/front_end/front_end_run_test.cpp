@@ -391,6 +391,22 @@ TEST_F(FrontEndRunTest, NoCdromNoticeOnAComputerWithoutAnOpticalDrive) {
     }
 }
 
+// A named pipe and a device beside a picture: refused at once, the picture beside them
+// shown and the run ended by its key as ever (a hang ends in the run's timeout).
+TEST_F(FrontEndRunTest, APipeOrADeviceAmongThePicturesIsPassedBy) {
+    Picture("home/Pics/ok.bmp", 200, 150);
+    ASSERT_EQ(mkfifo((home / "Pics/fifo.bmp").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", home / "Pics/zero.bmp");
+    OnTheComputer();
+    Options("Random=FALSE\nSlideTime=1\n");
+    auto run = Run("at 6000 key SPACE\n", {"--pictures", (home / "Pics").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::set<std::string> shown = ShownFiles();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& name) {
+        return name.ends_with("OK.BMP");
+    })) << *shown.begin();
+}
+
 // Savers started at the same moment with the same folders share one pictures drive: none
 // finds the links of another half made, none removes them under another.
 TEST_F(FrontEndRunTest, SaversStartedTogetherShareTheirPicturesDrive) {

@@ -3,6 +3,10 @@
 // tolerance), camera orientations come out upright, large pictures are decoded to fit the
 // screen, and no bad or cut-off file gets further than the failed state.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -201,6 +205,51 @@ TEST(LoadPicture, MemoryShortageGivesNoMemory) {
         EXPECT_EQ(slide->state, SlideNoMemory) << failing;
         EXPECT_EQ(slide->bits, nullptr) << failing;
     }
+}
+
+// A picture stored as one compressed strip of 16384 x 16384 (under a megabyte on disk) is
+// read in one pass with the memory of a few rows: the child's address space is bounded well
+// below one decoded strip (768 MiB), and its alarm ends a decode that goes over the strip
+// again for each band. The sanitizers reserve address space no limit can bound.
+TEST(LoadPicture, ASingleHugeCompressedStripIsReadInOnePass) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer build reserves more address space than the bound";
+#else
+    PictureMachine machine;
+    SettingsInPlace settings;
+    constexpr uint32_t kSide = 16384;
+    const std::filesystem::path file = machine.HostPath("BIG.TIF");
+    TIFF* out = TIFFOpen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, kSide);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, kSide);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, kSide);
+    std::vector<uint8_t> row(size_t(kSide) * 3);
+    for (uint32_t x = 0; x < kSide; ++x)
+        row[x * 3] = 200, row[x * 3 + 1] = 100, row[x * 3 + 2] = 50;
+    for (uint32_t y = 0; y < kSide; ++y) ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, 0), 1);
+    TIFFClose(out);
+    ASSERT_LT(std::filesystem::file_size(file), 1u << 20);
+
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(60);
+        struct rlimit bound = {768u << 20, 768u << 20};
+        setrlimit(RLIMIT_AS, &bound);
+        RgbPicture shown = Loaded(machine, "BIG.TIF");
+        bool right =
+            !shown.rgb.empty() && shown.rgb[0] == 200 && shown.rgb[1] == 100 && shown.rgb[2] == 50;
+        _exit(right ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
 }
 
 }  // namespace

@@ -252,6 +252,19 @@ TEST_F(DisplayTest, WipesAlternateAndTakeFortyMillisecondsAStep) {
     EXPECT_LT(horizontal, 13u * 40u);
 }
 
+// Between its steps the wipe reads the clock in a loop that does nothing else: on the real
+// clock those reads wait for the next millisecond, so the wipe leaves the core idle.
+TEST_F(DisplayTest, TheWipesClockLoopWaitsOnTheRealClock) {
+    Use(MachineIni(64, 48, false));
+    show->Start({});
+    theSettings->Transitions = 1;
+    winhost::ClockSetVirtual(false);
+    uint64_t before = winhost::testing::IdleWaits();
+    ShowPicture(TrueColour(64, 48, 8));
+    // Each 40 ms step waits in most of its milliseconds.
+    EXPECT_GE(winhost::testing::IdleWaits() - before, 20u);
+}
+
 TEST_F(DisplayTest, TheHorizontalWipeCopiesEachBandFromItsOwnRows) {
     for (int height : {470, 455, 30, 10, 333}) {
         SCOPED_TRACE(height);

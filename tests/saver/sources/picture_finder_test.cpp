@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <winhost/clock.h>
+
 #include "common/saver_globals.h"
 #include "settings/settings.h"
 #include "sources_fixture.h"
@@ -70,6 +72,27 @@ TEST_F(PictureFinderTest, WalksTheDefaultDiskAndCataloguesItInWalkOrder) {
     again->ProbeNextSource();
     EXPECT_EQ(again->state, FinderReady);
     EXPECT_EQ(again->DirectoryTotal(), 3u);
+}
+
+// On the real clock the walk asks the queue after every file it counts and reads the clock
+// for every folder; working between them, it never waits for the next millisecond.
+TEST_F(PictureFinderTest, AFirstScanOnTheRealClockMakesNoWait) {
+    char name[32];
+    for (int folder = 0; folder < 20; ++folder)
+        for (int file = 0; file < 100; ++file) {
+            std::snprintf(name, sizeof name, "PICS/F%02d/P%03d.%s", folder, file,
+                          file % 2 ? "GIF" : "BMP");
+            File(name);
+        }
+    winhost::ClockSetVirtual(false);
+    uint64_t before = winhost::testing::IdleWaits();
+    auto finder = Finder();
+    finder->ProbeNextSource();
+    ScanToTheEnd(*finder);
+    ASSERT_EQ(finder->state, FinderReady);
+    EXPECT_EQ(finder->DirectoryTotal(), 2000u);
+    EXPECT_NE(Catalog().find("\\PICS\\F19=100"), std::string::npos) << Catalog();
+    EXPECT_EQ(winhost::testing::IdleWaits(), before);
 }
 
 TEST_F(PictureFinderTest, PartialCatalogWalksAgainAndSkipsListedFolders) {
