@@ -3,7 +3,8 @@
 
 namespace pic {
 
-const Decoder* const kDecoders[] = {&kJpegDecoder, &kPngDecoder, &kWebpDecoder, &kTiffDecoder};
+const Decoder* const kDecoders[] = {&kJpegDecoder, &kPngDecoder, &kWebpDecoder, &kTiffDecoder,
+                                    &kHeifDecoder};
 const size_t kDecoderCount = sizeof kDecoders / sizeof kDecoders[0];
 
 }  // namespace pic

@@ -16,6 +16,8 @@ namespace {
 // A file larger than this is no picture the saver could show.
 constexpr LONG kMaxFileBytes = 256l << 20;
 constexpr int kMaxOpenPictures = 16;
+// Enough of a file's start for any format's signature (an ISO media file's brands included).
+constexpr UINT kSniffBytes = 4096;
 
 struct OpenPicture {
     std::vector<uint8_t> bytes;
@@ -78,6 +80,21 @@ int16_t ReadFile(LPCSTR fileName, std::vector<uint8_t>& bytes) {
     return PIC_OK;
 }
 
+// Whether the file's first bytes are of a format the library reads. The patterns that find
+// HEIC and AVIF files (.HEI, .AVI) also find videos; these are turned away by their first
+// bytes before they are read whole.
+bool FirstBytesKnown(LPCSTR fileName) {
+    HFILE file = _lopen(fileName, OF_READ);
+    if (file == HFILE_ERROR) return true;  // the whole read reports why
+    BYTE first[kSniffBytes];
+    UINT got = _lread(file, first, kSniffBytes);
+    _lclose(file);
+    if (got == static_cast<UINT>(HFILE_ERROR)) return true;
+    for (size_t i = 0; i < pic::kDecoderCount; ++i)
+        if (pic::kDecoders[i]->recognise({first, got})) return true;
+    return false;
+}
+
 pic::Size Upright(const OpenPicture& picture, pic::Size stored) {
     return pic::Transposed(picture.stored.orientation) ? pic::Size{stored.height, stored.width}
                                                        : stored;
@@ -100,6 +117,7 @@ int16_t WINAPI PICOPEN(LPCSTR fileName, uint16_t* image) {
     if (slot == kMaxOpenPictures) return PIC_ERR_TOO_MANY_OPEN;
     std::unique_ptr<OpenPicture> picture(new (std::nothrow) OpenPicture);
     if (!picture) return PIC_ERR_NO_MEMORY;
+    if (!FirstBytesKnown(fileName)) return PIC_ERR_NOT_A_PICTURE;
     int16_t read = ReadFile(fileName, picture->bytes);
     if (read != PIC_OK) return read;
     const pic::Bytes file{picture->bytes.data(), picture->bytes.size()};

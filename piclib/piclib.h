@@ -1,9 +1,9 @@
-// PICLIB: the picture library that reads today's photo formats (JPEG, PNG, WebP, TIFF) for
-// the saver. Callers bind its calls by ordinal (GetProcAddress with MAKEINTRESOURCE(ordinal)
-// on the module "PICLIB"), as they bind PCDLIB. It hands back one form only: an upright
-// 24-bit device-independent bitmap, bottom row first, fitted into a box the caller names, so
-// that the same calls can be served by another decoder (the system's own imaging component
-// on Windows) without the caller changing.
+// PICLIB: the picture library that reads today's photo formats (JPEG, PNG, WebP, TIFF, HEIC
+// and AVIF) for the saver. Callers bind its calls by ordinal (GetProcAddress with
+// MAKEINTRESOURCE(ordinal) on the module "PICLIB"), as they bind PCDLIB. It hands back one form
+// only: an upright 24-bit device-independent bitmap, bottom row first, fitted into a box the caller
+// names, so that the same calls can be served by another decoder (the system's own imaging
+// component on Windows) without the caller changing.
 #pragma once
 
 #include <win/windows.h>

@@ -55,6 +55,7 @@ extern const Decoder kJpegDecoder;
 extern const Decoder kPngDecoder;
 extern const Decoder kWebpDecoder;
 extern const Decoder kTiffDecoder;
+extern const Decoder kHeifDecoder;  // HEIC and AVIF
 
 // Partly transparent pixels are shown composed on black.
 inline uint8_t OnBlack(uint8_t value, uint8_t alpha) {

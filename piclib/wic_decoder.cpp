@@ -104,9 +104,19 @@ uint16_t OrientationOf(const Opened& opened, Bytes file) {
     return 1;
 }
 
+// By the first bytes alone, as the library asks before it reads a file whole: JPEG, PNG,
+// TIFF in either byte order, WebP in its RIFF box. Whether the system can decode it is
+// asked when the header is read.
 bool Recognise(Bytes file) {
-    Opened opened;
-    return Open(file, opened);
+    auto starts = [&](const char* text, size_t at, size_t length) {
+        if (file.size < at + length) return false;
+        for (size_t i = 0; i < length; ++i)
+            if (file.data[at + i] != static_cast<uint8_t>(text[i])) return false;
+        return true;
+    };
+    return starts("\xFF\xD8\xFF", 0, 3) || starts("\x89PNG\r\n\x1A\n", 0, 8) ||
+           starts("II*\0", 0, 4) || starts("MM\0*", 0, 4) ||
+           (starts("RIFF", 0, 4) && starts("WEBP", 8, 4));
 }
 
 Status ReadHeader(Bytes file, StoredPicture& picture) {

@@ -9,9 +9,10 @@
 #include "imaging/picture_library_loader.h"
 
 // The system's font library keeps a cache for the life of the process, which the leak
-// checker would otherwise report at exit of every replay.
+// checker would otherwise report at exit of every replay. libheif 1.15's glue to the AV1
+// decoder leaves the decoder's small reference to data it refused (40 bytes a bad file).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libdav1d.so\n";
 }
 
 namespace decoder_fuzzing {

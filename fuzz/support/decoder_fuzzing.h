@@ -33,8 +33,8 @@ void DrawAndFree(DecodedPicture& picture, DecodeResult result);
 void RunStreamDecoder(const uint8_t* data, size_t size, const uint8_t* signature,
                       size_t signatureSize, StreamDecoder decode);
 
-// The same for the picture library (JPEG, PNG, WebP, TIFF), which opens the file by its name
-// and fits the picture into the screen.
+// The same for the picture library (JPEG, PNG, WebP, TIFF, HEIC, AVIF), which opens the file
+// by its name and fits the picture into the screen.
 void RunLibraryDecoder(const uint8_t* data, size_t size, const uint8_t* signature,
                        size_t signatureSize);
 

@@ -1,6 +1,6 @@
-// JPEG, PNG, WebP and TIFF pictures are read by the picture library PICLIB, bound by ordinal
-// as PCDLIB is. The decoder asks for the picture fitted into the size it is given, so that a
-// camera photo is decoded straight to about that size, and leaves the upright 24-bit rows in
+// JPEG, PNG, WebP, TIFF, HEIC and AVIF pictures are read by the picture library PICLIB, bound
+// by ordinal as PCDLIB is. The decoder asks for the picture fitted into the size it is given, so
+// that a camera photo is decoded straight to about that size, and leaves the upright 24-bit rows in
 // the decoded-picture form; a palette display reduces them to its colours when it shows them.
 #include "imaging/picture_library_loader.h"
 

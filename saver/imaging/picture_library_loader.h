@@ -1,4 +1,4 @@
-// JPEG, PNG, WebP and TIFF pictures, read by the outside picture library PICLIB.
+// JPEG, PNG, WebP, TIFF, HEIC and AVIF pictures, read by the outside picture library PICLIB.
 #pragma once
 
 #include <win/windows.h>

@@ -77,8 +77,8 @@ class Settings {
     // A complete catalog's tree is walked again for folders changed since it was written
     // ("RescanChangedFolders", default off).
     int16_t RescanChangedFolders;
-    // JPEG, PNG, WebP and TIFF files are read by the picture library ("TodaysFormats",
-    // default off: only bitmaps, GIF, PCX and Photo CD packs are pictures).
+    // JPEG, PNG, WebP, TIFF, HEIC and AVIF files are read by the picture library
+    // ("TodaysFormats", default off: only bitmaps, GIF, PCX and Photo CD packs are pictures).
     int16_t TodaysFormats;
     // The text line names a picture by its long host name ("LongFileNames", default off:
     // the full 8.3 path).

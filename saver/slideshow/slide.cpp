@@ -23,6 +23,8 @@ constexpr uint16_t kPngSignature = 0x5089;           // 89 "P"
 constexpr uint16_t kWebpSignature = 0x4952;          // "RI" of its RIFF header
 constexpr uint16_t kTiffIntelSignature = 0x4949;     // "II"
 constexpr uint16_t kTiffMotorolaSignature = 0x4D4D;  // "MM"
+// HEIC and AVIF open with an `ftyp` box, whose size is far below 64 KiB.
+constexpr uint16_t kIsoMediaSignature = 0x0000;
 
 // The packs of a Photo CD that are no pictures to show: its start-up, information and
 // overview packs. Matched as written, case and all.
@@ -94,6 +96,7 @@ Slide::Slide(const char* name) : rect{0, 0, 0, 0}, state(SlideFailed) {
             case kWebpSignature:
             case kTiffIntelSignature:
             case kTiffMotorolaSignature:
+            case kIsoMediaSignature:
                 state =
                     PhotoDiscInDrive() || !TodaysFormats() ? SlideFailed : LoadPicture(fileName);
                 break;

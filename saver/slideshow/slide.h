@@ -49,7 +49,8 @@ class Slide {
     int16_t LoadGif(HFILE file);
     int16_t LoadPcx(HFILE file);
     int16_t LoadPhotoCd(const char* name);
-    // JPEG, PNG, WebP and TIFF, read by the picture library, which opens the file itself.
+    // JPEG, PNG, WebP, TIFF, HEIC and AVIF, read by the picture library, which opens the file
+    // itself.
     int16_t LoadPicture(const char* name);
 
     // Putting the picture on the screen and taking it off (display.cpp). Each returns 0;

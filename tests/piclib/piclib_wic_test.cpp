@@ -135,7 +135,7 @@ TEST(PicLibOnWindows, RefusesWhatItDoesNotServe) {
     const Case cases[] = {
         {"noise.bin", PIC_ERR_NOT_A_PICTURE},
         {"plain.bmp", PIC_ERR_NOT_A_PICTURE},  // the saver reads bitmaps itself
-        {"cut.jpg", PIC_ERR_NOT_A_PICTURE},
+        {"cut.jpg", PIC_ERR_DAMAGED},          // a JPEG by its first bytes, no picture after them
         {"missing.jpg", PIC_ERR_CANNOT_READ},
     };
     for (const Case& c : cases) {

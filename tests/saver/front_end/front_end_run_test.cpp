@@ -317,6 +317,61 @@ TEST_F(FrontEndRunTest, JpegFilesAreShownOnlyInAFrontEndRun) {
     }
 }
 
+// A phone's HEIC photo and a browser's AVIF picture under their long names: a front-end run
+// finds them by its patterns and shows them as they are; a machine of its own whose patterns
+// reach them still shows neither unless control.ini turns today's formats on.
+TEST_F(FrontEndRunTest, HeicAndAvifPicturesAreShownOnlyInAFrontEndRun) {
+    struct Case {
+        const char* name;
+        const char* options;
+        bool frontEnd;
+        bool shown;
+    } cases[] = {
+        {"a machine of its own, its patterns reaching them", "Extensions=*.heic;*.avif\n", false,
+         false},
+        {"a machine of its own that turns them on",
+         "Extensions=*.heic;*.avif\nTodaysFormats=TRUE\n", false, true},
+        {"a front-end run", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Use(MachineWith() + "[screen]\nwidth = 640\nheight = 480\nbits = 32\n");
+        const fs::path folder = machine->prefix() / "drive_c/PICTURES";
+        fs::create_directories(folder);
+        const std::string reference = (machine->prefix() / "photo.bmp").string();
+        ASSERT_EQ(saver_test::PicturesTool("make " + reference + " 320 200 12 rgb"), 0);
+        ASSERT_EQ(saver_test::PicturesTool("heif '" + (folder / "Urlaub am Meer.heic").string() +
+                                           "' " + reference),
+                  0);
+        ASSERT_EQ(saver_test::PicturesTool("heif '" + (folder / "Strand bei Nacht.avif").string() +
+                                           "' " + reference),
+                  0);
+        Options(std::string("Random=FALSE\nSlideTime=2\nTransitions=FALSE\nShowFileName=FALSE\n"
+                            "FitToScreen=FALSE\nCdromDrive=E\n"
+                            "FallbackPath=C:\\PICTURES\n") +
+                c.options);
+        std::vector<std::string> args = {"/s"};
+        if (c.frontEnd) args = {"--pictures", folder.string()};
+        auto run =
+            Run("at 1500 snapshot first\nat 3500 snapshot second\nat 4000 key SPACE\n", args);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        for (const char* shot : {"first", "second"}) {
+            // The lossless HEIC is within a step of its source; the AVIF is exact.
+            EXPECT_EQ(saver_test::PicturesTool("compare " + Shot(shot).string() + " " + reference +
+                                               " 1") == 0,
+                      c.shown)
+                << shot;
+            if (!c.shown) {
+                EXPECT_EQ(saver_test::PicturesTool("black " + Shot(shot).string()), 0);
+            }
+        }
+        std::set<std::string> shown;
+        for (const std::string& file : ShownFiles())
+            if (file != "?" && file != "<missing>") shown.insert(file);
+        EXPECT_EQ(shown.size(), c.shown ? 2u : 0u) << Option("LastShownFile");
+    }
+}
+
 // The text line is two blanks and the full path the picture was found by; a front-end run
 // shows the host file's own name instead. So on a machine of its own a file lagoon.bmp is
 // captioned exactly as LAGOON.BMP would be, and in a front-end run it is not.

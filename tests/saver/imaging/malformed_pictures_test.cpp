@@ -60,6 +60,18 @@ const Case kCases[] = {
     // largest uncompressed bitmap the loader takes does not.
     {"rle8-full-screen-1280x1024.bmp", true},
     {"rle8-beyond-largest-2000x1200.bmp", false},
+    // HEIC and AVIF: a photo with alpha loads and is shown; one cut off inside its picture
+    // data, a box that runs past the end of the file, an `ftyp` box too short for its own
+    // brand, and headers larger than the decoder takes (60000 x 60000, past libheif's sides;
+    // 9000 x 8000, past the library's pixels) do not, and the large ones are never decoded.
+    {"heic-alpha-64x40.heic", true},
+    {"heic-cut-in-picture-data.heic", false},
+    {"avif-meta-box-past-end.avif", false},
+    {"heic-ftyp-shorter-than-its-brand.heic", false},
+    {"heic-ispe-60000x60000.heic", false},
+    {"avif-ispe-9000x8000.avif", false},
+    // AV1 data the decoder refuses outright (libheif's glue then keeps 40 bytes of it).
+    {"avif-av1-data-the-decoder-refuses.avif", false},
 };
 
 TEST(MalformedPictures, LoadOrFailAndWhatLoadsIsShownInFull) {
@@ -70,6 +82,7 @@ TEST(MalformedPictures, LoadOrFailAndWhatLoadsIsShownInFull) {
                              " way " + std::to_string(static_cast<int>(way)));
                 SlideshowFixture show(MachineIni(800, 600, palette));
                 show.Start({});
+                theSettings->TodaysFormats = 1;  // as a front-end run gives it
                 show.machine->WriteFile("drive_c/PICTURE", Fixture(c.file));
                 Slide slide("C:\\PICTURE");
                 ASSERT_EQ(slide.state, c.loads ? SlideReady : SlideFailed);

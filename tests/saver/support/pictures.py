@@ -6,16 +6,20 @@ not the project's own.
                                                         an 8-bit picture of COLOURS colours
                                                         (with rgb a 24-bit one, with mono a
                                                         1-bit one)
-  pictures.py compare SNAPSHOT.PNG PICTURE.BMP          0 when the screen shows the picture
-                                                        centred and black around it
+  pictures.py compare SNAPSHOT.PNG PICTURE.BMP [STEPS]  0 when the screen shows the picture
+                                                        centred and black around it (each
+                                                        sample within STEPS of it, default 0)
   pictures.py black SNAPSHOT.PNG                        0 when the screen is all black
   pictures.py yellow SNAPSHOT.PNG                       prints the number of yellow pixels
   pictures.py same A.PNG B.PNG                          0 when the two screens are alike
   pictures.py jpeg OUT WIDTH HEIGHT                     a JPEG photo (whatever OUT is named)
+  pictures.py heif OUT.heic|OUT.avif PICTURE            PICTURE (as make writes it) encoded
+                                                        losslessly as HEIC or AVIF
   pictures.py kept BEFORE.PNG AFTER.PNG DURING.PNG...    0 when AFTER differs from BEFORE only
                                                         inside the box around what each DURING
                                                         showed over BEFORE (a dialog's place)
 """
+import os
 import sys
 
 from PIL import Image, ImageChops
@@ -35,7 +39,7 @@ def make(out, width, height, colours, kind):
     picture.save(out, format="BMP")
 
 
-def compare(snapshot, original):
+def compare(snapshot, original, steps=0):
     screen = Image.open(snapshot).convert("RGB")
     picture = Image.open(original).convert("RGB")
     sw, sh = screen.size
@@ -44,7 +48,8 @@ def compare(snapshot, original):
     expected = Image.new("RGB", (sw, sh))
     expected.paste(picture, (left, top))
     a, b = screen.load(), expected.load()
-    differ = sum(1 for y in range(sh) for x in range(sw) if a[x, y] != b[x, y])
+    differ = sum(1 for y in range(sh) for x in range(sw)
+                 if max(abs(p - q) for p, q in zip(a[x, y], b[x, y])) > steps)
     print(f"{differ} pixels differ")
     return 0 if differ == 0 else 1
 
@@ -91,18 +96,34 @@ def jpeg(out, width, height):
     Image.radial_gradient("L").resize((width, height)).convert("RGB").save(out, format="JPEG")
 
 
+def heif(out, picture):
+    """heif-enc's lossless RGB for HEIC (within a step of the picture), avifenc's for AVIF."""
+    import subprocess
+    png = out + ".source.png"
+    Image.open(picture).convert("RGB").save(png)
+    if out.lower().endswith(".avif"):
+        command = ["avifenc", "-l", png, out]
+    else:
+        command = ["heif-enc", "-L", "-p", "chroma=444", "--matrix_coefficients=0", png, "-o", out]
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.remove(png)
+
+
 def main(argv):
     if argv[1] == "make":
         make(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6] if len(argv) > 6 else "")
         return 0
     if argv[1] == "compare":
-        return compare(argv[2], argv[3])
+        return compare(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else 0)
     if argv[1] == "black":
         return black(argv[2])
     if argv[1] == "same":
         return same(argv[2], argv[3])
     if argv[1] == "jpeg":
         jpeg(argv[2], int(argv[3]), int(argv[4]))
+        return 0
+    if argv[1] == "heif":
+        heif(argv[2], argv[3])
         return 0
     if argv[1] == "kept":
         return kept(argv[2], argv[3], argv[4:])

@@ -16,8 +16,9 @@
 #include "support/program_run.h"
 
 // fontconfig keeps its configuration until the process ends; the leak checker is told so.
+// libheif 1.15's glue to the AV1 decoder keeps the decoder's reference to data it refused.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdav1d.so\n";
 }
 
 namespace saver_test {
