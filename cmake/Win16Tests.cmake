@@ -17,7 +17,14 @@ function(win16_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} gtest gtest_main)
-  # The cases are listed when CTest runs, so that building needs no Wine.
+  # The cases are listed when CTest runs, so that building needs no Wine. The listing runs
+  # through the target's emulator, which is Wine in the tests' own prefix: a Wine started
+  # without one would make and use the user's ~/.wine.
+  if(WINHOST_WINE)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+      ${CMAKE_COMMAND} -E env "WINEPREFIX=${WINHOST_WINEPREFIX}" WINEDEBUG=-all
+      "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINHOST_WINE})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120

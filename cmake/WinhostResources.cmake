@@ -10,10 +10,44 @@
 # tool and the include folder come from the winhost targets either way.
 
 # On the Win32 target the same files feed the system's own tools: windres compiles the .rc
-# into a COFF object linked into the module, and the .def, converted at build time to what a
+# (with WINHOST_WIDE_DIALOGS defined: a dialog may give its fields the room a Windows user's
+# long folder names need) into a COFF object linked into the module, and the .def, converted at build time to what a
 # Win32 linker takes (Win16Def.cmake), gives the exports and their ordinals.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(WINHOST_DEF_CONVERTER "${CMAKE_CURRENT_LIST_DIR}/Win16Def.cmake")
+  set(WINHOST_MANIFEST_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/program.manifest.in")
+
+  # winhost_add_manifest(<target>): the program's manifest (program.manifest.in) as its
+  # resource: number 1 for a program, which the system reads at its start, number 2 for a
+  # library.
+  function(winhost_add_manifest target)
+    set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/winhost_resources/${target}")
+    file(MAKE_DIRECTORY "${out_dir}")
+    set(WINHOST_MANIFEST_NAME ${target})
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+      set(WINHOST_MANIFEST_ARCH amd64)
+    else()
+      set(WINHOST_MANIFEST_ARCH x86)
+    endif()
+    configure_file("${WINHOST_MANIFEST_TEMPLATE}" "${out_dir}/${target}.manifest" @ONLY)
+    get_target_property(kind ${target} TYPE)
+    set(number 1)
+    if(kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY")
+      set(number 2)
+    endif()
+    # RT_MANIFEST is resource type 24.
+    file(WRITE "${out_dir}/${target}_manifest.rc" "${number} 24 \"${target}.manifest\"\n")
+    set(res "${out_dir}/${target}_manifest.res.obj")
+    add_custom_command(
+      OUTPUT "${res}"
+      COMMAND "${CMAKE_RC_COMPILER}" -O coff -i "${target}_manifest.rc" -o "${res}"
+      WORKING_DIRECTORY "${out_dir}"
+      DEPENDS "${out_dir}/${target}.manifest" "${out_dir}/${target}_manifest.rc"
+      COMMENT "Compiling the manifest of ${target}"
+      VERBATIM)
+    set_source_files_properties("${res}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    target_sources(${target} PRIVATE "${res}")
+  endfunction()
   function(winhost_add_resources target rc def)
     if(NOT TARGET ${target})
       message(FATAL_ERROR "winhost_add_resources: ${target} is not a target")
@@ -50,7 +84,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
         OUTPUT "${res}"
         COMMAND "${CMAKE_RC_COMPILER}"
           "--preprocessor-arg=-MD" "--preprocessor-arg=-MF${res}.d" "--preprocessor-arg=-MT${res}"
-          -DRC_INVOKED -c 1252
+          -DRC_INVOKED -DWINHOST_WIDE_DIALOGS -c 1252
           "-I${rc_dir}" "-I$<JOIN:${includes},;-I>"
           -O coff -i "${rc_file}" -o "${res}"
         WORKING_DIRECTORY "${rc_dir}"
@@ -62,6 +96,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
       set_source_files_properties("${res}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
       target_sources(${target} PRIVATE "${res}")
     endif()
+    winhost_add_manifest(${target})
     set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES winhost::winhost)
   endfunction()
   return()

@@ -19,9 +19,6 @@ constexpr int kMaxOpenPictures = 16;
 // Enough of a file's start for any format's signature (an ISO media file's brands included).
 constexpr UINT kSniffBytes = 4096;
 
-const pic::Decoder* const kDecoders[] = {&pic::kJpegDecoder, &pic::kPngDecoder, &pic::kWebpDecoder,
-                                         &pic::kTiffDecoder, &pic::kHeifDecoder};
-
 struct OpenPicture {
     std::vector<uint8_t> bytes;
     const pic::Decoder* decoder = nullptr;
@@ -93,8 +90,8 @@ bool FirstBytesKnown(LPCSTR fileName) {
     UINT got = _lread(file, first, kSniffBytes);
     _lclose(file);
     if (got == static_cast<UINT>(HFILE_ERROR)) return true;
-    for (const pic::Decoder* decoder : kDecoders)
-        if (decoder->recognise({first, got})) return true;
+    for (size_t i = 0; i < pic::kDecoderCount; ++i)
+        if (pic::kDecoders[i]->recognise({first, got})) return true;
     return false;
 }
 
@@ -124,8 +121,8 @@ int16_t WINAPI PICOPEN(LPCSTR fileName, uint16_t* image) {
     int16_t read = ReadFile(fileName, picture->bytes);
     if (read != PIC_OK) return read;
     const pic::Bytes file{picture->bytes.data(), picture->bytes.size()};
-    for (const pic::Decoder* decoder : kDecoders)
-        if (decoder->recognise(file)) picture->decoder = decoder;
+    for (size_t i = 0; i < pic::kDecoderCount; ++i)
+        if (pic::kDecoders[i]->recognise(file)) picture->decoder = pic::kDecoders[i];
     if (!picture->decoder) return PIC_ERR_NOT_A_PICTURE;
     pic::Status header = picture->decoder->readHeader(file, picture->stored);
     if (header != pic::Status::Ok) return ResultOf(header);

@@ -47,6 +47,10 @@ struct Decoder {
     void (*decodedSize)(const StoredPicture& picture, uint32_t& width, uint32_t& height);
 };
 
+// The decoders the library tries, in order (the last that recognises a file decodes it).
+extern const Decoder* const kDecoders[];
+extern const size_t kDecoderCount;
+
 extern const Decoder kJpegDecoder;
 extern const Decoder kPngDecoder;
 extern const Decoder kWebpDecoder;

@@ -48,6 +48,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 
 cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    for small in "$work"/small-*; do mountpoint -q "$small" 2>/dev/null && umount "$small"; done
     kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -188,8 +189,7 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
         test "$status" = 0 -a -f "$drive_c/docs/runtime.exe"
 
     # A failed copy ends with the message box and exit status -1 (255), the driver's file
-    # kept. (A full disk and too many open files are not made here; as root under Wine a
-    # read-only file is no obstacle.)
+    # kept. (Too many open files are not made here.)
     ulmsave_run "$build" 'C:\docs\missing.ulm' '/SC:\docs' '/TC:\spool\none.tmp'
     check "$name ULMSAVE: a missing driver's file gives the message box" \
         test "$status" = 255 -a "$message_box" = "Driver Error"
@@ -203,6 +203,38 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
         test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job3.tmp"
     kill "$holder" 2>/dev/null
 
+    # A failed copy over an existing file leaves it as it was, and nothing beside it.
+    printf 'fourth\r\n' > "$drive_c/spool/job4.tmp"
+    printf 'the old version\r\n' > "$drive_c/docs/kept.ulm"
+    chmod 444 "$drive_c/docs/kept.ulm"
+    ulmsave_run "$build" 'C:\docs\kept.ulm' '/SC:\docs' '/TC:\spool\job4.tmp'
+    check "$name ULMSAVE: a read-only file is not replaced, the message box shows" \
+        test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job4.tmp"
+    check "$name ULMSAVE: the read-only file keeps its old version, no temporary beside it" \
+        test "$(cat "$drive_c/docs/kept.ulm")" = "$(printf 'the old version\r\n')" -a \
+        "$(ls "$drive_c/docs" | grep -ci '\.tmp$')" = 0
+    chmod 644 "$drive_c/docs/kept.ulm"
+
+    # A full disk: a 64 KiB drive E: holding a 20,000-byte old version, a 60,000-byte
+    # document to save over it.
+    local small="$work/small-$name"
+    mkdir -p "$small"
+    if mount -t tmpfs -o size=64k tmpfs "$small" 2>/dev/null; then
+        ln -sfn "$small" "$WINEPREFIX/dosdevices/e:"
+        head -c 20000 /dev/urandom > "$small/old.ulm"
+        cp "$small/old.ulm" "$work/old-$name.ulm"
+        head -c 60000 /dev/urandom > "$drive_c/spool/job5.tmp"
+        ulmsave_run "$build" 'E:\old.ulm' '/SE:\' '/TC:\spool\job5.tmp'
+        check "$name ULMSAVE: a full disk gives the message box, the driver's file stays" \
+            test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$drive_c/spool/job5.tmp"
+        check "$name ULMSAVE: after a full disk the old version is whole and alone on the disk" \
+            test "$(ls -A "$small")" = old.ulm -a -n "$(cmp "$small/old.ulm" "$work/old-$name.ulm" && echo same)"
+        rm -f "$WINEPREFIX/dosdevices/e:"
+        wineserver -k 2>/dev/null
+        umount "$small"
+    else
+        echo "skipped: $name ULMSAVE on a full disk (no tmpfs can be mounted here: not root)"
+    fi
 }
 
 # ---- ZEBINFO -------------------------------------------------------------------------------
@@ -250,6 +282,36 @@ zebinfo_checks() {  # zebinfo_checks <build> <name>
     zebinfo "$build" ZEBISINSTALLED
     check "$name zebinfo: no client installed" has_line "result=0"
 
+    # An integrator's host in plain C, built with the zip's header and import library alone
+    # and run beside the zip's DLL: the calls by name reach the library.
+    local triple host_dir="$work/c-host-$name"
+    triple=$([ "$name" = x86_64 ] && echo x86_64-w64-mingw32 || echo i686-w64-mingw32)
+    mkdir -p "$host_dir"
+    cat > "$host_dir/host.c" <<'C'
+#include <stdio.h>
+#include "zebinfo.h"
+int main(void) {
+    printf("installed=%d running=%d\n", (int)ZEBISINSTALLED(), (int)ZEBISRUNNING());
+    return 0;
+}
+C
+    local built=""
+    "$triple-gcc" -std=c99 -Wall -Wextra -Werror -I"$programs/include" "$host_dir/host.c" \
+        "$programs/lib/ZEBINFO.lib" -o "$host_dir/host.exe" 2>"$host_dir/errors" && built=yes
+    check "$name ZEBINFO: a C host builds with the zip's zebinfo.h and ZEBINFO.lib$([ -n "$built" ] || head -3 "$host_dir/errors" | tr '\n' ' ')" test -n "$built"
+    cp "$programs/ZEBINFO.DLL" "$host_dir/"
+    output=$(wine "$host_dir/host.exe" 2>/dev/null | tr -d '\r')
+    check "$name ZEBINFO: the C host's calls reach the library ($output)" test "$output" = "installed=0 running=1"
+
+    # Every program and library tells the system it runs with the user's rights and draws
+    # in real pixels.
+    local binary unmarked=""
+    for binary in "$programs"/*.EXE "$programs"/*.exe "$programs"/*.DLL "$programs"/*.scr; do
+        [ -e "$binary" ] || continue
+        grep -q 'level="asInvoker"' "$binary" && grep -q PerMonitorV2 "$binary" || unmarked="$unmarked $(basename "$binary")"
+    done
+    check "$name: every binary of the zip carries its manifest${unmarked:+ (not:$unmarked)}" test -z "$unmarked"
+
     # A stand-in client: ZIVU.EXE (a program that only waits) and its database, the
     # directory recorded in WIN.INI.
     mkdir -p "$drive_c/ZEB/idb"
@@ -287,6 +349,26 @@ zebinfo_checks() {  # zebinfo_checks <build> <name>
     sleep 1
     zebinfo "$build" ZEBISRUNNING
     check "$name zebinfo: the ended client is not seen" has_line "result=1"
+
+    # A client folder with a blank: the client starts, never a C:\Zeb.exe the text before
+    # the blank would name.
+    mkdir -p "$drive_c/Zeb Online 2"
+    cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/Zeb Online 2/ZIVU.EXE"
+    cp "$build/tests/platform/win32/win16_hold_file.exe" "$drive_c/Zeb.exe"
+    sed -i 's/^AppPath=C:\\ZEB\r$/AppPath=C:\\Zeb Online 2\r/' "$drive_c/windows/win.ini"
+    # Both stand-ins hold a file named by their first argument, in the folder they start in:
+    # the client gets "-s", the other program "Online".
+    local started="$work/launch-$name"
+    mkdir -p "$started"
+    (cd "$started" && zebinfo "$build" ZEBLAUNCH NULL 1 NULL NULL NULL NULL && echo "$output") >"$work/launch.out"
+    output=$(cat "$work/launch.out")
+    check "$name zebinfo: ZEBLaunch from a folder with a blank succeeds" has_line "result=0"
+    for _ in $(seq 50); do [ -e "$started/-s" ] && break; sleep 0.2; done
+    check "$name zebinfo: the client in the folder with a blank starts" test -e "$started/-s"
+    sleep 1
+    check "$name zebinfo: the C:\\Zeb.exe beside it is not started" test ! -e "$started/Online"
+    wine taskkill /f /im ZIVU.EXE >/dev/null 2>&1
+    wine taskkill /f /im Zeb.exe >/dev/null 2>&1
 
     zebinfo "$build" @99
     check "$name zebinfo: a wrong usage exits 64" test "$status" = 64
@@ -346,14 +428,97 @@ saver_checks() {  # saver_checks <build> <name>
     unpack "$build"
     new_prefix "saver-$name"
     # The saver finds PCDLIB.DLL beside it, as in the Windows directory it is copied to.
-    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$drive_c/windows/"
+    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$programs/PICLIB.DLL" "$drive_c/windows/"
     build_copy="$drive_c/windows"
 
     # Pictures from a folder of drive C, the CD-ROM drives switched off.
     mkdir -p "$drive_c/PICS"
     picture "$drive_c/PICS/RED.BMP" '#c03020'
     saver_options $'CdromDrive=X\r\n'
+    local system_ini
+    system_ini=$(cat "$drive_c/windows/control.ini")
     saver_show_in "$name lumisca /s from a folder" '#c03020'
+    local settings
+    settings=$(ls -d "$drive_c"/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -1)/lumisca
+    check "$name lumisca: what the saver writes goes to the user's folder, not the Windows directory" \
+        test "$(cat "$drive_c/windows/control.ini")" = "$system_ini" -a -n "$(grep -i '^LastShownFile=' "$settings/control.ini" 2>/dev/null)"
+
+    # No optical drive and no CdromDrive setting: no CD-ROM notice (yellow text) before the
+    # pictures of the default disk.
+    saver_options ''
+    xdotool mousemove 10 10
+    wine "$build_copy/lumisca.scr" /s >/dev/null 2>&1 &
+    local pid=$! yellow most=0 shown=""
+    for _ in $(seq 60); do
+        yellow=$(pixels_of '#ffff00')
+        [ "${yellow:-0}" -gt "$most" ] && most=$yellow
+        [ "$(pixels_of '#c03020')" -ge 60000 ] && { shown=yes; break; }
+        sleep 0.2
+    done
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+    check "$name lumisca: no optical drive, no CD-ROM notice ($most yellow pixels), the picture shows" \
+        test "$shown" = yes -a "$most" -lt 50
+
+    # A folder of camera photos: 4000 x 3000 JPEGs of some megabytes (a plain upper half
+    # over noise), read through PICLIB and fitted to the screen. The time to the first one
+    # is printed.
+    rm -f "$drive_c/PICS/RED.BMP"
+    mkdir -p "$drive_c/PHOTOS"
+    local i
+    for i in 1 2 3 4 5 6; do
+        convert -size 4000x1500 xc:'#30a050' \( -size 4000x1500 xc:gray +noise Random \) -append \
+            -quality 92 "$drive_c/PHOTOS/IMG_000$i.JPG"
+    done
+    # A first start: no catalog yet (one that holds drive C as scanned already would not
+    # look for the new folder).
+    rm -f "$settings/lumisca.ini"
+    xdotool mousemove 10 10
+    local started_ns
+    started_ns=$(date +%s%N)
+    wine "$build_copy/lumisca.scr" /s >/dev/null 2>&1 &
+    pid=$!
+    wait_pixels '#30a050' 200000
+    local first_ms=$((($(date +%s%N) - started_ns) / 1000000))
+    check "$name lumisca: a camera JPEG is shown fitted to the screen ($seen pixels, first after $first_ms ms)" \
+        test "${seen:-0}" -ge 200000
+    echo "figure: $name time to the first of $(ls "$drive_c/PHOTOS" | wc -l) camera JPEGs ($(du -sh "$drive_c/PHOTOS" | cut -f1)): $first_ms ms"
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+
+    # A photo stored on its side (EXIF orientation 6, red left of blue): shown upright, red
+    # above blue.
+    rm -f "$drive_c/PHOTOS/"*
+    "$here/../tests/piclib/make_fixtures.sh" "$work/fixtures" >/dev/null
+    cp "$work/fixtures/side_large.jpg" "$drive_c/PHOTOS/SIDE.JPG"
+    rm -f "$settings/lumisca.ini"
+    xdotool mousemove 10 10
+    wine "$build_copy/lumisca.scr" /s >/dev/null 2>&1 &
+    pid=$!
+    wait_pixels '#0000ff' 20000
+    local red_area blue_area
+    red_area=$(colour_area "$work/screen.png" '#ff0000')
+    blue_area=$(colour_area "$work/screen.png" '#0000ff')
+    upright() {  # red's top above blue's, the two as wide as each other
+        local red_y=${red_area##*+} blue_y=${blue_area##*+} red_w=${red_area%%x*} blue_w=${blue_area%%x*}
+        [ -n "$red_area" ] && [ -n "$blue_area" ] && [ "$red_y" -lt "$blue_y" ] && [ "$red_w" = "$blue_w" ]
+    }
+    check "$name lumisca: a photo stored on its side is shown upright (red $red_area, blue $blue_area)" upright
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((100 + step * 40)) $((100 + step * 30))
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    wait_end "$pid"
+    rm -rf "$drive_c/PHOTOS"
 
     # Pictures from a CD-ROM drive D: of the prefix, its label read through the layer.
     mkdir -p "$work/disc-$name"
@@ -366,7 +531,7 @@ saver_checks() {  # saver_checks <build> <name>
     saver_options ''
     saver_show_in "$name lumisca /s from a CD-ROM drive" '#2040c0'
     check "$name lumisca: the disc's label, read through the layer, names its catalog section" \
-        grep -qi '^\[HOLIDAY\]' "$drive_c/windows/"*.ini
+        grep -qi '^\[HOLIDAY\]' "$settings/"*.ini
 
     # The settings dialog: "/c" and the system's "/c:HWND" open it, Cancel ends the saver.
     local form
@@ -379,6 +544,29 @@ saver_checks() {  # saver_checks <build> <name>
         wait_end "$pid"
         check "$name lumisca $form: Cancel ends it" test "$status" != timeout
     done
+
+    # "/c:HWND" with a real window: the dialog is owned by it and keeps it disabled.
+    local probe
+    probe=$(wine "$build/tests/platform/win32/win16_owner_probe.exe" 'C:\windows\lumisca.scr' \
+        'Tavex Screen Saver v3.1' 2>/dev/null | tr -d '\r')
+    check "$name lumisca /c:HWND: the settings dialog is owned by that window, modal to it ($probe)" \
+        test "$probe" = "dialog=1 owned=1 disabled=1 ended=1"
+
+    # Browse beside Default Disk opens the system's folder picker (Alt+B); Escape closes it,
+    # then the dialog.
+    wine "$build_copy/lumisca.scr" /c >/dev/null 2>&1 &
+    pid=$!
+    local picker=""
+    dialog=$(find_window '^Tavex Screen Saver v3.1$')
+    if [ -n "$dialog" ]; then
+        keys_to "$dialog" alt+b
+        picker=$(find_window '^Browse for Folder$')
+        [ -n "$picker" ] && keys_to "$picker" Escape
+        sleep 0.5
+        keys_to "$dialog" Escape
+    fi
+    wait_end "$pid"
+    check "$name lumisca /c: Browse beside Default Disk opens the folder picker" test -n "$picker"
 
     # "/p HWND": no preview is drawn; the saver ends at once, showing nothing.
     timeout 30 wine "$build_copy/lumisca.scr" /p 1234 >/dev/null 2>&1

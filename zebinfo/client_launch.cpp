@@ -1,5 +1,6 @@
 // ZEBINFO, starting the client and asking about it: the client's command line
-// "DIR\ZIVU.EXE -nNAME -pPASSWORD -sDESTINATION", at most 125 characters; the way to a
+// "DIR\ZIVU.EXE -nNAME -pPASSWORD -sDESTINATION" ("DIR\ZIVU.EXE" in quotes when DIR holds
+// a blank), at most 125 characters; the way to a
 // keyword or URL through the install offer; whether the client runs and is signed on.
 #include <cstdint>
 #include <cstring>
@@ -82,6 +83,7 @@ ZEBRESULT ZEBLaunch(LPCSTR lpszPath, int16_t fSignOn, LPCSTR lpszScreenName, LPC
     char szWork[ZEB_WORK];
     char szURL[ZEB_WORK];
     int16_t nLength;
+    BOOL fQuote;
 
     (void)lpszPath;  // the client directory always comes from WIN.INI
 
@@ -90,8 +92,13 @@ ZEBRESULT ZEBLaunch(LPCSTR lpszPath, int16_t fSignOn, LPCSTR lpszScreenName, LPC
     GetProfileString(ZEB_SECTION, ZEB_KEY, "c:\\zeb25", szDir, ZEB_PATH);
     if (szDir[0] == '\0') return ZEB_NOT_FOUND;
 
-    if (lstrlen(szDir) + 1 + lstrlen(ZEB_PROGRAM) > ZEB_COMMAND) return ZEB_TOO_LONG;
-    wsprintf(szCommand, "%s\\" ZEB_PROGRAM, (LPCSTR)szDir);
+    // A folder with a blank is quoted, or the start would take the text before the blank for
+    // the program ("D:\Zeb Online 2" would start a D:\Zeb.exe). The quotes count in the
+    // client's line.
+    fQuote = strchr(szDir, ' ') != NULL;
+    if (lstrlen(szDir) + 1 + lstrlen(ZEB_PROGRAM) + (fQuote ? 2 : 0) > ZEB_COMMAND)
+        return ZEB_TOO_LONG;
+    wsprintf(szCommand, fQuote ? "\"%s\\" ZEB_PROGRAM "\"" : "%s\\" ZEB_PROGRAM, (LPCSTR)szDir);
     nLength = (int16_t)lstrlen(szCommand);
 
     if (lpszKeyword && lpszURL) return ZEB_BOTH_DESTINATIONS;

@@ -26,12 +26,23 @@
 
 #include <stdint.h>
 
+// Plain C, for C and C++ hosts alike: on Windows the system's own declarations of the basic
+// types, elsewhere winhost's.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <win/windef.h>
+#endif
 
 typedef int16_t ZEBRESULT;
 
-// Only the twelve exports leave the shared library.
+// Only the twelve exports leave the shared library (on Windows the module definition
+// names them).
+#if defined(__GNUC__) && !defined(_WIN32)
 #define ZEBEXPORT __attribute__((visibility("default")))
+#else
+#define ZEBEXPORT
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -54,6 +65,8 @@ ZEBEXPORT ZEBRESULT WINAPI ZEBISREGISTERED(LPCSTR lpszFileSpec);
 ZEBEXPORT ZEBRESULT WINAPI ZEBGOTO(int16_t fAutoSignon, LPCSTR lpScreenName, LPCSTR lpPassword,
                                    LPCSTR lpSetupPath, LPCSTR lpKeyword, LPCSTR lpURL);
 ZEBEXPORT ZEBRESULT WINAPI ZEBISONLINE(void);
+// The client is started from the directory WIN.INI records (in quotes when it holds a
+// blank, so that no program named by the text before the blank starts instead).
 ZEBEXPORT ZEBRESULT WINAPI ZEBLAUNCH(LPCSTR lpszPath, int16_t fSignOn, LPCSTR lpszScreenName,
                                      LPCSTR lpszPassword, LPCSTR lpszKeyword, LPCSTR lpszURL);
 

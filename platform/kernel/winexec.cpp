@@ -1,6 +1,7 @@
 // WinExec: a Windows command line turned into a program start, without a shell in between.
-// The program path (up to the first blank) goes through the drive map; the rest of the line
-// is split at blanks into the arguments, so no character of it can change what is started.
+// The program path (in quotes when it holds a blank, else up to the first blank) goes
+// through the drive map; the rest of the line is split into the arguments as a Windows
+// program splits its own, so no character of it can change what is started.
 #include <win/winexec.h>
 
 #include <fcntl.h>
@@ -183,18 +184,57 @@ UINT SpawnError(int error) {
     }
 }
 
-std::vector<std::string> SplitAtBlanks(std::string_view text) {
+// The arguments after the program, split as a Windows program's start-up code splits its
+// command line: blanks outside quotes separate them, a quote opens or closes a stretch in
+// which blanks are kept, and backslashes count only before a quote (two make one and
+// leave the quote a delimiter, an odd one makes the quote part of the argument).
+std::vector<std::string> SplitArguments(std::string_view text) {
     std::vector<std::string> pieces;
     size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && text[at] == ' ') ++at;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (true) {
+        while (at < text.size() && isBlank(text[at])) ++at;
         if (at >= text.size()) break;
-        size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) end = text.size();
-        pieces.emplace_back(text.substr(at, end - at));
-        at = end;
+        std::string piece;
+        bool quoted = false;
+        while (at < text.size() && (quoted || !isBlank(text[at]))) {
+            size_t slashes = 0;
+            while (at < text.size() && text[at] == '\\') ++slashes, ++at;
+            if (at < text.size() && text[at] == '"') {
+                piece.append(slashes / 2, '\\');
+                if (slashes % 2) {
+                    piece += '"';
+                } else if (quoted && at + 1 < text.size() && text[at + 1] == '"') {
+                    piece += '"';  // "" inside quotes is one quote
+                    ++at;
+                } else {
+                    quoted = !quoted;
+                }
+                ++at;
+            } else {
+                piece.append(slashes, '\\');
+                if (at < text.size() && (quoted || !isBlank(text[at]))) piece += text[at++];
+            }
+        }
+        pieces.push_back(std::move(piece));
     }
     return pieces;
+}
+
+// The program a command line names, as Windows finds it: the text inside the quotes when
+// the line starts with one (a path with blanks), else the text up to the first blank.
+// `rest` is what follows it, the arguments.
+std::string ProgramOf(std::string_view line, std::string_view* rest) {
+    if (!line.empty() && line[0] == '"') {
+        size_t close = line.find('"', 1);
+        std::string program(
+            line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+        *rest = close == std::string_view::npos ? std::string_view() : line.substr(close + 1);
+        return program;
+    }
+    size_t end = line.find_first_of(" \t");
+    *rest = end == std::string_view::npos ? std::string_view() : line.substr(end);
+    return std::string(line.substr(0, end));
 }
 
 }  // namespace
@@ -247,11 +287,10 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
     std::string_view commandLine = lpCmdLine ? lpCmdLine : "";
     size_t start = commandLine.find_first_not_of(' ');
     if (start == std::string_view::npos) return Record(commandLine, uCmdShow, 2);
-    size_t end = commandLine.find(' ', start);
-    std::string program(commandLine.substr(
-        start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    std::vector<std::string> arguments =
-        SplitAtBlanks(end == std::string_view::npos ? "" : commandLine.substr(end));
+    std::string_view rest;
+    std::string program = ProgramOf(commandLine.substr(start), &rest);
+    if (program.empty()) return Record(commandLine, uCmdShow, 2);
+    std::vector<std::string> arguments = SplitArguments(rest);
 
     DWORD error = 0;
     std::optional<std::filesystem::path> file = ResolvePath(program, &error);

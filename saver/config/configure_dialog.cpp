@@ -8,6 +8,7 @@
 #include <win/windows.h>
 
 #include "config/configure_dialog.h"
+#include "config/folder_picker.h"
 #include "common/owned_string.h"
 #include "password/password.h"
 #include "common/proc_cast.h"
@@ -351,6 +352,10 @@ BOOL OnCommand(HWND dialog, int id, int notification) {
             return TRUE;
         case ID_SET_PASSWORD:
             return RunSubDialog(dialog, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), DLGCHANGEPASSWORD);
+#ifdef _WIN32
+        case ID_BROWSE_FALLBACK:
+            return BrowseForFallbackPath(dialog);
+#endif
         case ID_SOUND_BUTTON:
             return RunSubDialog(dialog, "PREFBOX", SoundTrackDialog);
         case ID_CATEGORIES_BUTTON:

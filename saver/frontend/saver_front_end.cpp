@@ -19,6 +19,7 @@
 #include "frontend/daemon_programs.h"
 #include "frontend/picture_folder.h"
 #include "frontend/saver_command_line.h"
+#include "host/front_end_values.h"
 #include "resources/lumisca_ids.h"
 
 namespace frontend {
@@ -31,45 +32,6 @@ constexpr char kFirstPicturesDrive = 'P';
 constexpr uint64_t kFrontEndMemory = 1024ull * 1024 * 1024;
 constexpr size_t kLargestDaemonSettings = 1024 * 1024;
 constexpr char kDaemonDefaults[] = "/etc/X11/app-defaults/XScreenSaver";
-
-// A value a front-end run gives a key of the saver's section that control.ini does not hold.
-struct FrontEndValue {
-    const char* key;
-    const char* value;
-    bool onlyWithoutOpticalDrive = false;  // only on a computer that has no optical drive
-};
-
-// The pictures a camera or a browser saves, and limits sized for today's photos and
-// libraries instead of 16-bit memory.
-const FrontEndValue kFrontEndValues[] = {
-    // The 8.3 forms the finder's search sees: .jpeg is JPE, .webp WEB, .tiff TIF, .heic and
-    // .heif HEI, .avif AVI.
-    {"Extensions", "*.bmp;*.gif;*.dib;*.pcx;*.pcd;*.jpg;*.jpe;*.png;*.web;*.tif;*.hei;*.avi"},
-    // A 6000x4000 photo as a 24-bit bitmap is 72,000,054 bytes.
-    {"LargestBitmapFile", "200000000"},
-    // 5,000 folders of a photo library with names of some 40 characters each, many times over.
-    {"CatalogKeyBytes", "4000000"},
-    // Photos copied into a catalogued folder appear without erasing the catalog.
-    {"RescanChangedFolders", "TRUE"},
-    // JPEG, PNG, WebP, TIFF, HEIC and AVIF files, told apart by their first bytes, are shown
-    // too.
-    {"TodaysFormats", "TRUE"},
-    // Captions name a picture by its own long name, not the 8.3 path it was found by.
-    {"LongFileNames", "TRUE"},
-    // The show as the menu entry and the daemon's pane promise it: fades and wipes, captions,
-    // pictures fitted to the screen.
-    {"Transitions", "TRUE"},
-    {"ShowFileName", "TRUE"},
-    {"FitToScreen", "TRUE"},
-    // Every picture once, in a random order, before any repeats, and on from there next time.
-    {"Order", "Shuffle"},
-    // Pictures that leave bars have their own colours, blurred and darkened, behind them.
-    {"Fill", "Blurred"},
-    // The settings dialog offers those in its More Options dialog.
-    {"MoreOptions", "TRUE"},
-    // No optical drive: no notice that the CD-ROM extensions are missing at every start.
-    {"CdromDrive", "none", true},
-};
 
 const char kUsage[] =
     "usage: lumisca [--pictures FOLDER]... [OPTION]... [/s | /c]\n"
@@ -325,7 +287,8 @@ void GiveSettingsTheirRunValues(Start* start) {
     };
     if (start->frontEnd) {
         const bool opticalDrive = winhost::MachineHasOpticalDrive();
-        for (const FrontEndValue& v : kFrontEndValues) {
+        for (int i = 0; i < frontEndValueCount; ++i) {
+            const FrontEndValue& v = frontEndValues[i];
             if (v.onlyWithoutOpticalDrive && opticalDrive) continue;
             set(v.key, v.value, ProfileOverride::WhenMissing);
         }

@@ -42,6 +42,7 @@ int RunMessageLoop() {
 
 HWND saverWindow = nullptr;
 HHOOK nextHelpHook = nullptr;
+HWND configureOwner = nullptr;
 
 int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /*showCommand*/) {
     // The Photo CD loader's abort callback is made once, bound to this instance.
@@ -114,6 +115,8 @@ int ShowConfigDialog(HINSTANCE instance, BOOL ownedByActive) {
     if (dialogProc == nullptr) return 0;
 
     HWND owner = ownedByActive ? GetActiveWindow() : nullptr;
+    if (ownedByActive && configureOwner != nullptr && IsWindow(configureOwner))
+        owner = configureOwner;
     if (RegisterDialogClasses(instance)) {
         saverWindow = nullptr;
         DialogBox(instance, MAKEINTRESOURCE(DLG_SCRNSAVECONFIGURE), owner,

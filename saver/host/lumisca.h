@@ -18,6 +18,10 @@ BOOL OpenSaverWindow(HINSTANCE instance, HINSTANCE previous);
 // dialog procedure's instance cannot be made.
 int ShowConfigDialog(HINSTANCE instance, BOOL ownedByActive);
 
+// The window the system named to own the configuration dialog ("/c:HWND"), which then owns
+// it in place of the active window; 0 when none was named.
+extern HWND configureOwner;
+
 // Default handling of the saver window: hides the cursor and runs the close path on input.
 LRESULT SaverBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

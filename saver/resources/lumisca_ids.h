@@ -13,6 +13,8 @@
 #define DLG_SCRNSAVECONFIGURE 2003
 
 /* Strings. */
+// The name the Display settings list the saver by, which the system reads from string 1.
+#define IDS_DESCRIPTION 1
 #define IDS_NO_CD_EXTENSIONS 400
 #define IDS_NO_SUITABLE_CD 401
 #define IDS_NO_PICTURES 402
@@ -46,6 +48,7 @@
 #define ID_SOUND_BUTTON 112
 #define ID_TRANSITIONS 519
 #define ID_FALLBACK_PATH 520
+#define ID_BROWSE_FALLBACK 521  // the Windows build's folder picker beside Default Disk
 #define ID_SLIDE_TIME 522
 #define ID_SLIDE_TIME_SPIN 523
 #define ID_SMALLEST_BITMAP 524

@@ -142,6 +142,39 @@ TEST(ZEBLaunch, TakesTheDirectoryFromWinIniAndReportsFailedStarts) {
     }
 }
 
+// A client folder with a blank is quoted: the client starts, never a program named by the
+// text before the blank. The quotes count toward the 125 characters.
+TEST(ZEBLaunch, QuotesAClientFolderWithABlank) {
+    ZebMachine machine;
+    machine.WinIni("[ZIVU]\nAppPath=C:\\Zeb Online 2\n");
+    machine.Program("ZEB ONLINE 2/ZIVU.EXE");
+    machine.Program("ZEB.EXE");
+    auto run = machine.ZebInfo({"ZEBLAUNCH", "NULL", "1", "J Doe", "NULL", "NULL", "NULL"});
+    ASSERT_EQ(Result(run), 0) << run.out << run.err;
+    auto starts = WaitForStarts(machine, "ZEB ONLINE 2/ZIVU.EXE", 1);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], (Args{"-njdoe", "-s"}));
+    EXPECT_EQ(test_support::EventsWith(run.transcript, "winexec"),
+              (Args{"winexec \"\\\"C:\\Zeb Online 2\\ZIVU.EXE\\\" -njdoe -s\" show=5 result=33"}));
+    EXPECT_TRUE(machine.Starts("ZEB.EXE").empty());
+
+    // "C:\A B" plus 107 more characters, then "\ZIVU.EXE" and " -s": 125 without the quotes.
+    const std::string folder = "C:\\A B" + std::string(107, 'D');
+    for (const auto& [dir, expected] : std::vector<std::pair<std::string, int>>{
+             {folder.substr(0, folder.size() - 2), 0}, {folder, 14}}) {
+        SCOPED_TRACE(dir);
+        ZebMachine longer;
+        longer.WinIni("[ZIVU]\nAppPath=" + dir + "\n");
+        std::string relative = dir.substr(3) + "/ZIVU.EXE";
+        longer.Program(relative);
+        auto result = longer.ZebInfo({"ZEBLAUNCH", "NULL", "1", "NULL", "NULL", "NULL", "NULL"});
+        EXPECT_EQ(Result(result), expected) << result.err;
+        EXPECT_EQ(
+            (expected == 0 ? WaitForStarts(longer, relative, 1) : longer.Starts(relative)).size(),
+            expected == 0 ? 1u : 0u);
+    }
+}
+
 TEST(ZEBInstall, StartsTheInstallerCommandLine) {
     ZebMachine machine;
     machine.Program("DISK1/SETUP.EXE");

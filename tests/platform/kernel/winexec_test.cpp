@@ -46,13 +46,30 @@ TEST_F(WinExecTest, StartsTheProgramWithItsArgumentsSplitAtBlanks) {
     // Shell characters are plain text in an argument; runs of blanks separate once.
     UINT started = WinExec("c:\\apps\\zivu.exe  -njoe   $(touch x);|* \"q\"", SW_SHOW);
     EXPECT_GE(started, 32u);
-    EXPECT_EQ(Recorded("APPS/ZIVU.EXE"), "-njoe\n$(touch\nx);|*\n\"q\"\n--\n");
+    EXPECT_EQ(Recorded("APPS/ZIVU.EXE"), "-njoe\n$(touch\nx);|*\nq\n--\n");
     EXPECT_FALSE(std::filesystem::exists(machine.driveC() / "x"));
     EXPECT_NE(winhost::TranscriptText().find("winexec \"c:\\apps\\zivu.exe  -njoe   $(touch x);|* "
                                              "\\\"q\\\"\" show=5 result=" +
                                              std::to_string(started)),
               std::string::npos)
         << winhost::TranscriptText();
+}
+
+// A quoted program path may hold blanks: the program inside the quotes starts, never the one
+// the text before the first blank names. Arguments follow a Windows program's own rules.
+TEST_F(WinExecTest, AQuotedProgramPathKeepsItsBlanks) {
+    Program("ZEB ONLINE 2/ZIVU.EXE");
+    Program("ZEB.EXE");  // the program an unquoted path would start
+    const std::string line =
+        "\"C:\\Zeb Online 2\\ZIVU.EXE\" -n\"a b\" c\\\\\"d e\" f\\\"g \"h\"\"i\" \"\"";
+    EXPECT_GE(WinExec(line.c_str(), SW_SHOW), 32u);
+    EXPECT_EQ(Recorded("ZEB ONLINE 2/ZIVU.EXE"), "-na b\nc\\d e\nf\"g\nh\"i\n\n--\n");
+    EXPECT_FALSE(std::filesystem::exists(machine.driveC() / "ZEB.EXE.args"));
+
+    // Unquoted, the same path names C:\Zeb, which is looked for as C:\Zeb.exe.
+    EXPECT_GE(WinExec("C:\\Zeb Online 2\\ZIVU.EXE -s", SW_SHOW), 32u);
+    EXPECT_EQ(Recorded("ZEB.EXE"), "Online\n2\\ZIVU.EXE\n-s\n--\n");
+    EXPECT_EQ(WinExec("\"\" -s", SW_SHOW), 2u);
 }
 
 TEST_F(WinExecTest, AProgramNamedWithoutExtensionIsAnExe) {

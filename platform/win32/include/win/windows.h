@@ -1,5 +1,6 @@
 // The programs' view of Windows on the Win32 target: the system's own declarations, then
-// the Windows 3.1 and DOS services that Win32 no longer has (win16.h).
+// the Windows 3.1 and DOS services that Win32 no longer has (win16.h), and the file and
+// profile calls the layer does its own way (win32_files.h, win32_profiles.h).
 #pragma once
 
 #include <windows.h>
@@ -8,4 +9,6 @@
 #include <mmsystem.h>
 
 #include <win/win16.h>
+#include <win/win32_files.h>
+#include <win/win32_profiles.h>
 #endif

@@ -1,0 +1,96 @@
+// Profile files for a standard user: a bare name is the user's own file in
+// %APPDATA%\<program>, read first, with the Windows directory's file and the program's
+// defaults behind it; writes never reach the Windows directory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <win/windows.h>
+
+#include "test_folder.h"
+
+namespace {
+
+// A profile of the Windows directory for one test, and the user's copy of it, both removed
+// after the test.
+class ProfileFiles : public ::testing::Test {
+  protected:
+    const char* name = "WHTEST.INI";
+    std::string system, user;
+
+    void SetUp() override {
+        char windows[MAX_PATH];
+        GetWindowsDirectoryA(windows, sizeof windows);
+        system = std::string(windows) + "\\" + name;
+        char path[MAX_PATH];
+        ASSERT_TRUE(win16_UserProfilePath(name, path, sizeof path));
+        user = path;
+        DeleteFileA(user.c_str());
+        WritePrivateProfileStringA("app", "Both", "system", system.c_str());
+        WritePrivateProfileStringA("app", "SystemOnly", "17", system.c_str());
+        WritePrivateProfileStringA("other", "Key", "x", system.c_str());
+    }
+    void TearDown() override {
+        DeleteFileA(system.c_str());
+        DeleteFileA(user.c_str());
+    }
+    std::string Get(LPCSTR section, LPCSTR key, LPCSTR fallback = "fallback") {
+        char value[64];
+        GetPrivateProfileString(section, key, fallback, value, sizeof value, name);
+        return value;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfileFiles, TheUsersFileComesFirstAndTakesTheWrites) {
+    EXPECT_NE(user.find("\\win16_layer_test\\WHTEST.INI"), std::string::npos) << user;
+    EXPECT_EQ(Get("app", "Both"), "system");
+
+    ASSERT_TRUE(WritePrivateProfileString("app", "Both", "user", name));
+    EXPECT_EQ(Get("app", "Both"), "user");
+    EXPECT_EQ(Get("app", "SystemOnly"), "17");
+    EXPECT_EQ(GetPrivateProfileInt("app", "SystemOnly", 5, name), 17u);
+    EXPECT_EQ(Get("app", "Nowhere"), "fallback");
+    EXPECT_EQ(GetPrivateProfileInt("app", "Nowhere", 5, name), 5u);
+
+    // The Windows directory's file is as it was; the user's holds the write.
+    char value[64];
+    GetPrivateProfileStringA("app", "Both", "", value, sizeof value, system.c_str());
+    EXPECT_STREQ(value, "system");
+    GetPrivateProfileStringA("app", "Both", "", value, sizeof value, user.c_str());
+    EXPECT_STREQ(value, "user");
+
+    // A section the user's file has is listed from it; another from the Windows directory.
+    char lines[128];
+    DWORD got = GetPrivateProfileSection("app", lines, sizeof lines, name);
+    EXPECT_EQ(std::string(lines, got), std::string("Both=user\0", 10));
+    got = GetPrivateProfileSection("other", lines, sizeof lines, name);
+    EXPECT_EQ(std::string(lines, got), std::string("Key=x\0", 6));
+}
+
+TEST_F(ProfileFiles, DefaultsAnswerOnlyWhatNoFileHolds) {
+    win16_SetProfileDefault("whtest.ini", "APP", "Given", "42");
+    win16_SetProfileDefault("whtest.ini", "app", "Both", "default");
+    EXPECT_EQ(Get("app", "Given"), "42");
+    EXPECT_EQ(GetPrivateProfileInt("app", "Given", 5, name), 42u);
+    EXPECT_EQ(Get("app", "Both"), "system");
+    // Never written: neither file holds the default.
+    char value[64];
+    GetPrivateProfileStringA("app", "Given", "none", value, sizeof value, user.c_str());
+    EXPECT_STREQ(value, "none");
+    ASSERT_TRUE(WritePrivateProfileString("app", "Given", "7", name));
+    EXPECT_EQ(GetPrivateProfileInt("app", "Given", 5, name), 7u);
+}
+
+TEST_F(ProfileFiles, APathNamesItsOwnFile) {
+    TestFolder folder;
+    std::string file = folder.Path() + "OWN.INI";
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", file.c_str()));
+    char value[16];
+    GetPrivateProfileStringA("s", "k", "", value, sizeof value, file.c_str());
+    EXPECT_STREQ(value, "v");
+    char path[MAX_PATH];
+    ASSERT_TRUE(win16_UserProfilePath(file.c_str(), path, sizeof path));
+    EXPECT_EQ(file, path);
+}
