@@ -13,6 +13,7 @@
 #include "password/password.h"
 #include "common/proc_cast.h"
 #include "common/saver_globals.h"
+#include "config/more_options_dialog.h"
 #include "resources/lumisca_ids.h"
 #include "settings/settings.h"
 #include "sources/disk_catalog.h"
@@ -270,6 +271,7 @@ BOOL OnInitDialog(HWND dialog) {
     setPasswordButton = GetDlgItem(dialog, ID_SET_PASSWORD);
     okButton = GetDlgItem(dialog, IDOK);
     EnableWindow(setPasswordButton, pwProtected ? TRUE : FALSE);
+    OfferMoreOptions(dialog);
     return TRUE;
 }
 
@@ -358,6 +360,8 @@ BOOL OnCommand(HWND dialog, int id, int notification) {
             return RunSubDialog(dialog, "PREFBOX", SoundTrackDialog);
         case ID_CATEGORIES_BUTTON:
             return RunSubDialog(dialog, "OFFICEBOX", CategoryDialog);
+        case ID_MORE_OPTIONS:
+            return RunMoreOptions(dialog);
         case ID_DISK_TITLES:
             if (notification != CBN_SELCHANGE) return FALSE;
             if (listsChanged) {

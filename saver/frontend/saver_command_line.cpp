@@ -33,6 +33,38 @@ const char* FlagSwitchKey(const std::string& a) {
     return nullptr;
 }
 
+// The settings that take one of a few words: --order, --clock and --fill, each word giving
+// its keys' values. Null when `a` is none of them.
+struct WordChoice {
+    const char* word;
+    const char* key;
+    const char* value;
+    const char* key2 = nullptr;  // a second key the word sets, or null
+    const char* value2 = nullptr;
+};
+struct WordSwitch {
+    const char* name;
+    const char* words;  // for the error line
+    WordChoice choices[3];
+};
+const WordSwitch kWordSwitches[] = {
+    {"--order",
+     "shuffle, random or sequence",
+     {{"shuffle", "Order", "Shuffle", "Random", "TRUE"},
+      {"random", "Order", "Random", "Random", "TRUE"},
+      {"sequence", "Random", "FALSE"}}},
+    {"--clock",
+     "off, time or date",
+     {{"off", "Clock", "Off"}, {"time", "Clock", "Time"}, {"date", "Clock", "TimeAndDate"}}},
+    {"--fill", "off or blurred", {{"off", "Fill", "Off"}, {"blurred", "Fill", "Blurred"}, {}}},
+};
+
+const WordSwitch* WordSwitchOf(const std::string& a) {
+    for (const WordSwitch& s : kWordSwitches)
+        if (a == s.name) return &s;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string TrimmedBlanks(std::string text) {
@@ -87,6 +119,17 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
                 return line;
             }
             line.settings.emplace_back("SlideTime", std::to_string(seconds));
+            ++i;
+        } else if (const WordSwitch* choice = WordSwitchOf(a)) {
+            const WordChoice* chosen = nullptr;
+            for (const WordChoice& c : choice->choices)
+                if (hasNext && c.word && arguments[i + 1] == c.word) chosen = &c;
+            if (!chosen) {
+                line.error = a + " needs one of " + choice->words;
+                return line;
+            }
+            line.settings.emplace_back(chosen->key, chosen->value);
+            if (chosen->key2) line.settings.emplace_back(chosen->key2, chosen->value2);
             ++i;
         } else if (const char* key = FlagSwitchKey(a)) {
             line.settings.emplace_back(key, a.rfind("--no-", 0) == 0 ? "FALSE" : "TRUE");

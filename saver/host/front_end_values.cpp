@@ -23,6 +23,12 @@ const FrontEndValue frontEndValues[] = {
     {"Transitions", "TRUE", false},
     {"ShowFileName", "TRUE", false},
     {"FitToScreen", "TRUE", false},
+    // Every picture once, in a random order, before any repeats, and on from there next time.
+    {"Order", "Shuffle", false},
+    // Pictures that leave bars have their own colours, blurred and darkened, behind them.
+    {"Fill", "Blurred", false},
+    // The settings dialog offers those in its More Options dialog.
+    {"MoreOptions", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
     {"CdromDrive", "none", true},
 };

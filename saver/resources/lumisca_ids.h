@@ -83,4 +83,12 @@
 #define ID_CATEGORY_FIRST 1113
 #define ID_CATEGORY_LAST 1122
 
+/* More Options (MOREBOX), reached from the settings dialog of a front-end run. */
+#define ID_MORE_OPTIONS 3000
+#define ID_MORE_SHUFFLE 3001
+#define ID_MORE_CLOCK_OFF 3002
+#define ID_MORE_CLOCK_TIME 3003
+#define ID_MORE_CLOCK_DATE 3004
+#define ID_MORE_FILL 3005
+
 #endif

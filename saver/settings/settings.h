@@ -7,6 +7,8 @@
 
 #include <win/windows.h>
 
+#include "settings/more_options.h"
+
 constexpr int kSoundFileSize = 50;
 constexpr int kDescriptionTextSize = 70;
 constexpr int kDiscTitleSize = 20;
@@ -83,6 +85,9 @@ class Settings {
     // The text line names a picture by its long host name ("LongFileNames", default off:
     // the full 8.3 path).
     int16_t LongFileNames;
+    // The shuffle, the clock and the fill ("Order", "Clock", "Fill"), read only: the More
+    // Options dialog writes them itself.
+    MoreOptions more;
 };
 
 extern Settings* theSettings;

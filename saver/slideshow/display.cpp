@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/saver_globals.h"
+#include "imaging/blurred_fill.h"
 #include "slideshow/colour_reduction.h"
 #include "settings/settings.h"
 #include "slideshow/slide.h"
@@ -469,6 +470,26 @@ int16_t Slide::Show(HWND window) {
     return 0;
 }
 
+namespace {
+
+// A picture that leaves bars gets its blurred, darkened self behind it, made at half the
+// screen's size (the blur hides the stretch) and drawn before the picture.
+void DrawBlurredFill(const Slide& slide, HDC dc, const DrawSource& source) {
+    const int16_t screenWidth = theScheduler->screenWidth,
+                  screenHeight = theScheduler->screenHeight;
+    if (theSettings->more.fill != FillBlurred || source.bits == nullptr ||
+        (slide.rect.left <= 0 && slide.rect.top <= 0 && slide.rect.right >= screenWidth &&
+         slide.rect.bottom >= screenHeight))
+        return;
+    BlurredFill fill;
+    const int32_t width = (screenWidth + 1) / 2, height = (screenHeight + 1) / 2;
+    if (!fill.Make(source.header, source.bits, width, height)) return;
+    StretchDIBits(dc, 0, 0, screenWidth, screenHeight, 0, 0, width, height, fill.bits, &fill.header,
+                  DIB_RGB_COLORS, SRCCOPY);
+}
+
+}  // namespace
+
 int16_t Slide::ShowPlain(HWND window) {
     if (info == nullptr) return 0;
     HDC dc = GetDC(window);
@@ -479,6 +500,7 @@ int16_t Slide::ShowPlain(HWND window) {
         source.header = safe.header;
         source.colourUse = DIB_RGB_COLORS;
         source.bits = LockBits();
+        DrawBlurredFill(*this, dc, source);
         DrawPicture(*this, dc, source);
         UnlockBits();
     }

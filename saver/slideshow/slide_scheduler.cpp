@@ -10,6 +10,7 @@
 #include "common/owned_string.h"
 #include "common/saver_globals.h"
 #include "settings/settings.h"
+#include "slideshow/clock_overlay.h"
 #include "slideshow/foot_notice.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
@@ -24,6 +25,8 @@ constexpr uint32_t kTickBudgetMs = 1000;
 constexpr uint32_t kNoticeMs = 5000;
 constexpr int16_t kHeldLimit = 2;
 
+// The screen was painted anew since the clock was last drawn (a notice that went, say).
+bool clockUnderPainted = false;
 // The front-end's notice goes over the first picture shown.
 bool frontEndNoticeDrawn = false;
 // Files that could not be shown since the show began, while none could: when every file
@@ -90,6 +93,7 @@ SlideScheduler::~SlideScheduler() {
         FreeSlot(index);
     }
     FreeTimeBlock(messageUntil);
+    ForgetClock();
 }
 
 void SlideScheduler::FreeSlot(int16_t index) {
@@ -118,6 +122,8 @@ void SlideScheduler::Tick(HWND tickWindow) {
                     DrawFootNotice(tickWindow, frontEndNotice);
                     frontEndNoticeDrawn = true;
                 }
+                if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
+                clockUnderPainted = true;
                 // Its time on screen counts from the end of Show.
                 FreeTimeBlock(slide->showUntil);
                 int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
@@ -130,6 +136,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 if (TimeHasPassed(slide->showUntil)) {
                     slide->state = SlideRemoved;
                     slide->Remove(tickWindow);
+                    clockUnderPainted = true;
                     --showingCount;
                     mayAct = false;
                 }
@@ -185,6 +192,14 @@ void SlideScheduler::Tick(HWND tickWindow) {
         messageShown = 0;
         FreeTimeBlock(messageUntil);
         InvalidateRect(window, nullptr, TRUE);
+        clockUnderPainted = true;
+        return;  // the clock once the screen has been painted
+    }
+
+    // The clock, over pictures only: the idle pattern and the notices stay as they are.
+    if (tickWindow != nullptr && heldCount > 0 && !messageShown) {
+        DrawClock(tickWindow, clockUnderPainted);
+        clockUnderPainted = false;
     }
 }
 
@@ -213,6 +228,7 @@ void SlideScheduler::ShowMessage(UINT stringId) {
     ReleaseDC(window, dc);
     DeleteObject(font);
     // The notice stays for five seconds.
+    clockUnderPainted = true;
     messageShown = 1;
     FreeTimeBlock(messageUntil);
     messageUntil = NewTimeBlock(MillisecondClock() + kNoticeMs);

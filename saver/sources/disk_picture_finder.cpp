@@ -359,7 +359,12 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
     if (state != FinderScanning && state != FinderReady) return false;
     int32_t total = directories.Total();
     int32_t pick;
-    if (theSettings->Random) {
+    // The shuffle is the random order without repeats; an order in sequence stays one.
+    const bool shuffled = theSettings->Random && theSettings->more.shuffle;
+    if (shuffled) {
+        pick = NextShuffled(total);
+        if (pick < 0) return false;
+    } else if (theSettings->Random) {
         // The product is taken in 64 bits: with more than 65,538 pictures a 32-bit product
         // would overflow and the draw would land nowhere. One draw has 32,768 values, so
         // above that many pictures two draws make one of 30 bits; otherwise pictures between
@@ -380,8 +385,16 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
     previousPick = lastPick;
     lastPick = pick;
 
+    // The shuffle numbers pictures in catalog order, so that folders catalogued later take
+    // the numbers after the others' and a kept place still means the same pictures. The list
+    // holds the newest folder first: a folder's first number is the total of those after it.
+    int32_t after = total;
     for (PictureDirectory* entry = directories.Head(); entry; entry = entry->next) {
-        if (pick - entry->count >= 0) {
+        if (shuffled) {
+            after -= entry->count;
+            if (pick < after) continue;
+            pick -= after;
+        } else if (pick - entry->count >= 0) {
             pick -= entry->count;
             continue;
         }
@@ -391,7 +404,45 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
         int16_t number = static_cast<int16_t>(pick);
         if (CountOrFindPicture(&root, number, extensions.Text(), found) != number + 1) return false;
         fileName = found;
+        if (shuffled) KeepShufflePick(found);
         return true;
     }
     return false;
+}
+
+int32_t DiskPictureFinder::NextShuffled(int32_t total) {
+    if (!shuffleRestored) {
+        char place[kShuffleTextSize];
+        GetPrivateProfileString(saverSection, "ShufflePlace", "", place, kShuffleTextSize,
+                                kControlIni);
+        shuffle.Restore(place);
+        shuffleRestored = true;
+    }
+    // A new cycle's key: the tick count differs at every start, the generator at every draw.
+    uint32_t freshKey = GetTickCount() ^ static_cast<uint32_t>(rand()) << 12;
+    return shuffle.Next(total, freshKey);
+}
+
+void DiskPictureFinder::KeepShufflePick(const OwnedString& found) {
+    if (shufflePickCount == kShufflePicksHeld) {
+        for (int i = 1; i < kShufflePicksHeld; ++i) shufflePicks[i - 1] = shufflePicks[i];
+        --shufflePickCount;
+    }
+    ShufflePick& pick = shufflePicks[shufflePickCount++];
+    pick.fileName = found;
+    shuffle.Describe(pick.place, kShuffleTextSize);
+}
+
+void DiskPictureFinder::PictureShown(const char* fileName) {
+    if (fileName == nullptr) return;
+    for (int i = 0; i < shufflePickCount; ++i) {
+        const OwnedString& name = shufflePicks[i].fileName;
+        if (!name.HasText() || std::strcmp(name.Text(), fileName) != 0) continue;
+        // Picks before it that never showed (too small, unreadable) count as given too.
+        WritePrivateProfileString(saverSection, "ShufflePlace", shufflePicks[i].place, kControlIni);
+        int kept = 0;
+        for (int j = i + 1; j < shufflePickCount; ++j) shufflePicks[kept++] = shufflePicks[j];
+        shufflePickCount = kept;
+        return;
+    }
 }

@@ -8,6 +8,7 @@
 #include "common/owned_string.h"
 #include "sources/filemgr.h"
 #include "sources/picture_finder.h"
+#include "sources/shuffle_order.h"
 
 // Finder-wide values, kept for the life of the process.
 extern int32_t lastPick;
@@ -28,6 +29,7 @@ class DiskPictureFinder final : public PictureFinder {
     int16_t ScanSlice() override;
     bool NextPicture(OwnedString& fileName) override;
     uint32_t DirectoryTotal() override { return static_cast<uint32_t>(directories.Total()); }
+    void PictureShown(const char* fileName) override;
 
     // Fields besides `state`, in declaration order.
     uint16_t sourceCursor = 0xFFFF;  // -1 before the first probe
@@ -42,6 +44,21 @@ class DiskPictureFinder final : public PictureFinder {
     uint32_t changedSince = 0;
 
   private:
+    // A shuffled pick not yet on screen, with the shuffle's place after it: the place is kept
+    // once the picture shows, so that one decoded ahead and never shown is not passed over.
+    struct ShufflePick {
+        OwnedString fileName;
+        char place[kShuffleTextSize] = "";
+    };
+    static constexpr int kShufflePicksHeld = 4;
+    int32_t NextShuffled(int32_t total);
+    void KeepShufflePick(const OwnedString& found);
+
+    ShuffleOrder shuffle;
+    bool shuffleRestored = false;
+    ShufflePick shufflePicks[kShufflePicksHeld];
+    int shufflePickCount = 0;
+
     void ProbeCdromDrive(char letter);
     void ProbeDefaultDisk();
     void LoadCatalog(const char* section);

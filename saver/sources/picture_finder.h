@@ -34,6 +34,8 @@ class PictureFinder {
     virtual bool NextPicture(OwnedString& fileName) = 0;
     // The total of the picture directories' counts (summed again when not cached).
     virtual uint32_t DirectoryTotal() = 0;
+    // The picture given as `fileName` is on screen now (a shuffle keeps its place by it).
+    virtual void PictureShown(const char* /*fileName*/) {}
 
     int16_t state = FinderIdle;
 };

@@ -302,6 +302,21 @@ DWORD WINAPI GetCurrentTime(void);
 // 32 bits, wrapping. (Named so as not to meet <ctime>'s clock.)
 DWORD _clock(void);
 
+// The date and time of day on the computer's clock, local time. The machine's clock moves it:
+// in tests and scripted runs it starts at WINHOST_LOCAL_TIME ("YYYY-MM-DD HH:MM:SS") when
+// that is set, and goes on with virtual time.
+typedef struct _SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;  // 0 is Sunday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME, *LPSYSTEMTIME;
+void WINAPI GetLocalTime(LPSYSTEMTIME time);
+
 }  // extern "C"
 
 #pragma GCC visibility pop

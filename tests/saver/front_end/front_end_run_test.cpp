@@ -346,8 +346,9 @@ TEST_F(FrontEndRunTest, HeicAndAvifPicturesAreShownOnlyInAFrontEndRun) {
         ASSERT_EQ(saver_test::PicturesTool("heif '" + (folder / "Strand bei Nacht.avif").string() +
                                            "' " + reference),
                   0);
+        // Black around the picture (no blurred fill), as the comparison looks for it.
         Options(std::string("Random=FALSE\nSlideTime=2\nTransitions=FALSE\nShowFileName=FALSE\n"
-                            "FitToScreen=FALSE\nCdromDrive=E\n"
+                            "FitToScreen=FALSE\nCdromDrive=E\nFill=Off\n"
                             "FallbackPath=C:\\PICTURES\n") +
                 c.options);
         std::vector<std::string> args = {"/s"};
@@ -723,9 +724,10 @@ TEST_F(FrontEndRunTest, FitToScreenFitsEveryPictureOfAFrontEndRun) {
         SetUp();
         Picture(c.onTheComputer ? "home/Pictures/A.BMP" : "drive_c/A.BMP", 200, 150, 4);
         if (c.onTheComputer) OnTheComputer();
+        // Black bars (no blurred fill), so that the picture's size can be measured.
         Options(
             "Random=FALSE\nFitToScreen=TRUE\nTransitions=FALSE\nShowFileName=FALSE\n"
-            "CdromDrive=E\n");
+            "CdromDrive=E\nFill=Off\n");
         auto run = Run("at 4000 snapshot fit\nat 4500 key SPACE\n", {"/s"});
         ASSERT_EQ(run.status, 0) << run.errors;
         const fs::path reference =

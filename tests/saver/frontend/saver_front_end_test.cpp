@@ -142,3 +142,30 @@ TEST(SaverFrontEnd, LumiscaJoinsTheDaemonsPrograms) {
 }
 
 }  // namespace
+
+// The switches that take a word: each word its keys' values, anything else an error line.
+TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
+    using Setting = std::pair<std::string, std::string>;
+    struct Case {
+        std::vector<std::string> given;
+        std::vector<Setting> settings;
+        std::string error;
+    } cases[] = {
+        {{"--order", "shuffle"}, {{"Order", "Shuffle"}, {"Random", "TRUE"}}, ""},
+        {{"--order", "random"}, {{"Order", "Random"}, {"Random", "TRUE"}}, ""},
+        {{"--order", "sequence"}, {{"Random", "FALSE"}}, ""},
+        {{"--clock", "date", "--fill", "off"}, {{"Clock", "TimeAndDate"}, {"Fill", "Off"}}, ""},
+        {{"--clock", "time"}, {{"Clock", "Time"}}, ""},
+        {{"--fill", "blurred"}, {{"Fill", "Blurred"}}, ""},
+        {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
+        {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
+        {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
+    };
+    for (const Case& c : cases) {
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
+        EXPECT_EQ(line.error, c.error) << c.given[0];
+        if (c.error.empty()) {
+            EXPECT_EQ(line.settings, c.settings) << c.given[0];
+        }
+    }
+}

@@ -47,7 +47,8 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 # The pictures in order (the order of their 8.3 names), so that every one comes in the run.
 mkdir -p "$work/home/prefix/drive_c/windows"
-printf '[Screen Saver.Tavex Lumisca]\nRandom=FALSE\n' > "$work/home/prefix/drive_c/windows/control.ini"
+# Black around each picture, as check_screens.py looks for it: no blurred fill behind them.
+printf '[Screen Saver.Tavex Lumisca]\nRandom=FALSE\nFill=Off\n' > "$work/home/prefix/drive_c/windows/control.ini"
 if [ "$(id -u)" -eq 0 ]; then
   chmod -R a+rwX "$work/home/prefix"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -114,10 +115,11 @@ done
 # The preview in a window of its own: the show of the 1024 x 768 screen in a 512 x 384
 # window, so each picture at half its size; it too ends on SIGTERM. Like the saver's other
 # window runs it leaves the sanitizer's leak check to the headless runs: the libraries SDL
-# loads for a window keep blocks to the end.
+# loads for a window keep blocks to the end. Black bars, so that the picture's size can be
+# measured.
 env HOME="$work/home" WINHOST_PREFIX="$work/home/preview-prefix" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${as_user[@]}" \
-  "$hack" -window --no-fit-to-screen --no-file-names --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
+  "$hack" -window --fill off --no-fit-to-screen --no-file-names --pictures "$work/pictures" > "$work/home/preview.out" 2>&1 &
 preview=$!
 sleep 3
 import -window root "$work/preview.png" 2> /dev/null

@@ -66,7 +66,7 @@ void SaverRunTest::SmallFiles(const std::filesystem::path& relative, int count) 
 
 saver_test::ProgramRun SaverRunTest::Run(const std::string& script,
                                          const std::vector<std::string>& args) {
-    return saver_test::RunLumisca(*machine, args, script, shots);
+    return saver_test::RunLumisca(*machine, args, script, shots, environment);
 }
 
 std::string SaverRunTest::CatalogText() {
@@ -97,6 +97,47 @@ std::vector<std::string> SaverRunTest::ShotNames(int from, int to, int step,
     std::vector<std::string> names;
     for (int t = from; t <= to; t += step) names.push_back(prefix + std::to_string(t));
     return names;
+}
+
+std::vector<Box> SaverRunTest::Unlike(uint32_t colour,
+                                      const std::vector<std::string>& names) const {
+    std::string arguments = "unlike " + std::to_string(colour >> 16) + " " +
+                            std::to_string(colour >> 8 & 0xFF) + " " +
+                            std::to_string(colour & 0xFF);
+    for (const std::string& name : names) arguments += " " + Shot(name).string();
+    std::vector<Box> boxes;
+    for (const std::string& line : ScreenTool(arguments)) {
+        Box box;
+        std::istringstream(line) >> box.left >> box.top >> box.right >> box.bottom;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+namespace {
+
+std::vector<uint32_t> Colours(const std::vector<std::string>& lines) {
+    std::vector<uint32_t> colours;
+    for (const std::string& line : lines) {
+        unsigned red = 0, green = 0, blue = 0;
+        std::istringstream(line) >> red >> green >> blue;
+        colours.push_back(red << 16 | green << 8 | blue);
+    }
+    return colours;
+}
+
+}  // namespace
+
+std::vector<uint32_t> SaverRunTest::Centres(const std::vector<std::string>& names) const {
+    std::string arguments = "centres";
+    for (const std::string& name : names) arguments += " " + Shot(name).string();
+    return Colours(ScreenTool(arguments));
+}
+
+uint32_t SaverRunTest::Pixel(int x, int y, const std::string& shot) const {
+    std::vector<uint32_t> colours = Colours(ScreenTool(
+        "pixel " + std::to_string(x) + " " + std::to_string(y) + " " + Shot(shot).string()));
+    return colours.empty() ? 0xFFFFFFFFu : colours[0];
 }
 
 std::vector<ScreenStats> SaverRunTest::Stats(const std::vector<std::string>& names) const {

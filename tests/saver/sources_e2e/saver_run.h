@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +44,13 @@ std::string SnapshotsEvery(int from, int to, int step, const std::string& prefix
 // When the program ended, by the transcript's exit line (UINT64_MAX when it has none).
 uint64_t ExitTime(const saver_test::ProgramRun& run);
 
+// The box around the pixels of a snapshot that are not of one colour: right and bottom
+// exclusive; all -1 when there are none.
+struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;
+    bool operator==(const Box&) const = default;
+};
+
 class SaverRunTest : public ::testing::Test {
   protected:
     void Use(const std::string& machineIni);
@@ -55,6 +63,8 @@ class SaverRunTest : public ::testing::Test {
 
     saver_test::ProgramRun Run(const std::string& script,
                                const std::vector<std::string>& args = {"/s"});
+    // Set for the runs on top of the test's environment (WINHOST_LOCAL_TIME, say).
+    std::map<std::string, std::string> environment;
 
     std::string CatalogText();
     void WriteCatalog(const std::string& text);
@@ -67,6 +77,12 @@ class SaverRunTest : public ::testing::Test {
     static std::vector<std::string> ShotNames(int from, int to, int step,
                                               const std::string& prefix);
     std::vector<ScreenStats> Stats(const std::vector<std::string>& shots) const;
+    // The box of each snapshot's pixels that are not of `colour` (0xRRGGBB).
+    std::vector<Box> Unlike(uint32_t colour, const std::vector<std::string>& shots) const;
+    // The colour at the centre of each snapshot, as 0xRRGGBB.
+    std::vector<uint32_t> Centres(const std::vector<std::string>& shots) const;
+    // The colour at (x, y) of one snapshot, as 0xRRGGBB.
+    uint32_t Pixel(int x, int y, const std::string& shot) const;
     std::vector<Shown> Match(const std::vector<std::filesystem::path>& references,
                              const std::vector<std::string>& shots) const;
 

@@ -12,6 +12,13 @@
       non-black part is compared with each reference resized to it, and the closest one
       within a mean difference of 24 per channel is taken; -1 for a black screen, -2 when it
       shows none of them
+  screen_tool.py unlike RED GREEN BLUE PNG...
+      one line per snapshot: the box around every pixel of another colour,
+      "LEFT TOP RIGHT BOTTOM" (right and bottom exclusive), or "-1 -1 -1 -1" without any
+  screen_tool.py centres PNG...
+      one line per snapshot: the colour at its centre, "RED GREEN BLUE"
+  screen_tool.py pixel X Y PNG...
+      one line per snapshot: the colour at (X, Y), "RED GREEN BLUE"
 """
 import sys
 
@@ -82,6 +89,24 @@ def main(argv):
         pictures = [reference(file) for file in argv[2:split]]
         for path in argv[split + 1:]:
             print(match(path, pictures))
+        return 0
+    if argv[1] == "unlike":
+        colour = tuple(int(v) for v in argv[2:5])
+        for path in argv[5:]:
+            screen = Image.open(path).convert("RGB")
+            flat = Image.new("RGB", screen.size, colour)
+            box = ImageChops.difference(screen, flat).getbbox()
+            print("%d %d %d %d" % (box if box else (-1, -1, -1, -1)))
+        return 0
+    if argv[1] == "pixel":
+        for path in argv[4:]:
+            screen = Image.open(path).convert("RGB")
+            print("%d %d %d" % screen.getpixel((int(argv[2]), int(argv[3]))))
+        return 0
+    if argv[1] == "centres":
+        for path in argv[2:]:
+            screen = Image.open(path).convert("RGB")
+            print("%d %d %d" % screen.getpixel((screen.width // 2, screen.height // 2)))
         return 0
     return 2
 

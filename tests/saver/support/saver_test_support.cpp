@@ -180,9 +180,11 @@ test_support::ProgramLaunch LumiscaLaunch(const winhost::testing::TestMachine& m
 
 ProgramRun RunLumisca(const winhost::testing::TestMachine& machine,
                       const std::vector<std::string>& args, const std::string& script,
-                      const std::filesystem::path& snapshots) {
+                      const std::filesystem::path& snapshots,
+                      const std::map<std::string, std::string>& environment) {
     const std::filesystem::path dir = machine.prefix() / "run";
     test_support::ProgramLaunch launch = LumiscaLaunch(machine, args, dir);
+    for (const auto& [key, value] : environment) launch.environment[key] = value;
     launch.script = script;
     launch.environment["WINHOST_SNAPSHOT"] = (snapshots.empty() ? dir : snapshots).string();
     launch.environment["LSAN_OPTIONS"] =

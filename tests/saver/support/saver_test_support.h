@@ -49,7 +49,8 @@ struct ProgramRun {
 };
 ProgramRun RunLumisca(const winhost::testing::TestMachine& machine,
                       const std::vector<std::string>& args, const std::string& script,
-                      const std::filesystem::path& snapshots = {});
+                      const std::filesystem::path& snapshots = {},
+                      const std::map<std::string, std::string>& environment = {});
 
 // Starts the built lumisca with the arguments in the machine's prefix, headless on the real
 // clock with no script, and returns at once with its process id (-1 on failure).

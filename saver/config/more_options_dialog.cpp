@@ -1,0 +1,73 @@
+#include "config/more_options_dialog.h"
+
+#include "common/proc_cast.h"
+#include "common/saver_globals.h"
+#include "resources/lumisca_ids.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr int kClockButtons[3] = {ID_MORE_CLOCK_OFF, ID_MORE_CLOCK_TIME, ID_MORE_CLOCK_DATE};
+
+int16_t chosenClock = ClockOff;
+
+INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    MoreOptions& more = theSettings->more;
+    switch (message) {
+        case WM_INITDIALOG:
+            CheckDlgButton(dialog, ID_MORE_SHUFFLE, more.shuffle ? BST_CHECKED : BST_UNCHECKED);
+            chosenClock = more.clock;
+            CheckRadioButton(dialog, ID_MORE_CLOCK_OFF, ID_MORE_CLOCK_DATE,
+                             kClockButtons[chosenClock % 3]);
+            CheckDlgButton(dialog, ID_MORE_FILL,
+                           more.fill == FillBlurred ? BST_CHECKED : BST_UNCHECKED);
+            return TRUE;
+        case WM_COMMAND: {
+            int id = LOWORD(wParam);
+            for (int16_t i = 0; i < 3; ++i)
+                if (id == kClockButtons[i]) {
+                    chosenClock = i;
+                    CheckRadioButton(dialog, ID_MORE_CLOCK_OFF, ID_MORE_CLOCK_DATE, id);
+                    return TRUE;
+                }
+            if (id == IDOK) {
+                more.shuffle = IsDlgButtonChecked(dialog, ID_MORE_SHUFFLE) ? 1 : 0;
+                more.clock = chosenClock;
+                more.fill = IsDlgButtonChecked(dialog, ID_MORE_FILL) ? FillBlurred : FillOff;
+                WriteMoreOptions(more);
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (id == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+void OfferMoreOptions(HWND dialog) {
+    if (theSettings == nullptr || !theSettings->more.offered) return;
+    // Left of Cancel, on the row of OK and Cancel, in the dialog's own units and font.
+    RECT place = {3, 248, 70, 260};
+    MapDialogRect(dialog, &place);
+    HWND button = CreateWindow(
+        "BUTTON", "&More Options...", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, dialog,
+        reinterpret_cast<HMENU>(static_cast<intptr_t>(ID_MORE_OPTIONS)), saverInstance, nullptr);
+    if (button != nullptr)
+        SendMessage(button, WM_SETFONT, SendMessage(dialog, WM_GETFONT, 0, 0), 0);
+}
+
+BOOL RunMoreOptions(HWND dialog) {
+    FARPROC instance = MakeProcInstance(ProcCast<FARPROC>(MoreOptionsDialog), saverInstance);
+    if (!instance) return FALSE;
+    DialogBox(saverInstance, "MOREBOX", dialog, ProcCast<DLGPROC>(instance));
+    FreeProcInstance(instance);
+    return TRUE;
+}
