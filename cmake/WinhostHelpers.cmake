@@ -9,10 +9,10 @@ function(winhost_install_program_link program link)
     COMMAND_ERROR_IS_FATAL ANY)")
 endfunction()
 
-# winhost_add_test(<name> SOURCES <files...> [LIBS <targets...>])
+# winhost_add_test(<name> SOURCES <files...> [LIBS <targets...>] [PROPERTIES <name value...>])
 # One GoogleTest executable; every TEST in it becomes a CTest case.
 function(winhost_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -21,7 +21,7 @@ function(winhost_add_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "WINHOST_DESKTOP=headless")
+    PROPERTIES ENVIRONMENT "WINHOST_DESKTOP=headless" ${ARG_PROPERTIES})
 endfunction()
 
 # winhost_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>] [SMOKE_ARGS <args...>])
