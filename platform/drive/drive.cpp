@@ -12,6 +12,7 @@
 
 #include "drive/host_folder_drive.h"
 #include "drive/iso9660.h"
+#include "drive/iso_disc.h"
 #include "drive/iso_image_drive.h"
 #include "drive/linked_folders_drive.h"
 #include "drive/missing_disc_drive.h"
@@ -88,15 +89,7 @@ std::optional<std::string> LabelOfDisc(const std::filesystem::path& imageOrDevic
     int fd = open(imageOrDevice.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     auto label = kernel::IsoVolumeIdentifier([fd](uint64_t offset, void* out, size_t length) {
-        auto* bytes = static_cast<char*>(out);
-        while (length > 0) {
-            ssize_t n = pread(fd, bytes, length, static_cast<off_t>(offset));
-            if (n <= 0) return false;
-            bytes += n;
-            length -= static_cast<size_t>(n);
-            offset += static_cast<uint64_t>(n);
-        }
-        return true;
+        return ReadAllAt(fd, offset, out, length);
     });
     close(fd);
     return label;

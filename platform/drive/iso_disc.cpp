@@ -38,18 +38,6 @@ time_t UtcOf(const kernel::IsoRecordingTime& t, time_t otherwise) {
     return utc - static_cast<time_t>(t.gmtOffsetQuarters) * 15 * 60;
 }
 
-bool ReadAll(int fd, uint64_t offset, void* out, size_t length) {
-    auto* bytes = static_cast<char*>(out);
-    while (length > 0) {
-        ssize_t n = pread(fd, bytes, length, static_cast<off_t>(offset));
-        if (n <= 0) return false;
-        bytes += n;
-        length -= static_cast<size_t>(n);
-        offset += static_cast<uint64_t>(n);
-    }
-    return true;
-}
-
 struct HeldDiscs {
     std::mutex mutex;
     std::map<int, std::shared_ptr<const IsoDisc>> byDrive;
@@ -73,13 +61,25 @@ bool SameImage(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+bool ReadAllAt(int fd, uint64_t offset, void* out, size_t length) {
+    auto* bytes = static_cast<char*>(out);
+    while (length > 0) {
+        ssize_t n = pread(fd, bytes, length, static_cast<off_t>(offset));
+        if (n <= 0) return false;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
 std::shared_ptr<const IsoDisc> IsoDisc::Load(const std::filesystem::path& image,
                                              const struct stat& info) {
     int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     auto tree =
         kernel::IsoReadTree([fd](uint64_t offset, void* out,
-                                 size_t length) { return ReadAll(fd, offset, out, length); },
+                                 size_t length) { return ReadAllAt(fd, offset, out, length); },
                             static_cast<uint64_t>(info.st_size));
     close(fd);
     if (!tree) return nullptr;

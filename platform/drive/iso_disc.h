@@ -57,6 +57,9 @@ class IsoDisc {
 // The disc a host path lies on, when it is a path on an image some drive holds now.
 std::shared_ptr<const IsoDisc> DiscOf(const std::filesystem::path& host);
 
+// Reads `length` bytes of the open image or device `fd` at `offset`; false when it ends first.
+bool ReadAllAt(int fd, uint64_t offset, void* out, size_t length);
+
 // Keeps the disc as the one drive `number` holds, for DiscOf.
 void HoldDisc(int number, std::shared_ptr<const IsoDisc> disc);
 // The disc drive `number` holds, when it is still the image with the stat `info`.
