@@ -12,13 +12,20 @@
 namespace {
 
 // A profile of the Windows directory for one test, and the user's copy of it, both removed
-// after the test.
+// after the test. Each test has a file of its own, named for the test: CTest runs the tests
+// as processes side by side, in one Windows directory.
 class ProfileFiles : public ::testing::Test {
   protected:
-    const char* name = "WHTEST.INI";
+    std::string file;
+    const char* name = nullptr;
     std::string system, user;
 
     void SetUp() override {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char c : test.substr(0, 8))
+            file += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        file += ".INI";
+        name = file.c_str();
         char windows[MAX_PATH];
         GetWindowsDirectoryA(windows, sizeof windows);
         system = std::string(windows) + "\\" + name;
@@ -44,7 +51,7 @@ class ProfileFiles : public ::testing::Test {
 }  // namespace
 
 TEST_F(ProfileFiles, TheUsersFileComesFirstAndTakesTheWrites) {
-    EXPECT_NE(user.find("\\win16_layer_test\\WHTEST.INI"), std::string::npos) << user;
+    EXPECT_NE(user.find("\\win16_layer_test\\" + file), std::string::npos) << user;
     EXPECT_EQ(Get("app", "Both"), "system");
 
     ASSERT_TRUE(WritePrivateProfileString("app", "Both", "user", name));
@@ -70,8 +77,11 @@ TEST_F(ProfileFiles, TheUsersFileComesFirstAndTakesTheWrites) {
 }
 
 TEST_F(ProfileFiles, DefaultsAnswerOnlyWhatNoFileHolds) {
-    win16_SetProfileDefault("whtest.ini", "APP", "Given", "42");
-    win16_SetProfileDefault("whtest.ini", "app", "Both", "default");
+    // The program's defaults name their file in any case.
+    std::string lower;
+    for (char c : file) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    win16_SetProfileDefault(lower.c_str(), "APP", "Given", "42");
+    win16_SetProfileDefault(lower.c_str(), "app", "Both", "default");
     EXPECT_EQ(Get("app", "Given"), "42");
     EXPECT_EQ(GetPrivateProfileInt("app", "Given", 5, name), 42u);
     EXPECT_EQ(Get("app", "Both"), "system");
