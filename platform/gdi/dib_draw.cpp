@@ -311,6 +311,18 @@ struct Unscaled {
     int64_t left, right, top, bottom;  // visible destination
 };
 
+// The stored row that visible row `y` shows, or -1 when it has none (outside the band the
+// request carries, or outside the picture).
+int64_t StoredRowAt(const DibHeader& h, const DibRequest& r, const Unscaled& u, int64_t y) {
+    int64_t v = y - u.y0;
+    int64_t stored = h.topDown ? u.sb + v : u.sb + u.sh - 1 - v;
+    if (r.band) {
+        stored -= r.startScan;
+        if (stored < 0 || stored >= int64_t(r.scanLines)) return -1;
+    }
+    return stored < 0 || stored >= h.height ? -1 : stored;
+}
+
 void DrawUnscaled8(const DibHeader& h, const DibRequest& r, const Unscaled& u,
                    const PixelSource& source, Surface& surface, bool* changed) {
     // Visible columns whose source column lies inside the picture.
@@ -324,13 +336,8 @@ void DrawUnscaled8(const DibHeader& h, const DibRequest& r, const Unscaled& u,
     const uint64_t stride = h.Stride();
     for (int64_t y = std::max<int64_t>(u.top, 0); y < std::min<int64_t>(u.bottom, surface.height);
          ++y) {
-        int64_t v = y - u.y0;
-        int64_t stored = h.topDown ? u.sb + v : u.sb + u.sh - 1 - v;
-        if (r.band) {
-            stored -= r.startScan;
-            if (stored < 0 || stored >= int64_t(r.scanLines)) continue;
-        }
-        if (stored < 0 || stored >= h.height) continue;
+        const int64_t stored = StoredRowAt(h, r, u, y);
+        if (stored < 0) continue;
         const uint64_t offset = uint64_t(stored) * stride + uint64_t(firstColumn);
         if (offset >= source.bitsSize) continue;
         const size_t count =
@@ -359,13 +366,8 @@ void DrawUnscaled24(const DibHeader& h, const DibRequest& r, const Unscaled& u,
     const uint64_t stride = h.Stride();
     for (int64_t y = std::max<int64_t>(u.top, 0); y < std::min<int64_t>(u.bottom, surface.height);
          ++y) {
-        int64_t v = y - u.y0;
-        int64_t stored = h.topDown ? u.sb + v : u.sb + u.sh - 1 - v;
-        if (r.band) {
-            stored -= r.startScan;
-            if (stored < 0 || stored >= int64_t(r.scanLines)) continue;
-        }
-        if (stored < 0 || stored >= h.height) continue;
+        const int64_t stored = StoredRowAt(h, r, u, y);
+        if (stored < 0) continue;
         const uint64_t offset = uint64_t(stored) * stride + 3 * uint64_t(firstColumn);
         if (offset >= source.bitsSize) continue;
         const size_t count =
