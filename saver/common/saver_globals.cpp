@@ -8,3 +8,4 @@ int16_t cdDrivesLeft = 0;
 const char* frontEndNotice = nullptr;
 const char* frontEndFolders = nullptr;
 int16_t frontEndFolderCount = 0;
+const char* frontEndPictureFolder = nullptr;

@@ -27,3 +27,6 @@ extern int16_t cdDrivesLeft;
 extern const char* frontEndNotice;
 extern const char* frontEndFolders;
 extern int16_t frontEndFolderCount;
+// The picture folder the settings dialog's Default Disk shows and sets, a host folder as the
+// person writes it ("~/Pictures"), where the default disk itself is the run's pictures drive.
+extern const char* frontEndPictureFolder;
