@@ -7,7 +7,8 @@
 # its children's, as a percentage of one core), its peak resident memory, which formats it
 # shows, whether three starts begin with different pictures, and how many of two monitors
 # show pictures. It prints a table. Run by hand; it takes a quarter of an hour.
-# Usage: compare_peers.sh <lumisca's installed prefix> <work folder> [seconds of CPU, 60]
+# Usage: [PEERS="lumisca feh ..."] compare_peers.sh <lumisca's installed prefix> <work folder>
+#        [seconds of CPU, 60]
 set -u
 prefix=$1 work=$2 seconds=${3:-60}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,9 +36,10 @@ start_x() {
   local size=${1:-1920x1080} monitors=${2:-1}
   exec 3< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -ac +extension GLX \
               2> "$work/xvfb.log" & echo $! > "$work/xvfb.pid"; wait)
-  read -r -t 10 number <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  local display
+  read -r -t 10 display <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   servers+=("$(cat "$work/xvfb.pid")")
-  export DISPLAY=":$number"
+  export DISPLAY=":$display"
   if [ "$monitors" = 2 ]; then
     local w=${size%x*} h=${size#*x}
     { xrandr --setmonitor left "$((w / 2))/508x$h/286+0+0" screen \
@@ -141,7 +143,8 @@ settled_picture() {
   fi
 }
 
-peers=(lumisca-hack lumisca feh glslideshow carousel photopile)
+# PEERS names some of them (PEERS="lumisca feh").
+read -r -a peers <<< "${PEERS:-lumisca-hack lumisca feh glslideshow carousel photopile}"
 camera_range="0 $((count - 1))"
 declare -A first cpu rss formats order monitors
 for peer in "${peers[@]}"; do
