@@ -75,7 +75,9 @@ start_peer() {
                   "$folder") ;;
     glslideshow | carousel | photopile) command=("$hacks/$peer" -root) ;;
   esac
-  env HOME="$home" WINHOST_PREFIX="$home/prefix" XDG_DATA_HOME="$home/data" \
+  # The daemon starts its hacks with its own folder on the PATH: the image hacks run its
+  # image loader from there.
+  env HOME="$home" WINHOST_PREFIX="$home/prefix" XDG_DATA_HOME="$home/data" PATH="$hacks:$PATH" \
     "${command[@]}" > "$work/$peer.out" 2>&1 &
   echo $!
 }

@@ -10,8 +10,10 @@
                                                     the part from LEFT to RIGHT), or "none"
 
 The colours are a grid of the RGB cube, far enough apart that a block of the screenshot,
-averaged over its grain, is told apart from every other; black (the empty screen) is none of
-them. The format pictures take the colours after the camera pictures'."""
+averaged over its grain, is told apart from every other; black and greys (the empty screen,
+the hacks' checkerboard while they load) are none of them. The format pictures take the
+colours after the camera pictures'."""
+import multiprocessing
 import os
 import subprocess
 import sys
@@ -24,7 +26,15 @@ FORMATS = ("JPEG", "PNG", "WebP", "TIFF", "GIF", "HEIC", "AVIF")
 
 def palette():
     colours = [(r, g, b) for r in LEVELS for g in LEVELS for b in LEVELS]
-    return colours  # 216: the camera pictures first, then the formats'
+    return [c for c in colours if not c[0] == c[1] == c[2]]  # 210
+
+
+def camera_picture(job):
+    folder, n, width, height = job
+    grain = Image.effect_noise((width, height), 24).convert("RGB")
+    base = Image.new("RGB", (width, height), palette()[n])
+    picture = ImageChops.add(base, grain, scale=1.0, offset=-128)
+    picture.save(os.path.join(folder, "camera", "DSC_%04d.jpg" % n), quality=92)
 
 
 def make(folder, count, width, height):
@@ -32,11 +42,8 @@ def make(folder, count, width, height):
     if count + len(FORMATS) > len(colours):
         sys.exit("at most %d pictures" % (len(colours) - len(FORMATS)))
     os.makedirs(os.path.join(folder, "camera"), exist_ok=True)
-    grain = Image.effect_noise((width, height), 24).convert("RGB")
-    for n in range(count):
-        base = Image.new("RGB", (width, height), colours[n])
-        picture = ImageChops.add(base, grain, scale=1.0, offset=-128)
-        picture.save(os.path.join(folder, "camera", "DSC_%04d.jpg" % n), quality=92)
+    with multiprocessing.Pool(4) as pool:
+        pool.map(camera_picture, [(folder, n, width, height) for n in range(count)])
     small = Image.effect_noise((1600, 1200), 24).convert("RGB")
     for i, name in enumerate(FORMATS):
         target = os.path.join(folder, "formats", name)
@@ -63,12 +70,16 @@ def find(shot, first, last, left=None, right=None):
     if left is not None:
         image = image.crop((left, 0, right, image.height))
     blocks = image.resize((max(1, image.width // 20), max(1, image.height // 20)), Image.BOX)
+    colours = palette()
     votes = {}
     for pixel in blocks.getdata():
         # The grid's nearest colour, when the block is that close to it in every channel.
         steps = [round((v - LEVELS[0]) / (LEVELS[1] - LEVELS[0])) for v in pixel]
         if all(0 <= s < len(LEVELS) and abs(v - LEVELS[s]) <= 14 for s, v in zip(steps, pixel)):
-            n = (steps[0] * len(LEVELS) + steps[1]) * len(LEVELS) + steps[2]
+            colour = tuple(LEVELS[s] for s in steps)
+            if colour[0] == colour[1] == colour[2]:
+                continue
+            n = colours.index(colour)
             if first <= n <= last:
                 votes[n] = votes.get(n, 0) + 1
     # A picture counts once it covers a twentieth of the screen (photopile's and carousel's
