@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,10 @@ namespace {
 using services::FoundEntry;
 
 constexpr unsigned kPathNotFound = 3;
+
+// What the searches asked of the host, for the tests: folders opened and entries statted.
+std::atomic<uint64_t> folderOpens{0};
+std::atomic<uint64_t> entryStats{0};
 
 // What a search needs of its folder: the listing taken when the search (or the latest search
 // of the same folder) began, so that stepping through it costs no look at the host folder.
@@ -217,11 +222,28 @@ class HostFolder : public services::SearchFolder {
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.
         struct stat st;
-        if (e.facts)
+        if (e.facts) {
             st = *e.facts;
-        else if (!StatEntry(folder, e.hostName, &st))
-            return false;
+        } else {
+            entryStats.fetch_add(1, std::memory_order_relaxed);
+            if (!StatEntry(folder, e.hostName, &st)) return false;
+        }
         SetFacts(out, st, e.isDirectory);
+        out->name = e.shortName;
+        return true;
+    }
+
+    // A caller of names alone: the listing's name and entry type are what it reads, so no
+    // entry is looked at on the host (the listing is as new as the folder's change time). A
+    // link is still followed, as a search never hands out one that leads nowhere.
+    bool EntryName(size_t i, FoundEntry* out) const override {
+        const kernel::DirEntry& e = folder.listing->entries[i];
+        if (e.facts || e.isLink) return Entry(i, out);
+        NoteWork();
+        if (e.hidden) return false;
+        out->attrib = e.isDirectory ? _A_SUBDIR : _A_ARCH;
+        out->date = out->time = 0;
+        out->size = 0;
         out->name = e.shortName;
         return true;
     }
@@ -257,6 +279,7 @@ namespace services {
 std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart,
                                                      std::string* identity, unsigned* error) {
     NoteWork();  // as every search step
+    folderOpens.fetch_add(1, std::memory_order_relaxed);
     int drive;
     std::vector<std::string> components;
     if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return nullptr;
@@ -286,3 +309,15 @@ std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart
 
 }  // namespace services
 }  // namespace winhost::dos
+
+namespace winhost {
+
+uint64_t SearchFolderOpenCount() {
+    return dos::folderOpens.load(std::memory_order_relaxed);
+}
+
+uint64_t SearchEntryStatCount() {
+    return dos::entryStats.load(std::memory_order_relaxed);
+}
+
+}  // namespace winhost

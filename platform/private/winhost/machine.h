@@ -105,6 +105,11 @@ using ScreenSizeProbe = bool (*)(int* width, int* height);
 // Registers the probe (null for none); gives back the one it replaces.
 ScreenSizeProbe SetScreenSizeProbe(ScreenSizeProbe probe);
 
+// What the directory searches of this process asked of the host (the tests read them through
+// winhost::testing): folders a find-first opened, and entries whose own facts were read.
+uint64_t SearchFolderOpenCount();
+uint64_t SearchEntryStatCount();
+
 }  // namespace winhost
 
 #pragma GCC visibility pop
