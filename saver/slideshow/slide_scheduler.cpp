@@ -107,7 +107,34 @@ void SlideScheduler::Tick(HWND tickWindow) {
     const uint32_t started = MillisecondClock();
 
     // Phase 1: the slides already held.
+    const bool keepTime = settings != nullptr && settings->KeepSlideTime;
+    auto show = [&](Slide* slide) {
+        const uint32_t began = MillisecondClock();
+        ++showingCount;
+        slide->state = SlideShowing;
+        slide->Show(tickWindow);
+        if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
+            DrawFootNotice(tickWindow, frontEndNotice);
+            frontEndNoticeDrawn = true;
+        }
+        if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
+        clockUnderPainted = true;
+        // Its time on screen counts from the end of Show; a kept time from its start, so that
+        // a picture comes every SlideTime however long the drawing took.
+        FreeTimeBlock(slide->showUntil);
+        int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
+        const uint32_t shownFor = static_cast<uint32_t>(seconds * int32_t{1000});
+        const uint32_t now = MillisecondClock();
+        const uint32_t until = (keepTime ? began : now) + shownFor;
+        slide->showUntil = NewTimeBlock(until);
+        // Kept time: a timer of its own ends it, instead of the first tick after it (a time
+        // has passed once the clock is beyond it).
+        if (keepTime && window != nullptr)
+            SetTimer(window, kSlideDueTimer, ClockHasPassed(now, until) ? 1 : until - now + 1,
+                     nullptr);
+    };
     bool mayAct = true;
+    bool tookOff = false;
     for (int16_t index = 0; index < kSlotCount && mayAct && !inputPending; ++index) {
         Slide* slide = slots[index];
         if (slide == nullptr) continue;
@@ -115,20 +142,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
             case SlideReady: {
                 // Only one picture is on screen at a time.
                 if (showingCount > 0) break;
-                ++showingCount;
-                slide->state = SlideShowing;
-                slide->Show(tickWindow);
-                if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
-                    DrawFootNotice(tickWindow, frontEndNotice);
-                    frontEndNoticeDrawn = true;
-                }
-                if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
-                clockUnderPainted = true;
-                // Its time on screen counts from the end of Show.
-                FreeTimeBlock(slide->showUntil);
-                int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
-                slide->showUntil = NewTimeBlock(MillisecondClock() +
-                                                static_cast<uint32_t>(seconds * int32_t{1000}));
+                show(slide);
                 mayAct = false;
                 break;
             }
@@ -139,6 +153,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                     clockUnderPainted = true;
                     --showingCount;
                     mayAct = false;
+                    tookOff = true;
                 }
                 break;
             case SlideRemoved: {
@@ -158,6 +173,17 @@ void SlideScheduler::Tick(HWND tickWindow) {
         }
     }
 
+    // Kept time: the next picture comes in the step that took the last one off, once the
+    // erasing that the removal asked for is done (it would otherwise erase the newcomer).
+    if (keepTime && tookOff && showingCount == 0 && !inputPending) {
+        for (Slide* slide : slots) {
+            if (slide == nullptr || slide->state != SlideReady) continue;
+            if (tickWindow != nullptr) UpdateWindow(tickWindow);
+            show(slide);
+            break;
+        }
+    }
+
     // Phase 2: at most one new file per tick, and only within the tick's budget.
     if (mayAct && !ClockHasPassed(MillisecondClock(), started + kTickBudgetMs) && !inputPending) {
         for (int16_t index = 0; index < kSlotCount && heldCount < kHeldLimit; ++index) {
@@ -173,6 +199,9 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 if (keep) {
                     ++heldCount;
                     anyKept = true;
+                    // Kept time: a picture loaded while none is on screen comes at once.
+                    if (keepTime && showingCount == 0 && window != nullptr)
+                        SetTimer(window, kSlideDueTimer, 1, nullptr);
                 } else {
                     ++failedBeforeAnyShown;
                     delete slide;
