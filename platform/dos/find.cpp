@@ -30,6 +30,7 @@
 #include "drive/directory_cache.h"
 #include "drive/drive.h"
 #include "drive/drive_map.h"
+#include "drive/short_names.h"
 #include "machine/look_pace.h"
 
 namespace winhost::dos {
@@ -126,6 +127,31 @@ void Remember(const drive::Drive& drive, const std::vector<std::string>& compone
     if (k.byPath.size() >= kKnownFolders) k.byPath.clear();
     k.byPath[key] = KnownFolder{folder.host.string(), folder.root,  info.st_dev,
                                 info.st_ino,          info.st_mtim, info.st_ctim};
+}
+
+// A folder first met in a walk, found beneath its parent that a search resolved before: the
+// parent as it still is, and the last component its own entry there, a folder and no link
+// (spelled as an 8.3 name, the very name of the host entry), is what a resolution from the
+// root would give, for one stat of the parent and one of the folder.
+std::optional<KnownFolder> Beneath(const drive::Drive& drive, int number,
+                                   const std::vector<std::string>& components,
+                                   const std::string& key, struct stat* info) {
+    if (components.empty() || !kernel::IsValidShortName(components.back())) return std::nullopt;
+    const std::vector<std::string> above(components.begin(), components.end() - 1);
+    struct stat parentInfo;
+    auto parent = Recall(drive, KnownKey(number, above), &parentInfo);
+    if (!parent) return std::nullopt;
+    KnownFolder folder{parent->host + "/" + components.back(), parent->root};
+    if (lstat(folder.host.c_str(), info) != 0 || !S_ISDIR(info->st_mode)) return std::nullopt;
+    folder.device = info->st_dev;
+    folder.inode = info->st_ino;
+    folder.modified = info->st_mtim;
+    folder.changed = info->st_ctim;
+    KnownFolders& k = Known();
+    std::lock_guard lock(k.mutex);
+    if (k.byPath.size() >= kKnownFolders) k.byPath.clear();
+    k.byPath[key] = folder;
+    return folder;
 }
 
 // The last few folders stepped through, held open, so that the stat of each entry handed
@@ -288,6 +314,7 @@ std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart
     const std::string key = KnownKey(drive, components);
     struct stat info;
     auto known = Recall(*d, key, &info);
+    if (!known) known = Beneath(*d, drive, components, key, &info);
     if (!known) {
         DWORD code = 0;
         auto folder = d->Resolve(components, &code);

@@ -34,8 +34,9 @@ void IdleBeforeLook() {
     pace.Began();
     // Only a look that repeats an empty one in the same millisecond with nothing done
     // between waits: a loop that works between its looks runs at its own pace.
-    if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow() &&
-        pace.Idle())
+    // (The clock is read last: a loop that works never gets that far.)
+    if (lastEmpty.valid && lastEmpty.changes == changes && pace.Idle() &&
+        lastEmpty.at == ClockNow())
         WaitForNextMillisecond();
     else
         CurrentDesktop().Poll();
@@ -43,9 +44,13 @@ void IdleBeforeLook() {
 
 void NoteLookResult(bool foundSomething) {
     lastEmpty.valid = !foundSomething;
-    lastEmpty.at = ClockNow();
     lastEmpty.changes = changes;
-    if (!ClockIsVirtual()) pace.Returned();
+    if (ClockIsVirtual()) {
+        lastEmpty.at = ClockNow();
+        return;
+    }
+    pace.Returned();
+    lastEmpty.at = ClockAt(pace.ReturnedNs());  // the clock that Returned read
 }
 
 void NoteQueueChanged() {
