@@ -181,10 +181,12 @@ void BM_WalkAndCountBesideFind(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         long pictures = 0;
         OwnedString path("C:\\TREE");
+        SubfolderStart subfolders;
         for (DirSearch* walker = NextDirectory(nullptr, path); walker;
-             walker = NextDirectory(walker, path)) {
+             walker = NextDirectory(walker, path, &subfolders)) {
             OwnedString unused;
-            pictures += CountOrFindPicture(walker, -1, kPatterns, unused);
+            subfolders = SubfolderStart{};
+            pictures += CountOrFindPicture(walker, -1, kPatterns, unused, &subfolders);
         }
         auto t1 = std::chrono::steady_clock::now();
         const long listed = FindPictures(tree.host);

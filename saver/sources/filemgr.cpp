@@ -61,6 +61,13 @@ int16_t DirSearch::FindFirst(const char* pattern, uint16_t attributes) {
     return static_cast<int16_t>(result);
 }
 
+int16_t DirSearch::FindFirstOfAnyKind(const char* pattern, uint16_t attributes) {
+    char searchPattern[kPathSize];
+    lstrcpyn(searchPattern, dirPath.HasText() ? dirPath.Text() : "", kPathSize);
+    lstrcpyn(searchPattern + lstrlen(searchPattern), pattern, kPathSize - lstrlen(searchPattern));
+    return static_cast<int16_t>(_dos_findfirst(searchPattern, attributes, &findData));
+}
+
 int16_t DirSearch::FindNext(uint16_t attributes) {
     unsigned result = _dos_findnext(&findData);
     const uint16_t wanted = attributes & ~_A_NAMESONLY;
@@ -76,15 +83,22 @@ void DirSearch::GetPath(OwnedString& out) const {
     out = path;
 }
 
-DirSearch* NextDirectory(DirSearch* walker, OwnedString& path) {
+DirSearch* NextDirectory(DirSearch* walker, OwnedString& path, const SubfolderStart* start) {
     if (!walker) {
         DirSearch* root = new (std::nothrow) DirSearch(path.Text());
         if (root) root->GetPath(path);
         return root;
     }
     DirSearch* deeper = new (std::nothrow) DirSearch(walker);
-    // The walk reads the folders' names alone.
-    if (deeper && deeper->FindFirst("*.*", kSubdirectory | _A_NAMESONLY) == 0) {
+    // The walk reads the folders' names alone; the count may have found the first already.
+    bool found = false;
+    if (deeper && start && start->known) {
+        found = start->any;
+        if (found) deeper->Continue(start->first);
+    } else if (deeper) {
+        found = deeper->FindFirst("*.*", kSubdirectory | _A_NAMESONLY) == 0;
+    }
+    if (found) {
         walker = deeper;
     } else {
         delete deeper;
@@ -143,16 +157,26 @@ bool CountableInOnePass(DirSearch* folder, char* patterns[], int n) {
     return true;
 }
 
-// Counts in one pass over the folder's files, each matched against every pattern.
-int16_t CountInOnePass(DirSearch* directory, char* patterns[], int n) {
+// Counts in one pass over the folder's files, each matched against every pattern. The pass
+// sees the subfolders too (in the listing's order, as the walk's own search would), and
+// keeps the record at the first one for the walk.
+int16_t CountInOnePass(DirSearch* directory, char* patterns[], int n, SubfolderStart* start) {
     char fields[kMostPatterns][kFieldFormSize];
     for (int i = 0; i < n; ++i) FieldForm(patterns[i], fields[i]);
     DirSearch* search = new (std::nothrow) DirSearch(directory);
     if (!search) return 0;
     int16_t count = 0;
     uint16_t arrived = 0;
-    int16_t result = search->FindFirst("*.*", _A_NAMESONLY);
+    bool subfolderSeen = false;
+    int16_t result = search->FindFirstOfAnyKind("*.*", kSubdirectory | _A_NAMESONLY);
     while (result == 0 && !arrived && count < INT16_MAX) {
+        const _find_t& entry = search->FindData();
+        if (entry.attrib & kSubdirectory) {
+            if (!subfolderSeen && entry.name[0] != '.' && start) start->first = entry;
+            subfolderSeen = subfolderSeen || entry.name[0] != '.';
+            result = search->FindNext(_A_NAMESONLY);
+            continue;
+        }
         char name[kFieldFormSize];
         FieldForm(search->FindData().name, name);
         for (int i = 0; i < n && count < INT16_MAX; ++i) {
@@ -165,6 +189,11 @@ int16_t CountInOnePass(DirSearch* directory, char* patterns[], int n) {
         }
         if (!arrived) result = search->FindNext(_A_NAMESONLY);
     }
+    // Only a pass that went through the whole listing knows whether there is a subfolder.
+    if (start && !arrived && (result != 0 || subfolderSeen)) {
+        start->known = true;
+        start->any = subfolderSeen;
+    }
     delete search;
     return arrived ? static_cast<int16_t>(-1) : count;
 }
@@ -172,7 +201,7 @@ int16_t CountInOnePass(DirSearch* directory, char* patterns[], int n) {
 }  // namespace
 
 int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patterns,
-                           OwnedString& outPath) {
+                           OwnedString& outPath, SubfolderStart* start) {
     char copy[kPatternListSize];
     lstrcpyn(copy, patterns ? patterns : "", kPatternListSize);
     char* list[kMostPatterns];
@@ -181,7 +210,7 @@ int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patt
     // matching files is counted as that many instead of wrapping round to a negative count
     // (at -1 it would read as input, and the walk would count that folder for ever).
     if (index < 0 && CountableInOnePass(directory, list, n))
-        return CountInOnePass(directory, list, n);
+        return CountInOnePass(directory, list, n, start);
 
     // A find takes the patterns in turn, each in the folder's order, as the numbering of
     // the folder's pictures does.

@@ -120,6 +120,32 @@ TEST_F(FilemgrTest, TheCountAndTheWalkReadNoFilesOwnFacts) {
     EXPECT_EQ(winhost::testing::SearchEntryStats() - stats, 0u);
 }
 
+// The scan's walk goes into a folder's subfolders from where the folder's count saw the
+// first one: the same folders in the same order as a walk of its own, for one search of each.
+TEST_F(FilemgrTest, AWalkFromTheCountsStartsMeetsTheSameFoldersSearchingEachOnce) {
+    for (const char* name : {"ROOT.BMP", "A/1.BMP", "A/A1/2.GIF", "A/A2/X.TXT", "B.BMP/3.BMP",
+                             "C/.hidden/4.BMP", "C/5.PCX", "D/E/F/6.BMP"})
+        File(std::string("TREE/") + name);
+    Folder("TREE/EMPTY");
+    const std::vector<std::string> own = Walk("C:\\TREE");
+    const uint64_t opens = winhost::testing::SearchFolderOpens();
+    std::vector<std::string> seen;
+    long pictures = 0;
+    OwnedString path("C:\\TREE");
+    SubfolderStart start;
+    for (DirSearch* walker = NextDirectory(nullptr, path); walker;
+         walker = NextDirectory(walker, path, &start)) {
+        seen.push_back(path.Text());
+        start = SubfolderStart{};
+        OwnedString unused;
+        pictures += CountOrFindPicture(walker, -1, "*.bmp;*.gif;*.pcx", unused, &start);
+        EXPECT_TRUE(start.known) << path.Text();
+    }
+    EXPECT_EQ(seen, own);
+    EXPECT_EQ(pictures, 6);  // the folder named like a picture is no picture; its file is
+    EXPECT_EQ(winhost::testing::SearchFolderOpens() - opens, own.size());
+}
+
 TEST_F(FilemgrTest, DirectoryListKeepsTheFirstCountAndSumsAgain) {
     PictureDirectoryList list;
     list.AddDirectory("C:\\A", 3);
