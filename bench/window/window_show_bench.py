@@ -62,8 +62,10 @@ class Screen:
         return b"".join(m[r + c:r + self.stride:96] for r in self.rows for c in range(3))
 
     def clear(self):
-        subprocess.run(["xsetroot", "-display", self.display, "-solid", "black"],
-                       stderr=subprocess.DEVNULL)
+        # The server's root is black (-br); this puts it back after a program that painted it.
+        if shutil.which("xsetroot"):
+            subprocess.run(["xsetroot", "-display", self.display, "-solid", "black"],
+                           stderr=subprocess.DEVNULL)
 
     def close(self):
         self.map.close()
