@@ -21,6 +21,8 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                              kClockButtons[chosenClock % 3]);
             CheckDlgButton(dialog, ID_MORE_FILL,
                            more.fill == FillBlurred ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(dialog, ID_MORE_MONITORS_SAME,
+                           more.monitors == MonitorsSame ? BST_CHECKED : BST_UNCHECKED);
             return TRUE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
@@ -34,6 +36,9 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                 more.shuffle = IsDlgButtonChecked(dialog, ID_MORE_SHUFFLE) ? 1 : 0;
                 more.clock = chosenClock;
                 more.fill = IsDlgButtonChecked(dialog, ID_MORE_FILL) ? FillBlurred : FillOff;
+                more.monitors = IsDlgButtonChecked(dialog, ID_MORE_MONITORS_SAME)
+                                    ? MonitorsSame
+                                    : MonitorsDifferent;
                 WriteMoreOptions(more);
                 EndDialog(dialog, IDOK);
                 return TRUE;

@@ -27,6 +27,8 @@ const FrontEndValue frontEndValues[] = {
     {"Order", "Shuffle", false},
     // Pictures that leave bars have their own colours, blurred and darkened, behind them.
     {"Fill", "Blurred", false},
+    // Each monitor shows pictures of its own, none on two at once.
+    {"Monitors", "Different", false},
     // The settings dialog offers those in its More Options dialog.
     {"MoreOptions", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.

@@ -7,6 +7,7 @@
 
 const char* const kClockWords[3] = {"Off", "Time", "TimeAndDate"};
 const char* const kFillWords[2] = {"Off", "Blurred"};
+const char* const kMonitorsWords[2] = {"Different", "Same"};
 
 namespace {
 
@@ -31,6 +32,7 @@ MoreOptions ReadMoreOptions() {
     options.shuffle = lstrcmpi(order, "Shuffle") == 0 ? 1 : 0;
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
     options.fill = ReadWord("Fill", kFillWords, 2, FillOff);
+    options.monitors = ReadWord("Monitors", kMonitorsWords, 2, MonitorsDifferent);
     char offered[kWordSize];
     GetPrivateProfileString(saverSection, "MoreOptions", "", offered, kWordSize, kControlIni);
     options.offered = offered[0] != '\0' && FlagFromText(offered) ? 1 : 0;
@@ -43,4 +45,6 @@ void WriteMoreOptions(const MoreOptions& options) {
                               kControlIni);
     WritePrivateProfileString(saverSection, "Clock", kClockWords[options.clock % 3], kControlIni);
     WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 2], kControlIni);
+    WritePrivateProfileString(saverSection, "Monitors", kMonitorsWords[options.monitors % 2],
+                              kControlIni);
 }

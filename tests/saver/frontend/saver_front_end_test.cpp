@@ -158,6 +158,9 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--clock", "time"}, {{"Clock", "Time"}}, ""},
         {{"--fill", "blurred"}, {{"Fill", "Blurred"}}, ""},
         {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
+        {{"--monitors", "same"}, {{"Monitors", "Same"}}, ""},
+        {{"--monitors", "different"}, {{"Monitors", "Different"}}, ""},
+        {{"--monitors", "all"}, {}, "--monitors needs one of different or same"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
     };
