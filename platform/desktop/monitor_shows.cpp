@@ -165,7 +165,9 @@ bool StartOtherMonitorShows(const std::vector<std::vector<std::string>>& lines,
         AtProcessEnd(EndOtherShows);
     }
     const pid_t parent = getpid();
+    int number = 1;
     for (const std::vector<std::string>& line : lines) {
+        ++number;
         std::vector<std::string> arguments{self};
         arguments.insert(arguments.end(), line.begin(), line.end());
         std::vector<char*> argv;
@@ -181,6 +183,11 @@ bool StartOtherMonitorShows(const std::vector<std::vector<std::string>>& lines,
             // Ended with this process, however it ends; gone already, it never starts.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent) _exit(0);
+            // Each show keeps a transcript of its own beside the first one's.
+            if (const char* log = std::getenv("WINHOST_LOG"); log && *log) {
+                std::string own = std::string(log) + ".monitor" + std::to_string(number);
+                setenv("WINHOST_LOG", own.c_str(), 1);
+            }
             execv(self, argv.data());
             _exit(127);
         }
