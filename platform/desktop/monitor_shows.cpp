@@ -24,6 +24,7 @@
 #include "desktop/window_desktop_checks.h"
 
 // Last: Xlib's macros (None, Bool, Status) are for the monitor list only.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -194,6 +195,48 @@ bool StartOtherMonitorShows(const std::vector<std::vector<std::string>>& lines,
         children.push_back(child);
     }
     return true;
+}
+
+std::optional<MonitorPlace> MonitorOfWindow(unsigned long windowId) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::nullopt;
+    auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    Window child = 0;
+    bool found =
+        XGetWindowAttributes(display, Window(windowId), &attributes) != 0 &&
+        XTranslateCoordinates(display, Window(windowId), DefaultRootWindow(display),
+                              attributes.width / 2, attributes.height / 2, &x, &y, &child) != 0;
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    if (!found) return std::nullopt;
+    std::vector<HostMonitor> monitors = XMonitors();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const HostMonitor& m = monitors[i];
+        if (x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height)
+            return MonitorPlace{int(i), int(monitors.size())};
+    }
+    return std::nullopt;
+}
+
+uint32_t DaemonBlankTime() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    uint32_t time = 0;
+    Atom status = XInternAtom(display, "_SCREENSAVER_STATUS", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (status &&
+        XGetWindowProperty(display, DefaultRootWindow(display), status, 0, 2, False, XA_INTEGER,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count >= 2)
+        time = static_cast<uint32_t>(reinterpret_cast<long*>(data)[1]);
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return time;
 }
 
 const PlacedMonitor* MonitorOfThisRun() {

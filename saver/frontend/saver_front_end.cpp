@@ -69,6 +69,7 @@ struct Start {
     SaverCommandLine line;
     std::optional<unsigned long> window;  // the daemon's or a preview's window
     bool hack = false;                    // shown in a window another program owns or asked for
+    bool onRoot = false;                  // shown on the X root window itself
     bool ownMachine = false;              // the machine comes from a machine.ini of its own
     bool frontEnd = false;                // a front-end run, with its values
     std::vector<std::string> folders;     // the picture folders, resolved
@@ -163,7 +164,10 @@ bool FindDaemonWindow(Start* start) {
         if (auto given = winhost::HostEnvironment("XSCREENSAVER_WINDOW"))
             start->window = ParseWindowId(*given);
         unsigned long root = 0;
-        if (!start->window && winhost::RootWindowId(&root)) start->window = root;
+        if (!start->window && winhost::RootWindowId(&root)) {
+            start->window = root;
+            start->onRoot = true;
+        }
         if (!start->window) {
             Say(*start, "-root: no X display to draw on");
             return false;
@@ -333,18 +337,28 @@ bool IsSaverMode(const std::vector<std::string>& arguments) {
 
 // A show of its own on every monitor: this run takes the first, and starts itself again for
 // each of the others, told its monitor and the seed they share. A show the first run started
-// covers the monitor it was given.
+// covers the monitor it was given. On the root window itself likewise: each monitor's part
+// of it shows its own pictures, fitted to that monitor.
 bool CoverEveryMonitor(const Start& start) {
-    if (!start.frontEnd || start.hack) return true;
+    if (!start.frontEnd) return true;
     MonitorShow show;
-    if (start.line.monitorShow) {
+    if (start.hack && !start.onRoot) {
+        // The daemon starts a hack for each monitor, in a window of its own there: each finds
+        // its monitor, and the time the daemon blanked them stands for the seed they share.
+        std::optional<winhost::MonitorPlace> place;
+        if (start.window && !start.line.preview) place = winhost::MonitorOfWindow(*start.window);
+        if (!place || place->count < 2) return true;
+        show.index = place->index;
+        show.count = std::min(place->count, kMostMonitors);
+        show.seed = winhost::DaemonBlankTime();
+    } else if (start.line.monitorShow) {
         show = *start.line.monitorShow;
         if (!winhost::ShowOnMonitor(show.index)) {
             Say(start, "monitor " + std::to_string(show.index + 1) + " is gone");
             return false;
         }
     } else {
-        if (!IsSaverMode(SaverArguments(start))) return true;
+        if (!start.onRoot && !IsSaverMode(SaverArguments(start))) return true;
         std::vector<winhost::HostMonitor> monitors = winhost::HostMonitors();
         if (monitors.size() < 2) return true;
         show.count = static_cast<int>(std::min<size_t>(monitors.size(), kMostMonitors));
@@ -399,7 +413,7 @@ int RunSaverFrontEnd(int argc, char** argv) {
     if (RefuseUnknownSwitch(start)) return winhost::kExitUsage;
     if (!ChoosePictureFolders(&start) || !ShowPictureFolders(&start)) return kCannotStart;
     GiveSettingsTheirRunValues(&start);
-    if (!ShowInDaemonWindow(start) || !CoverEveryMonitor(start)) return kCannotStart;
+    if (!CoverEveryMonitor(start) || !ShowInDaemonWindow(start)) return kCannotStart;
     return StartSaver(start, argc > 0 ? argv[0] : nullptr);
 }
 

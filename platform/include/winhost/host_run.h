@@ -107,6 +107,19 @@ bool ShowOnMonitor(int index);
 bool StartOtherMonitorShows(const std::vector<std::vector<std::string>>& lines,
                             std::string* problem);
 
+// Which of the X display's monitors another program's window covers (the one that holds
+// its centre), and how many there are; nullopt when it covers none or there is no display.
+struct MonitorPlace {
+    int index = 0;
+    int count = 1;
+};
+std::optional<MonitorPlace> MonitorOfWindow(unsigned long windowId);
+
+// When the X screen-saver daemon last blanked the screen, as it records on the root window
+// (seconds of the host's clock), the same for every hack of one activation; 0 when it says
+// nothing.
+uint32_t DaemonBlankTime();
+
 }  // namespace winhost
 
 #pragma GCC visibility pop
