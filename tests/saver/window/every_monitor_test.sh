@@ -45,11 +45,11 @@ start_show() {  # name, switches...
   sleep 4
   /usr/bin/import -window root -depth 8 "$work/$name/screen.ppm" 2> /dev/null
 }
-# The lit pixels of one half of the screen, and how far the halves differ (0 to 1).
+# The share of one half of the screen that is lit, and how far the halves differ (0 to 1).
 lit() {  # file, left|right
   local x=0; [ "$2" = right ] && x=1920
   /usr/bin/convert "$1" -crop 1920x1080+$x+0 -colorspace Gray -threshold 5% \
-    -format '%[fx:int(mean*w*h)]' info: 2> /dev/null
+    -format '%[fx:mean]' info: 2> /dev/null
 }
 halves_differ() {
   /usr/bin/convert "$1" -crop 1920x1080+0+0 +repage "$1" -crop 1920x1080+1920+0 +repage \
@@ -68,9 +68,8 @@ gone_within() {  # seconds, pids...
 check_lit() {  # name
   for half in left right; do
     local n; n=$(lit "$work/$1/screen.ppm" $half)
-    if [ -z "$n" ] || [ "$n" -lt 100000 ]; then
-      echo "$1: the $half monitor shows no picture (lit pixels: ${n:-?})"; fail=1
-    fi
+    awk -v n="${n:-0}" 'BEGIN { exit !(n > 0.05) }' ||
+      { echo "$1: the $half monitor shows no picture (lit share ${n:-?})"; fail=1; }
   done
 }
 
@@ -81,7 +80,8 @@ check_lit different
 d=$(halves_differ "$work/different/screen.ppm")
 awk -v d="${d:-0}" 'BEGIN { exit !(d > 0.02) }' ||
   { echo "different: both monitors show the same picture (difference ${d:-?})"; fail=1; }
-# Input on the second monitor ends both shows.
+# Input on the second monitor ends both shows (the first report of a pointer only says where
+# it is, the next one sets where it started: the third moves it).
 xdotool mousemove 2800 500; sleep 0.3; xdotool mousemove 2900 650 mousemove 3000 700
 gone_within 3 $show $first $other ||
   { echo "different: a mouse move on the second monitor did not end every show"; fail=1; }
