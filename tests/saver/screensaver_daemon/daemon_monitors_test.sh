@@ -30,6 +30,9 @@ xvfb=$(cat "$work/xvfb.pid")
 daemon=""
 trap '[ -n "$daemon" ] && kill $daemon 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
 export DISPLAY=":$number"
+# (The D-Bus and X11 libraries SDL loads keep a few blocks to the end of the process, which
+# a sanitizer build's leak check would take for the saver's.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset WAYLAND_DISPLAY XSCREENSAVER_WINDOW WINHOST_LOG WINHOST_SCRIPT
 xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen > /dev/null
 xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none > /dev/null
