@@ -52,6 +52,12 @@ for output in $outputs; do
   background[$output]=$(as grim -o "$output" - | convert - -format '%[pixel:p{0,0}]' info: 2> /dev/null)
 done
 
+# The key comes from a virtual keyboard that is there before the show starts and types once
+# the show has been seen: a keyboard that comes and goes while the show runs changes the
+# seat's keymap under SDL 2.26, whose Wayland driver can then crash on the next key.
+as wtype -s 12000 -k space &
+typist=$!
+sleep 0.5
 as env WINHOST_PREFIX="$work/home/prefix" WINHOST_LOG="$work/home/transcript" \
   timeout -s KILL 40 "$program" --pictures "$work/pictures" --slide-time 60 --no-transitions \
   2> "$work/stderr" &
@@ -78,8 +84,8 @@ for output in $outputs; do
 done
 [ "$(grep -c 'window create' "$work/home"/transcript*  | awk -F: '{s+=$2} END {print s}')" -eq 2 ] ||
   { echo "not one show an output:"; cat "$work/home"/transcript*; fail=1; }
-# A key typed on the focused output ends every show.
-as wtype -k space
+# The key, typed on the focused output 12 s after the keyboard came, ends every show.
+wait $typist
 for ((i = 0; i < 30; i++)); do kill -0 $show 2> /dev/null || break; sleep 0.1; done
 if kill -0 $show 2> /dev/null; then
   echo "a key did not end the show"; fail=1; kill -TERM $show
