@@ -157,7 +157,11 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--clock", "date", "--fill", "off"}, {{"Clock", "TimeAndDate"}, {"Fill", "Off"}}, ""},
         {{"--clock", "time"}, {{"Clock", "Time"}}, ""},
         {{"--fill", "blurred"}, {{"Fill", "Blurred"}}, ""},
-        {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
+        {{"--fill", "pairs", "--motion", "lively"}, {{"Fill", "Pairs"}, {"Motion", "Lively"}}, ""},
+        {{"--motion", "gentle"}, {{"Motion", "Gentle"}}, ""},
+        {{"--motion", "off"}, {{"Motion", "Off"}}, ""},
+        {{"--fill", "stretched"}, {}, "--fill needs one of off, blurred or pairs"},
+        {{"--motion", "fast"}, {}, "--motion needs one of off, gentle or lively"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
     };
