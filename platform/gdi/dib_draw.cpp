@@ -555,8 +555,8 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
 
     // Stretched from a whole block, likewise.
     if (r.rop == SRCCOPY && h.compression == BI_RGB && h.bitCount == 24 && !r.band && !mirrorX &&
-        !mirrorY && target.covered.empty() && !surface.indexed &&
-        TheScreen().bitsPerPixel != 16 && bitsSize >= h.Stride() * uint64_t(h.height)) {
+        !mirrorY && target.covered.empty() && !surface.indexed && TheScreen().bitsPerPixel != 16 &&
+        bitsSize >= h.Stride() * uint64_t(h.height)) {
         bool changed = false;
         DrawStretched24(h, Stretched{x0, y0, sl, sb, sw, sh, dw, dh, left, right, top, bottom},
                         source, surface, &changed);

@@ -32,8 +32,8 @@ struct ChoiceGroup {
 };
 
 ChoiceGroup fillGroup = {{ID_MORE_FILL_OFF, ID_MORE_FILL_BLURRED, ID_MORE_FILL_PAIRS}, FillOff};
-ChoiceGroup motionGroup = {
-    {ID_MORE_MOTION_OFF, ID_MORE_MOTION_GENTLE, ID_MORE_MOTION_LIVELY}, MotionOff};
+ChoiceGroup motionGroup = {{ID_MORE_MOTION_OFF, ID_MORE_MOTION_GENTLE, ID_MORE_MOTION_LIVELY},
+                           MotionOff};
 
 INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     MoreOptions& more = theSettings->more;

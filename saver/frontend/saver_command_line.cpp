@@ -33,8 +33,8 @@ const char* FlagSwitchKey(const std::string& a) {
     return nullptr;
 }
 
-// The settings that take one of a few words: --order, --clock, --fill and --motion, each word giving
-// its keys' values. Null when `a` is none of them.
+// The settings that take one of a few words: --order, --clock, --fill and --motion, each word
+// giving its keys' values. Null when `a` is none of them.
 struct WordChoice {
     const char* word;
     const char* key;

@@ -1,6 +1,6 @@
 // The options beyond the saver's own dialog, for runs on today's computers: the shuffle, the
-// clock, the fill behind fitted pictures and the pictures' slow pan and zoom. They live in the saver's section of control.ini
-// like the others; where it says nothing, the classic show is kept.
+// clock, the fill behind fitted pictures and the pictures' slow pan and zoom. They live in the
+// saver's section of control.ini like the others; where it says nothing, the classic show is kept.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,9 @@ enum : int16_t { FillOff = 0, FillBlurred = 1, FillPairs = 2 };
 enum : int16_t { MotionOff = 0, MotionGentle = 1, MotionLively = 2 };
 
 struct MoreOptions {
-    int16_t shuffle = 0;       // "Order=Shuffle": every picture once before any repeats
-    int16_t clock = ClockOff;  // "Clock=Off|Time|TimeAndDate"
-    int16_t fill = FillOff;    // "Fill=Off|Blurred|Pairs"
+    int16_t shuffle = 0;         // "Order=Shuffle": every picture once before any repeats
+    int16_t clock = ClockOff;    // "Clock=Off|Time|TimeAndDate"
+    int16_t fill = FillOff;      // "Fill=Off|Blurred|Pairs"
     int16_t motion = MotionOff;  // "Motion=Off|Gentle|Lively"
     // The settings dialog offers the More Options dialog ("MoreOptions", default off).
     int16_t offered = 0;

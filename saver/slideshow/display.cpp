@@ -92,8 +92,7 @@ void DrawPicture(Slide& slide, HDC dc, const DrawSource& source) {
         if (settings->Transitions) {
             Wipe(dc, slide.rect.left, slide.rect.top, placeWidth, placeHeight,
                  static_cast<int16_t>(view.width), static_cast<int16_t>(view.height), source.bits,
-                 source.header, source.colourUse, &slide, static_cast<int16_t>(view.left),
-                 bottom);
+                 source.header, source.colourUse, &slide, static_cast<int16_t>(view.left), bottom);
         } else {
             StretchDIBits(dc, slide.rect.left, slide.rect.top, placeWidth, placeHeight, view.left,
                           bottom, view.width, view.height, source.bits, source.header,

@@ -118,6 +118,8 @@ void StartMotion(HWND window, Slide* slide, uint32_t from, uint32_t until) {
     moving.until = until;
     moving.ended = false;
     if (!moving.timer) moving.timer = SetTimer(window, kMotionTimer, kMotionFrameMs, nullptr) != 0;
+    // The first step at once: Show's last wait already took a frame's time.
+    MotionFrame(window);
 }
 
 void StopMotion(HWND window) {
@@ -130,8 +132,9 @@ void MotionFrame(HWND window) {
     const uint32_t now = MillisecondClock();
     const uint32_t length = moving.until - moving.from;
     const uint32_t gone = now - moving.from;
-    const float progress =
-        length == 0 || gone >= length ? 1.0f : static_cast<float>(gone) / static_cast<float>(length);
+    const float progress = length == 0 || gone >= length
+                               ? 1.0f
+                               : static_cast<float>(gone) / static_cast<float>(length);
     DrawMotionFrame(*moving.slide, window, progress);
     // The clock stands over the picture.
     DrawClock(window, true);

@@ -11,8 +11,7 @@ bool PairsWanted() {
     // Two palettes cannot share a palette display.
     return frontEndFolders != nullptr && theSettings != nullptr && theSettings->FitToScreen &&
            theSettings->more.fill == FillPairs && theScheduler != nullptr &&
-           theScheduler->screenWidth > theScheduler->screenHeight &&
-           theScheduler->paletteSize <= 0;
+           theScheduler->screenWidth > theScheduler->screenHeight && theScheduler->paletteSize <= 0;
 }
 
 bool IsPortrait(const Slide& slide) {

@@ -26,6 +26,7 @@ constexpr int kHistoryBufferSize = 260;
 constexpr uint32_t kTickBudgetMs = 1000;
 constexpr uint32_t kNoticeMs = 5000;
 constexpr int16_t kHeldLimit = 2;
+constexpr uint32_t kTickMs = 300;  // the saver window's tick
 
 // The screen was painted anew since the clock was last drawn (a notice that went, say).
 bool clockUnderPainted = false;
@@ -146,8 +147,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                     partner = FindPartner(slots, kSlotCount, slide);
                     if (partner == nullptr) {
                         if (slide->pairWaitStart < 0) slide->pairWaitStart = picturesShown;
-                        const bool others =
-                            theFinder != nullptr && theFinder->DirectoryTotal() > 1;
+                        const bool others = theFinder != nullptr && theFinder->DirectoryTotal() > 1;
                         if (others && picturesShown - slide->pairWaitStart < kPairWaitLimit)
                             break;  // the next portrait may be on its way
                     }
@@ -167,7 +167,8 @@ void SlideScheduler::Tick(HWND tickWindow) {
                     FreeTimeBlock(s->showUntil);
                     s->showUntil = NewTimeBlock(until);
                 }
-                if (partner == nullptr) StartMotion(tickWindow, slide, shown, until);
+                // It moves until the tick that takes it off, which comes up to a tick late.
+                if (partner == nullptr) StartMotion(tickWindow, slide, shown, until + kTickMs);
                 mayAct = false;
                 break;
             }
