@@ -90,12 +90,17 @@ class MotionRunTest : public saver_run::SaverRunTest {
 TEST_F(MotionRunTest, AMovingPictureShowsAnotherPartEachFrameOneWayAndInsideThePicture) {
     machine->WriteFile("drive_c/FOTOS/WIDE.BMP", saver_test::BmpFile(Gradient(400, 300)));
     struct Case {
-        const char* motion;
+        const char* name;
+        const char* options;
+        std::vector<std::string> switches;
         int leastTravel;  // of the view's middle over the picture's time, in colour steps
-    } cases[] = {{"gentle", 3}, {"lively", 20}};
+    } cases[] = {
+        {"gentle, on the command line", "", {"--motion", "gentle"}, 3},
+        {"lively, in control.ini", "Motion=Lively\n", {}, 20},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.motion);
-        std::vector<Frame> frames = Frames("", {"--motion", c.motion});
+        SCOPED_TRACE(c.name);
+        std::vector<Frame> frames = Frames(c.options, c.switches);
         ASSERT_GE(frames.size(), 15u) << "the picture was not on the screen for its time";
         int dxSign = 0, dySign = 0;
         for (size_t i = 0; i < frames.size(); ++i) {
