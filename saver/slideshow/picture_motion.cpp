@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "slideshow/clock_overlay.h"
 #include "slideshow/display.h"
+#include "slideshow/foot_notice.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 
@@ -20,6 +21,7 @@ struct Moving {
     uint32_t until = 0;
     bool timer = false;
     bool ended = false;  // its last frame is drawn: nothing changes until it leaves
+    const char* notice = nullptr;
 } moving;
 
 // The eight directions a landscape moves in: the corners and the middles of the sides.
@@ -111,9 +113,10 @@ bool MotionWanted() {
            theScheduler->paletteSize <= 0;
 }
 
-void StartMotion(HWND window, Slide* slide, uint32_t from, uint32_t until) {
+void StartMotion(HWND window, Slide* slide, uint32_t from, uint32_t until, const char* notice) {
     if (slide == nullptr || !slide->moves) return;
     moving.slide = slide;
+    moving.notice = notice;
     moving.from = from;
     moving.until = until;
     moving.ended = false;
@@ -136,7 +139,8 @@ void MotionFrame(HWND window) {
                                ? 1.0f
                                : static_cast<float>(gone) / static_cast<float>(length);
     DrawMotionFrame(*moving.slide, window, progress);
-    // The clock stands over the picture.
+    // The notice and the clock stand over the picture.
+    if (moving.notice != nullptr) DrawFootNotice(window, moving.notice);
     DrawClock(window, true);
     moving.ended = progress >= 1.0f;
 }

@@ -43,7 +43,8 @@ MotionView ViewAt(const MotionPath& path, int32_t width, int32_t height, float l
 // True when this run's pictures move: a front-end run, fitted to the screen, Motion on.
 bool MotionWanted();
 // The slide just shown moves from now until it leaves; the frames come from the motion timer.
-void StartMotion(HWND window, Slide* slide, uint32_t from, uint32_t until);
+// A notice along the foot of the screen, when not null, stays over it.
+void StartMotion(HWND window, Slide* slide, uint32_t from, uint32_t until, const char* notice);
 // No slide moves any more (it leaves the screen, or the show ends).
 void StopMotion(HWND window);
 // One frame of the moving slide, from the motion timer.

@@ -103,17 +103,20 @@ SlideScheduler::~SlideScheduler() {
     ForgetClock();
 }
 
-void SlideScheduler::ShowSlide(HWND tickWindow, Slide* slide) {
+const char* SlideScheduler::ShowSlide(HWND tickWindow, Slide* slide) {
     ++showingCount;
     ++picturesShown;
     slide->state = SlideShowing;
     slide->Show(tickWindow);
+    const char* notice = nullptr;
     if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
         DrawFootNotice(tickWindow, frontEndNotice);
         frontEndNoticeDrawn = true;
+        notice = frontEndNotice;
     }
     if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
     clockUnderPainted = true;
+    return notice;
 }
 
 void SlideScheduler::RemoveSlide(HWND tickWindow, Slide* slide) {
@@ -153,7 +156,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                     }
                 }
                 slide->half = partner != nullptr ? 1 : 0;
-                ShowSlide(tickWindow, slide);
+                const char* notice = ShowSlide(tickWindow, slide);
                 if (partner != nullptr) {
                     partner->half = 2;
                     ShowSlide(tickWindow, partner);
@@ -168,7 +171,8 @@ void SlideScheduler::Tick(HWND tickWindow) {
                     s->showUntil = NewTimeBlock(until);
                 }
                 // It moves until the tick that takes it off, which comes up to a tick late.
-                if (partner == nullptr) StartMotion(tickWindow, slide, shown, until + kTickMs);
+                if (partner == nullptr)
+                    StartMotion(tickWindow, slide, shown, until + kTickMs, notice);
                 mayAct = false;
                 break;
             }

@@ -65,9 +65,9 @@ class MotionRunTest : public saver_run::SaverRunTest {
     // The frames of the first picture's time on the screen, a snapshot every half second
     // from its first one. `place` is the picture's place: x from left to right.
     std::vector<Frame> Frames(const std::string& options, const std::vector<std::string>& switches,
-                              int left = 0, int right = kWidth) {
-        Options("SlideTime=10\nTransitions=FALSE\nShowFileName=FALSE\nCdromDrive=E\nFill=Off\n" +
-                options);
+                              int left = 0, int right = kWidth, bool wiped = false) {
+        Options(std::string("SlideTime=10\nTransitions=") + (wiped ? "TRUE" : "FALSE") +
+                "\nShowFileName=FALSE\nCdromDrive=E\nFill=Off\n" + options);
         std::vector<std::string> args = {"--pictures",
                                          (machine->prefix() / "drive_c/FOTOS").string()};
         args.insert(args.end(), switches.begin(), switches.end());
@@ -94,13 +94,17 @@ TEST_F(MotionRunTest, AMovingPictureShowsAnotherPartEachFrameOneWayAndInsideTheP
         const char* options;
         std::vector<std::string> switches;
         int leastTravel;  // of the view's middle over the picture's time, in colour steps
+        bool wiped;
     } cases[] = {
-        {"gentle, on the command line", "", {"--motion", "gentle"}, 3},
-        {"lively, in control.ini", "Motion=Lively\n", {}, 20},
+        {"gentle, on the command line", "", {"--motion", "gentle"}, 3, false},
+        {"lively, in control.ini", "Motion=Lively\n", {}, 20, false},
+        {"gentle, wiped in", "", {"--motion", "gentle"}, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Frame> frames = Frames(c.options, c.switches);
+        std::vector<Frame> frames = Frames(c.options, c.switches, 0, kWidth, c.wiped);
+        // A snapshot in the middle of the wipe shows only some of its strips.
+        if (c.wiped && !frames.empty()) frames.erase(frames.begin());
         ASSERT_GE(frames.size(), 15u) << "the picture was not on the screen for its time";
         int dxSign = 0, dySign = 0;
         for (size_t i = 0; i < frames.size(); ++i) {
