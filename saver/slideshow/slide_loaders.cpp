@@ -56,7 +56,8 @@ void FitForTheShow(Slide& slide) {
     FitToScreenSmoothly(slide.info, slide.bits, static_cast<int>(screenWidth * largest),
                         static_cast<int>(screenHeight * largest));
     const BITMAPINFOHEADER& fitted = slide.info->bmiHeader;
-    if (fitted.biBitCount != 24 || fitted.biCompression != BI_RGB) return;
+    // The frames read the fitted copy's bottom-up 24-bit rows.
+    if (fitted.biBitCount != 24 || fitted.biCompression != BI_RGB || fitted.biHeight <= 0) return;
     slide.moves = 1;
     slide.motion = PlanMotion(motion, portrait, MotionSeed(slide.fileName));
 }
