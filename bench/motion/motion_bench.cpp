@@ -6,7 +6,8 @@
 // holds beyond its own. A gap of a quarter second or more is the pause between two pictures
 // (the next is read while the screen is black, so that no moving frame waits for a decode):
 // those are counted apart, one a picture. CPU is the saver's own user and system time over
-// the wall time. A minute a case (WINHOST_BENCH_SMALL: 6 seconds).
+// the wall time (the goal), and beside it the X server's. A minute a case (WINHOST_BENCH_SMALL: 6
+// seconds).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -169,12 +170,13 @@ void BM_Motion(benchmark::State& state, const char* motion) {
         }
         // The start (the window, the scan, the first picture) is not the show.
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        const double cpuBefore = CpuSeconds(saver);
+        const double cpuBefore = CpuSeconds(saver), serverBefore = CpuSeconds(server.pid);
         const auto begin = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         const double cpu = CpuSeconds(saver) - cpuBefore;
+        const double serverCpu = CpuSeconds(server.pid) - serverBefore;
         Stop(saver);
         state.SetIterationTime(wall);
 
@@ -211,6 +213,8 @@ void BM_Motion(benchmark::State& state, const char* motion) {
         state.counters["pauses_per_min"] = pauses / minutes;
         state.counters["pictures_per_min"] = 60.0 / slideTime;
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        // What the X server spends putting the frames on its screen, beside the saver's own.
+        state.counters["x_server_cpu_percent"] = 100.0 * serverCpu / wall;
         const std::string name = std::string("motion ") + motion;
         // A run that showed no frames measured nothing: its goals are not printed.
         if (at.size() > 10) {
