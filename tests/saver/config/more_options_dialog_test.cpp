@@ -35,15 +35,20 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         const char* order;
         const char* clock;
         const char* fill;
+        const char* motion;
         const char* monitors;
     } cases[] = {
-        {"all changed", "  uncheck 3001\n  click 3004\n  uncheck 3005\n  check 3040\n  press 1\n",
-         "Random", "TimeAndDate", "Off", "Same"},
-        // The shuffle and the fill as the front-end gives them: left to its values.
+        {"all changed",
+         "  uncheck 3001\n  click 3004\n  click 3100\n  click 3105\n  check 3040\n  press 1\n",
+         "Random", "TimeAndDate", "Off", "Lively", "Same"},
+        {"pairs, gentle", "  click 3102\n  click 3104\n  press 1\n", "<missing>", "Off", "Pairs",
+         "Gentle", "<missing>"},
+        // The shuffle, the fill, the motion and the monitors as the front-end gives them: left
+        // to its values.
         {"the clock alone", "  click 3003\n  press 1\n", "<missing>", "Time", "<missing>",
-         "<missing>"},
-        {"cancelled", "  click 3004\n  uncheck 3001\n  check 3040\n  press 2\n", "<missing>",
-         "<missing>", "<missing>", "<missing>"},
+         "<missing>", "<missing>"},
+        {"cancelled", "  click 3004\n  uncheck 3001\n  click 3105\n  check 3040\n  press 2\n",
+         "<missing>", "<missing>", "<missing>", "<missing>", "<missing>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,6 +62,7 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         EXPECT_EQ(Option("Order"), c.order);
         EXPECT_EQ(Option("Clock"), c.clock);
         EXPECT_EQ(Option("Fill"), c.fill);
+        EXPECT_EQ(Option("Motion"), c.motion);
         EXPECT_EQ(Option("Monitors"), c.monitors);
     }
 }

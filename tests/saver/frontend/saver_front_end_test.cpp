@@ -2,6 +2,9 @@
 // entry or a person gives it; the daemon's ~/.xscreensaver; window ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,7 +160,11 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--clock", "date", "--fill", "off"}, {{"Clock", "TimeAndDate"}, {"Fill", "Off"}}, ""},
         {{"--clock", "time"}, {{"Clock", "Time"}}, ""},
         {{"--fill", "blurred"}, {{"Fill", "Blurred"}}, ""},
-        {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
+        {{"--fill", "pairs", "--motion", "lively"}, {{"Fill", "Pairs"}, {"Motion", "Lively"}}, ""},
+        {{"--motion", "gentle"}, {{"Motion", "Gentle"}}, ""},
+        {{"--motion", "off"}, {{"Motion", "Off"}}, ""},
+        {{"--fill", "stretched"}, {}, "--fill needs one of off, blurred or pairs"},
+        {{"--motion", "fast"}, {}, "--motion needs one of off, gentle or lively"},
         {{"--monitors", "same"}, {{"Monitors", "Same"}}, ""},
         {{"--monitors", "different"}, {{"Monitors", "Different"}}, ""},
         {{"--monitors", "all"}, {}, "--monitors needs one of different or same"},
@@ -170,6 +177,35 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         if (c.error.empty()) {
             EXPECT_EQ(line.settings, c.settings) << c.given[0];
         }
+    }
+}
+
+// Every choice the daemon's settings pane offers (its XML's arg-set switches) is a command line
+// the saver takes, and the word choices are all there: a choice the pane shows but the saver
+// refused would end the hack at once.
+TEST(SaverFrontEnd, EveryChoiceOfTheDaemonsPaneIsASwitchTheSaverTakes) {
+    std::ifstream file(LUMISCA_XML);
+    ASSERT_TRUE(file) << LUMISCA_XML;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+    std::vector<std::string> offered;
+    const std::string mark = "arg-set=\"";
+    for (size_t at = xml.find(mark); at != std::string::npos; at = xml.find(mark, at + 1)) {
+        size_t from = at + mark.size();
+        offered.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    for (const char* wanted :
+         {"--fill pairs", "--fill blurred", "--fill off", "--motion off", "--motion gentle",
+          "--motion lively", "--clock time", "--order shuffle"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), wanted), offered.end()) << wanted;
+    for (const std::string& choice : offered) {
+        std::vector<std::string> words;
+        std::istringstream split(choice);
+        for (std::string word; split >> word;) words.push_back(word);
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(words);
+        EXPECT_EQ(line.error, "") << choice;
+        EXPECT_FALSE(line.settings.empty() && words.size() > 1) << choice;
     }
 }
 
