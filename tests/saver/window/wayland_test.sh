@@ -29,10 +29,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK WINHOST_SCRIPT XDG_DATA_HOME SDL_VIDEODRIVER
 as() { "${as_user[@]}" "$@"; }
 
+# Started without a shell between (setpriv becomes the program), so that the process number
+# the test ends is the compositor's own.
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  as sway -c "$work/sway.config" > "$work/sway.log" 2>&1 &
+  "${as_user[@]}" sway -c "$work/sway.config" > "$work/sway.log" 2>&1 &
 sway=$!
-trap 'kill $sway 2> /dev/null' EXIT
+trap 'kill $sway 2> /dev/null; wait $sway 2> /dev/null' EXIT
 socket=""
 for ((i = 0; i < 100; i++)); do
   socket=$(ls "$work/run" 2> /dev/null | grep -m1 '^wayland-[0-9]*$') && break
@@ -55,10 +57,10 @@ done
 # The key comes from a virtual keyboard that is there before the show starts and types once
 # the show has been seen: a keyboard that comes and goes while the show runs changes the
 # seat's keymap under SDL 2.26, whose Wayland driver can then crash on the next key.
-as wtype -s 12000 -k space &
+"${as_user[@]}" wtype -s 12000 -k space &
 typist=$!
 sleep 0.5
-as env WINHOST_PREFIX="$work/home/prefix" WINHOST_LOG="$work/home/transcript" \
+"${as_user[@]}" env WINHOST_PREFIX="$work/home/prefix" WINHOST_LOG="$work/home/transcript" \
   timeout -s KILL 40 "$program" --pictures "$work/pictures" --slide-time 60 --no-transitions \
   2> "$work/stderr" &
 show=$!
