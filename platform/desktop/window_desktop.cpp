@@ -10,6 +10,7 @@
 #include <winhost/screen.h>
 
 #include "desktop/display_connection.h"
+#include "desktop/monitor_shows.h"
 #include "desktop/sdl_desktop.h"
 #include "desktop/window_desktop_checks.h"
 
@@ -163,8 +164,17 @@ class WindowDesktop : public Desktop {
         ScreenView screen = Screen();
         width_ = screen.width;
         height_ = screen.height;
-        window_ = SDL_CreateWindow(ProgramTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, width_, height_, SDL_WINDOW_HIDDEN);
+        // On the monitor the run was given: where the window system puts a new window (a
+        // Wayland compositor places it on the output of its display), else at its corner.
+        int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+        if (const PlacedMonitor* monitor = MonitorOfThisRun()) {
+            x = monitor->wholeDisplay ? int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor->display))
+                                      : monitor->x;
+            y = monitor->wholeDisplay ? int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor->display))
+                                      : monitor->y;
+        }
+        window_ =
+            SDL_CreateWindow(ProgramTitle().c_str(), x, y, width_, height_, SDL_WINDOW_HIDDEN);
         if (!window_) return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
         WatchConnection(window_);
         renderer_ = MakeScreenRenderer(window_, false);
@@ -248,6 +258,11 @@ class WindowDesktop : public Desktop {
         bool input = false;
         SDL_Event event;
         while (!ConnectionLost() && SDL_PollEvent(&event)) input |= Handle(event);
+        // The show on another monitor ended (touched there): this one ends with it.
+        if (OtherMonitorShowEnded()) {
+            InjectCloseAll();
+            input = true;
+        }
         if (ConnectionLost() && !closeAsked_) {
             closeAsked_ = true;
             // Closed as when the person closes the window: the program's own end runs.
@@ -385,7 +400,16 @@ class WindowDesktop : public Desktop {
         // window over the whole display first (SDL ignores sizes once it is full screen).
         SDL_Rect bounds{0, 0, width_, height_};
         int display = SDL_GetWindowDisplayIndex(window_);
-        if (fullScreen_) {
+        const PlacedMonitor* monitor = MonitorOfThisRun();
+        if (fullScreen_ && monitor && !monitor->wholeDisplay) {
+            // One of several monitors of one display: the video system's full screen would
+            // take the whole display, so the window is placed over the monitor, borderless.
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, monitor->x, monitor->y);
+            SDL_SetWindowSize(window_, monitor->width, monitor->height);
+            SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+        } else if (fullScreen_) {
+            if (monitor) display = monitor->display;
             if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
                 SDL_SetWindowBordered(window_, SDL_FALSE);
                 SDL_SetWindowPosition(window_, bounds.x, bounds.y);

@@ -45,6 +45,8 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                              kClockButtons[chosenClock % 3]);
             fillGroup.Show(dialog, more.fill);
             motionGroup.Show(dialog, more.motion);
+            CheckDlgButton(dialog, ID_MORE_MONITORS_SAME,
+                           more.monitors == MonitorsSame ? BST_CHECKED : BST_UNCHECKED);
             return TRUE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
@@ -60,6 +62,9 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                 more.clock = chosenClock;
                 more.fill = fillGroup.chosen;
                 more.motion = motionGroup.chosen;
+                more.monitors = IsDlgButtonChecked(dialog, ID_MORE_MONITORS_SAME)
+                                    ? MonitorsSame
+                                    : MonitorsDifferent;
                 WriteMoreOptions(more);
                 EndDialog(dialog, IDOK);
                 return TRUE;

@@ -8,6 +8,7 @@
 const char* const kClockWords[3] = {"Off", "Time", "TimeAndDate"};
 const char* const kFillWords[3] = {"Off", "Blurred", "Pairs"};
 const char* const kMotionWords[3] = {"Off", "Gentle", "Lively"};
+const char* const kMonitorsWords[2] = {"Different", "Same"};
 
 namespace {
 
@@ -33,6 +34,7 @@ MoreOptions ReadMoreOptions() {
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
     options.fill = ReadWord("Fill", kFillWords, 3, FillOff);
     options.motion = ReadWord("Motion", kMotionWords, 3, MotionOff);
+    options.monitors = ReadWord("Monitors", kMonitorsWords, 2, MonitorsDifferent);
     char offered[kWordSize];
     GetPrivateProfileString(saverSection, "MoreOptions", "", offered, kWordSize, kControlIni);
     options.offered = offered[0] != '\0' && FlagFromText(offered) ? 1 : 0;
@@ -46,5 +48,7 @@ void WriteMoreOptions(const MoreOptions& options) {
     WritePrivateProfileString(saverSection, "Clock", kClockWords[options.clock % 3], kControlIni);
     WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 3], kControlIni);
     WritePrivateProfileString(saverSection, "Motion", kMotionWords[options.motion % 3],
+                              kControlIni);
+    WritePrivateProfileString(saverSection, "Monitors", kMonitorsWords[options.monitors % 2],
                               kControlIni);
 }

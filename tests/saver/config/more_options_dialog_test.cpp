@@ -36,16 +36,19 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         const char* clock;
         const char* fill;
         const char* motion;
+        const char* monitors;
     } cases[] = {
-        {"all changed", "  uncheck 3001\n  click 3004\n  click 3100\n  click 3105\n  press 1\n",
-         "Random", "TimeAndDate", "Off", "Lively"},
+        {"all changed",
+         "  uncheck 3001\n  click 3004\n  click 3100\n  click 3105\n  check 3040\n  press 1\n",
+         "Random", "TimeAndDate", "Off", "Lively", "Same"},
         {"pairs, gentle", "  click 3102\n  click 3104\n  press 1\n", "<missing>", "Off", "Pairs",
-         "Gentle"},
-        // The shuffle, the fill and the motion as the front-end gives them: left to its values.
+         "Gentle", "<missing>"},
+        // The shuffle, the fill, the motion and the monitors as the front-end gives them: left
+        // to its values.
         {"the clock alone", "  click 3003\n  press 1\n", "<missing>", "Time", "<missing>",
-         "<missing>"},
-        {"cancelled", "  click 3004\n  uncheck 3001\n  click 3105\n  press 2\n", "<missing>",
-         "<missing>", "<missing>", "<missing>"},
+         "<missing>", "<missing>"},
+        {"cancelled", "  click 3004\n  uncheck 3001\n  click 3105\n  check 3040\n  press 2\n",
+         "<missing>", "<missing>", "<missing>", "<missing>", "<missing>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +63,7 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         EXPECT_EQ(Option("Clock"), c.clock);
         EXPECT_EQ(Option("Fill"), c.fill);
         EXPECT_EQ(Option("Motion"), c.motion);
+        EXPECT_EQ(Option("Monitors"), c.monitors);
     }
 }
 

@@ -165,6 +165,9 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--motion", "off"}, {{"Motion", "Off"}}, ""},
         {{"--fill", "stretched"}, {}, "--fill needs one of off, blurred or pairs"},
         {{"--motion", "fast"}, {}, "--motion needs one of off, gentle or lively"},
+        {{"--monitors", "same"}, {{"Monitors", "Same"}}, ""},
+        {{"--monitors", "different"}, {{"Monitors", "Different"}}, ""},
+        {{"--monitors", "all"}, {}, "--monitors needs one of different or same"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
     };
@@ -204,4 +207,20 @@ TEST(SaverFrontEnd, EveryChoiceOfTheDaemonsPaneIsASwitchTheSaverTakes) {
         EXPECT_EQ(line.error, "") << choice;
         EXPECT_FALSE(line.settings.empty() && words.size() > 1) << choice;
     }
+}
+
+// The switch a show on several monitors starts the others with: read back as written, and
+// anything else refused, never a monitor beyond the count.
+TEST(SaverFrontEnd, MonitorShowSwitchReadsBackWhatItWrites) {
+    frontend::MonitorShow show{3, 4, 4294967295u};
+    auto read = frontend::ParseMonitorShow(frontend::DescribeMonitorShow(show));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->index, 3);
+    EXPECT_EQ(read->count, 4);
+    EXPECT_EQ(read->seed, 4294967295u);
+    for (const char* bad : {"", "1/2", "0/2/5", "2/2/5", "1/17/5", "1/2/4294967296", "1/2/x",
+                            "1//5", "1/2/5/", "-1/2/5", "1/2/ 5"})
+        EXPECT_FALSE(frontend::ParseMonitorShow(bad).has_value()) << bad;
+    frontend::SaverCommandLine line = frontend::ParseSaverCommandLine({"--monitor-show", "1/2"});
+    EXPECT_EQ(line.error, "--monitor-show needs INDEX/COUNT/SEED");
 }
