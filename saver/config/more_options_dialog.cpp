@@ -1,5 +1,8 @@
 #include "config/more_options_dialog.h"
 
+#include <string>
+
+#include "config/ansi_text.h"
 #include "common/proc_cast.h"
 #include "common/saver_globals.h"
 #include "resources/lumisca_ids.h"
@@ -11,6 +14,32 @@ constexpr int kClockButtons[3] = {ID_MORE_CLOCK_OFF, ID_MORE_CLOCK_TIME, ID_MORE
 
 int16_t chosenClock = ClockOff;
 
+// The caption's template as the dialog showed it: when it comes back unchanged, the setting
+// keeps its own UTF-8 (characters the dialog's code page lacks included).
+char shownCaption[kCaptionTemplateSize];
+
+// The caption row is for front-end runs, whose captions the template makes.
+void ShowCaption(HWND dialog, const MoreOptions& more) {
+    if (frontEndFolders == nullptr) {
+        for (int id : {ID_MORE_CAPTION_LABEL, ID_MORE_CAPTION, ID_MORE_CAPTION_FIELDS})
+            ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+        return;
+    }
+    std::string ansi;
+    if (!Utf8ToAnsi(more.caption, ansi)) ansi = more.caption;
+    lstrcpyn(shownCaption, ansi.c_str(), kCaptionTemplateSize);
+    SendDlgItemMessage(dialog, ID_MORE_CAPTION, EM_LIMITTEXT, kCaptionTemplateSize / 3, 0);
+    SetDlgItemText(dialog, ID_MORE_CAPTION, shownCaption);
+}
+
+void TakeCaption(HWND dialog, MoreOptions& more) {
+    if (frontEndFolders == nullptr) return;
+    char typed[kCaptionTemplateSize];
+    GetDlgItemText(dialog, ID_MORE_CAPTION, typed, kCaptionTemplateSize);
+    if (lstrcmp(typed, shownCaption) == 0) return;
+    lstrcpyn(more.caption, AnsiToUtf8(typed).c_str(), kCaptionTemplateSize);
+}
+
 INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     MoreOptions& more = theSettings->more;
     switch (message) {
@@ -21,6 +50,7 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                              kClockButtons[chosenClock % 3]);
             CheckDlgButton(dialog, ID_MORE_FILL,
                            more.fill == FillBlurred ? BST_CHECKED : BST_UNCHECKED);
+            ShowCaption(dialog, more);
             return TRUE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
@@ -34,6 +64,7 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                 more.shuffle = IsDlgButtonChecked(dialog, ID_MORE_SHUFFLE) ? 1 : 0;
                 more.clock = chosenClock;
                 more.fill = IsDlgButtonChecked(dialog, ID_MORE_FILL) ? FillBlurred : FillOff;
+                TakeCaption(dialog, more);
                 WriteMoreOptions(more);
                 EndDialog(dialog, IDOK);
                 return TRUE;

@@ -51,6 +51,8 @@ const char kUsage[] =
     "                           the last run stopped), each at random, or in their order\n"
     "  --clock off|time|date    a clock, or clock and date, in a corner\n"
     "  --fill off|blurred       black bars, or the picture blurred behind them\n"
+    "  --caption TEMPLATE       what each caption says: {path} (the default), {name},\n"
+    "                           {folder}, {date}, {camera}, {title}, e.g. \"{date} · {folder}\"\n"
     "  -window                  the show scaled into a small window of its own\n"
     "  --install-xscreensaver   add lumisca to the daemon's hacks in ~/.xscreensaver\n"
     "  --help                   this text\n"

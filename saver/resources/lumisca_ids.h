@@ -90,5 +90,9 @@
 #define ID_MORE_CLOCK_TIME 3003
 #define ID_MORE_CLOCK_DATE 3004
 #define ID_MORE_FILL 3005
+/* The caption's template, its label and the fields it may name. */
+#define ID_MORE_CAPTION 3010
+#define ID_MORE_CAPTION_LABEL 3011
+#define ID_MORE_CAPTION_FIELDS 3012
 
 #endif

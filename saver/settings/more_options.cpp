@@ -31,6 +31,8 @@ MoreOptions ReadMoreOptions() {
     options.shuffle = lstrcmpi(order, "Shuffle") == 0 ? 1 : 0;
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
     options.fill = ReadWord("Fill", kFillWords, 2, FillOff);
+    GetPrivateProfileString(saverSection, "Caption", "", options.caption, kCaptionTemplateSize,
+                            kControlIni);
     char offered[kWordSize];
     GetPrivateProfileString(saverSection, "MoreOptions", "", offered, kWordSize, kControlIni);
     options.offered = offered[0] != '\0' && FlagFromText(offered) ? 1 : 0;
@@ -43,4 +45,5 @@ void WriteMoreOptions(const MoreOptions& options) {
                               kControlIni);
     WritePrivateProfileString(saverSection, "Clock", kClockWords[options.clock % 3], kControlIni);
     WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 2], kControlIni);
+    WritePrivateProfileString(saverSection, "Caption", options.caption, kControlIni);
 }

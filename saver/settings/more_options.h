@@ -7,18 +7,22 @@
 
 enum : int16_t { ClockOff = 0, ClockTime = 1, ClockTimeAndDate = 2 };
 enum : int16_t { FillOff = 0, FillBlurred = 1 };
+// A front-end run's caption template ("Caption="), UTF-8, with its NUL.
+constexpr int kCaptionTemplateSize = 256;
 
 struct MoreOptions {
     int16_t shuffle = 0;       // "Order=Shuffle": every picture once before any repeats
     int16_t clock = ClockOff;  // "Clock=Off|Time|TimeAndDate"
     int16_t fill = FillOff;    // "Fill=Off|Blurred"
+    // "Caption={date} · {folder}": what a front-end run's caption says (empty: the path).
+    char caption[kCaptionTemplateSize] = "";
     // The settings dialog offers the More Options dialog ("MoreOptions", default off).
     int16_t offered = 0;
 };
 
 // The options as control.ini's saver section holds them.
 MoreOptions ReadMoreOptions();
-// Writes the shuffle, the clock and the fill to the saver's section.
+// Writes the shuffle, the clock, the fill and the caption to the saver's section.
 void WriteMoreOptions(const MoreOptions& options);
 
 // The control.ini words of each option's values, in the order of their numbers.

@@ -8,6 +8,8 @@
 
 #include <win/windows.h>
 
+#include "imaging/picture_library_loader.h"
+
 // Slide states; the values are fixed because the scheduler compares against them. Every
 // loader returns one of SlideFailed, SlideReady and SlideNoMemory.
 constexpr int16_t SlideFailed = 0;
@@ -73,4 +75,7 @@ class Slide {
     BYTE* lockedBits;        // address of bits while locked through LockBits, else null
     uint32_t* showUntil;     // clock reading (ms) when the slide leaves the screen
     BITMAPINFO* info;        // 40-byte header followed by the RGBQUAD colour table
+    // A front-end run's caption fields: the words the photo carries (read by the picture
+    // library; empty for the other formats and in classic runs).
+    PictureText text;
 };

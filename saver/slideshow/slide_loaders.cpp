@@ -128,7 +128,7 @@ int16_t Slide::LoadPicture(const char* name) {
     // Fitted into the screen, so that a camera photo is decoded straight to about its size.
     DecodeResult result =
         DecodeLibraryPicture(name, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                             InputKeptForClose, picture);
+                             InputKeptForClose, picture, frontEndFolders ? &text : nullptr);
     int16_t state = Keep(*this, picture, result);
     // The fit-to-screen table is made for Photo CD sizes; this picture is already fitted.
     if (state == SlideReady) theSettings->photoCdPicture = 0;
