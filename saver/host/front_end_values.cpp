@@ -27,6 +27,8 @@ const FrontEndValue frontEndValues[] = {
     {"Order", "Shuffle", false},
     // Pictures that leave bars have their own colours, blurred and darkened, behind them.
     {"Fill", "Blurred", false},
+    // Captions name the picture by its folder and name from the picture folder down.
+    {"Caption", "{path}", false},
     // The settings dialog offers those in its More Options dialog.
     {"MoreOptions", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.
