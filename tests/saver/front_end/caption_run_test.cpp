@@ -49,13 +49,15 @@ class CaptionRunTest : public saver_run::SaverRunTest {
 
     // One snapshot of the first picture with the caption template; its path.
     fs::path Shown(const std::string& captionTemplate, const std::string& name,
-                   const std::string& more = "") {
+                   const std::string& more = "", const std::vector<std::string>& switches = {}) {
         // The first of a key's lines stands: `more` before the test's own values.
         Options(more +
                 "SlideTime=600\nTransitions=FALSE\nFitToScreen=FALSE\nFill=Off\nCdromDrive=E\n"
                 "Random=FALSE\nShowFileName=TRUE\nFallbackPath=C:\\FOTOS\nCaption=" +
                 captionTemplate + "\n");
-        auto run = Run("at 3000 snapshot s\nat 3100 key SPACE\n", {"--pictures", folder.string()});
+        std::vector<std::string> args = {"--pictures", folder.string()};
+        args.insert(args.end(), switches.begin(), switches.end());
+        auto run = Run("at 3000 snapshot s\nat 3100 key SPACE\n", args);
         EXPECT_EQ(run.status, 0) << run.errors;
         fs::path kept = machine->prefix() / ("shot-" + name + ".png");
         fs::copy_file(Shot("s"), kept, fs::copy_options::overwrite_existing);
@@ -81,6 +83,9 @@ TEST_F(CaptionRunTest, TheTemplateSaysThePhotosOwnWords) {
     // Its title is its name; it has no camera, whose field goes with its separator.
     EXPECT_TRUE(Same(Shown("{title}", "title"), byPath));
     EXPECT_TRUE(Same(Shown("{camera} \xC2\xB7 {title}", "camera-title"), byPath));
+    // The command line's template stands over control.ini's, for its run.
+    EXPECT_TRUE(Same(Shown("{camera}", "switch", "", {"--caption", "{title}"}), byPath));
+    EXPECT_EQ(Option("Caption"), "{camera}");
     // Nothing the template asks for: no caption.
     EXPECT_TRUE(Same(Shown("{camera}", "camera"), none));
 

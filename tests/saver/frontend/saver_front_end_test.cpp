@@ -2,6 +2,8 @@
 // entry or a person gives it; the daemon's ~/.xscreensaver; window ids.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,10 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
+        // The caption's template is taken as typed, braces, blanks and UTF-8 included.
+        {{"--caption", "{date} \xC2\xB7 {folder}"}, {{"Caption", "{date} \xC2\xB7 {folder}"}}, ""},
+        {{"--caption", ""}, {{"Caption", ""}}, ""},
+        {{"--caption"}, {}, "--caption needs a template, such as \"{date} \xC2\xB7 {folder}\""},
     };
     for (const Case& c : cases) {
         frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
@@ -168,4 +174,39 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
             EXPECT_EQ(line.settings, c.settings) << c.given[0];
         }
     }
+}
+
+// Every choice the daemon's settings pane can give (lumisca.xml's arg-set values, and its
+// args with a value put in) is a line the front-end reads, none of it passed on to the saver.
+TEST(SaverFrontEnd, EveryArgumentOfTheDaemonsPaneIsUnderstood) {
+    std::ifstream in(std::string(WINHOST_SOURCE_DIR) + "/saver/share/lumisca.xml");
+    std::string xml((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(xml.empty());
+    int seen = 0;
+    for (const std::string attribute : {" arg-set=\"", " arg=\""}) {
+        for (size_t at = xml.find(attribute); at != std::string::npos;
+             at = xml.find(attribute, at + 1)) {
+            size_t start = at + attribute.size(), end = xml.find('"', start);
+            std::string value = xml.substr(start, end - start);
+            std::vector<std::string> given;
+            for (size_t from = 0; from <= value.size();) {
+                size_t blank = value.find(' ', from);
+                if (blank == std::string::npos) blank = value.size();
+                std::string word = value.substr(from, blank - from);
+                if (word == "%") word = value.rfind("--caption", 0) == 0 ? "{date} {title}" : "7";
+                if (value.rfind("--pictures", 0) == 0 && word == "7") word = "/tmp";
+                if (!word.empty()) given.push_back(word);
+                from = blank + 1;
+            }
+            frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(given);
+            EXPECT_EQ(line.error, "") << value;
+            EXPECT_EQ(line.unknownSwitch, "") << value;
+            if (value.rfind("-root", 0) != 0) {
+                EXPECT_TRUE(line.programArguments.empty()) << value;
+            }
+            ++seen;
+        }
+    }
+    EXPECT_GT(seen, 10);
+    EXPECT_NE(xml.find("arg=\"--caption %\""), std::string::npos);
 }
