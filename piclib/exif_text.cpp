@@ -135,8 +135,9 @@ void ReadDirectory(const Block& block, uint32_t directory, ExifText& text,
 
 void ReadExifText(const uint8_t* data, size_t size, ExifText& text) {
     static const uint8_t kHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
-    if (data && size >= 6 && std::string_view(reinterpret_cast<const char*>(data), 6) ==
-                                 std::string_view(reinterpret_cast<const char*>(kHeader), 6)) {
+    if (data && size >= 6 &&
+        std::string_view(reinterpret_cast<const char*>(data), 6) ==
+            std::string_view(reinterpret_cast<const char*>(kHeader), 6)) {
         data += 6;
         size -= 6;
     }

@@ -214,15 +214,13 @@ std::string CameraName(std::string_view make, std::string_view model) {
         std::string_view word = make.substr(at, end - at);
         if (word.size() >= 2 && model.size() >= word.size() &&
             SameLetters(model.substr(0, word.size()), word) &&
-            (model.size() == word.size() || model[word.size()] == ' ' ||
-             model[word.size()] == '-'))
+            (model.size() == word.size() || model[word.size()] == ' ' || model[word.size()] == '-'))
             return std::string(model);
         at = end + 1;
     }
     // Else the maker's name without the words that say it is a company.
-    static const std::string_view kCompanyWords[] = {"CORPORATION", "CORP.", "CORP", "CO.,",
-                                                     "LTD.",        "LTD",   "INC.", "INC",
-                                                     "COMPANY",     "IMAGING"};
+    static const std::string_view kCompanyWords[] = {
+        "CORPORATION", "CORP.", "CORP", "CO.,", "LTD.", "LTD", "INC.", "INC", "COMPANY", "IMAGING"};
     std::string maker;
     at = 0;
     while (at < make.size()) {
@@ -285,7 +283,8 @@ PhotoText ReadPhotoText(const uint8_t* file, size_t size) {
     PhotoText text;
     text.dateTaken = IsoDateTime(found.exif.dateTimeOriginal);
     text.camera = CameraName(found.exif.make, found.exif.model);
-    std::string description = CameraBoilerplate(found.exif.description) ? "" : found.exif.description;
+    std::string description =
+        CameraBoilerplate(found.exif.description) ? "" : found.exif.description;
     // A title before a description; XMP, where programs keep what the person typed, first.
     for (const std::string* candidate :
          {&found.xmp.title, &found.exif.title, &found.pngTitle, &found.xmp.description,

@@ -57,7 +57,7 @@ std::string Unescaped(std::string_view text) {
             uint32_t cp = 0;
             bool valid = !digits.empty() && digits.size() <= 7;
             for (char c : digits) {
-                int d = c >= '0' && c <= '9'             ? c - '0'
+                int d = c >= '0' && c <= '9'          ? c - '0'
                         : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                         : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                       : -1;
@@ -97,8 +97,7 @@ std::string PropertyText(std::string_view packet, std::string_view name) {
             return body.find('<') == std::string_view::npos ? Unescaped(body) : "";
         size_t liEnd = body.find('>', li);
         size_t liClose = body.find("</rdf:li>", li);
-        if (liEnd == std::string_view::npos || liClose == std::string_view::npos ||
-            liClose < liEnd)
+        if (liEnd == std::string_view::npos || liClose == std::string_view::npos || liClose < liEnd)
             return "";
         return Unescaped(body.substr(liEnd + 1, liClose - liEnd - 1));
     }
@@ -106,8 +105,8 @@ std::string PropertyText(std::string_view packet, std::string_view name) {
     const std::string attribute = std::string(name) + "=";
     for (size_t at = packet.find(attribute); at != std::string_view::npos;
          at = packet.find(attribute, at + 1)) {
-        if (at == 0 || (packet[at - 1] != ' ' && packet[at - 1] != '\t' &&
-                        packet[at - 1] != '\n' && packet[at - 1] != '\r'))
+        if (at == 0 || (packet[at - 1] != ' ' && packet[at - 1] != '\t' && packet[at - 1] != '\n' &&
+                        packet[at - 1] != '\r'))
             continue;
         size_t quote = at + attribute.size();
         if (quote >= packet.size() || (packet[quote] != '"' && packet[quote] != '\'')) continue;

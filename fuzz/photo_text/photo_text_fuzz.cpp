@@ -17,7 +17,11 @@ bool OneLineOfUtf8(const std::string& text, size_t longest) {
     for (size_t i = 0; i < text.size();) {
         uint8_t lead = uint8_t(text[i]);
         if (lead < 0x20 || lead == 0x7F) return false;
-        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        size_t length = lead < 0x80    ? 1
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC2 ? 2
+                                       : 0;
         if (length == 0 || i + length > text.size()) return false;
         for (size_t k = 1; k < length; ++k)
             if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return false;

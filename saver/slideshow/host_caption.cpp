@@ -64,9 +64,8 @@ bool HostCaptionFields(const Slide& slide, CaptionFields& fields) {
 
 int CaptionLineHeight(HDC dc) {
     int millimetres = GetDeviceCaps(dc, VERTSIZE), rows = GetDeviceCaps(dc, VERTRES);
-    int height = millimetres > 0 && rows > 0
-                     ? rows * kLineTenthsOfMillimetre / (millimetres * 10)
-                     : rows / kLineShareOfHeight;
+    int height = millimetres > 0 && rows > 0 ? rows * kLineTenthsOfMillimetre / (millimetres * 10)
+                                             : rows / kLineShareOfHeight;
     return height > kLeastLineHeight ? height : kLeastLineHeight;
 }
 
@@ -74,9 +73,8 @@ bool DrawHostCaption(const Slide& slide, HDC dc) {
     CaptionFields fields;
     if (!HostCaptionFields(slide, fields)) return false;
     const char* chosen = theSettings != nullptr ? theSettings->more.caption : "";
-    std::string caption = FormatCaption(chosen[0] != '\0' ? std::string_view(chosen)
-                                                          : kDefaultCaptionTemplate,
-                                        fields);
+    std::string caption = FormatCaption(
+        chosen[0] != '\0' ? std::string_view(chosen) : kDefaultCaptionTemplate, fields);
     if (caption.empty()) return true;  // nothing the template asks for is known
 
     const int lineHeight = CaptionLineHeight(dc);
@@ -89,7 +87,8 @@ bool DrawHostCaption(const Slide& slide, HDC dc) {
 
     // Above the picture at its left edge when there is room, else in the screen's corner.
     const Settings* settings = theSettings;
-    const bool fittedTable = settings != nullptr && settings->FitToScreen && settings->photoCdPicture;
+    const bool fittedTable =
+        settings != nullptr && settings->FitToScreen && settings->photoCdPicture;
     POINT at = {0, 0};
     if (slide.rect.left >= 0 && slide.rect.top >= height && !fittedTable)
         at = {slide.rect.left, slide.rect.top - height};

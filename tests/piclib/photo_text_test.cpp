@@ -16,8 +16,8 @@ using Bytes = std::vector<uint8_t>;
 struct Entry {
     uint16_t tag;
     uint16_t type;
-    std::string value;  // the value's bytes (ASCII with its NUL, or raw)
-    uint32_t count = 0; // 0: the value's length
+    std::string value;   // the value's bytes (ASCII with its NUL, or raw)
+    uint32_t count = 0;  // 0: the value's length
 };
 
 // A TIFF block of a first directory and, when `exif` has entries, the EXIF directory it points
@@ -165,8 +165,9 @@ TEST(PhotoText, EachFormatGivesItsDateCameraAndTitle) {
          Jpeg({Segment(0xE0, "JFIF"), ExifSegment(Tiff(true, described, kTaken))}),
          "2026-07-14 18:03:09", "NIKON D750", "Sunset at the lagoon"},
         {"XPTitle in UTF-16 over the description",
-         Jpeg({ExifSegment(Tiff(true, {{270, 2, Ascii("plain")},
-                                       {0x9C9B, 1, Utf16(u"M\u00F6we \u041C\u043E\u0440\u0435")}}))}),
+         Jpeg({ExifSegment(
+             Tiff(true, {{270, 2, Ascii("plain")},
+                         {0x9C9B, 1, Utf16(u"M\u00F6we \u041C\u043E\u0440\u0435")}}))}),
          "", "", "M\xC3\xB6we \xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5"},
         {"an XMP title over EXIF's description, entities expanded",
          Jpeg({ExifSegment(Tiff(false, described)), XmpSegment(kXmp)}), "", "NIKON D750",
@@ -188,7 +189,8 @@ TEST(PhotoText, EachFormatGivesItsDateCameraAndTitle) {
          Png({PngChunk("iTXt", std::string("XML:com.adobe.xmp\0\0\0\0\0", 22) + kXmp)}), "", "",
          "Abend am See & Boote \xF0\x9F\x8C\x8A"},
         {"WebP EXIF (with its header) and XMP chunks",
-         Webp({{"VP8 ", "x"}, {"EXIF", "Exif" + std::string(2, '\0') + Text(Tiff(true, kCamera))},
+         Webp({{"VP8 ", "x"},
+               {"EXIF", "Exif" + std::string(2, '\0') + Text(Tiff(true, kCamera))},
                {"XMP ", kXmp}}),
          "", "NIKON D750", "Abend am See & Boote \xF0\x9F\x8C\x8A"},
         {"a TIFF file with XMP in tag 700",
@@ -272,7 +274,8 @@ TEST(PhotoText, DatesAndLinesAreCleaned) {
     EXPECT_EQ(pic::IsoDateTime("2026:07:14 18:03:09"), "2026-07-14 18:03:09");
     EXPECT_EQ(pic::IsoDateTime("2026:07:14"), "2026-07-14");
     EXPECT_EQ(pic::IsoDateTime("2026:07:14 25:03:09"), "2026-07-14");
-    for (const char* bad : {"0000:00:00 00:00:00", "    :  :     :  :  ", "2026:13:01", "2026-07:14", ""})
+    for (const char* bad :
+         {"0000:00:00 00:00:00", "    :  :     :  :  ", "2026:13:01", "2026-07:14", ""})
         EXPECT_EQ(pic::IsoDateTime(bad), "") << bad;
     EXPECT_EQ(pic::CleanLine("  two\nlines\t "), "two lines");
     EXPECT_EQ(pic::CleanLine("Str\xE4nde"), "Str\xC3\xA4nde");  // no UTF-8: Latin-1

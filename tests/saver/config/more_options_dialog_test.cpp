@@ -76,8 +76,8 @@ TEST_F(MoreOptionsDialogTest, TheCaptionTemplateIsKeptInUtf8) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saver_test::WriteWindowsFile("control.ini",
-                                     std::string("[") + saver_test::kSaverSection + "]\n" + c.before);
+        saver_test::WriteWindowsFile(
+            "control.ini", std::string("[") + saver_test::kSaverSection + "]\n" + c.before);
         auto run = RunLumisca(machine, {"--pictures", folder.string(), "/c"},
                               std::string("when dialog 2003\n  click 3000\n  press 2\nend\n"
                                           "when dialog MOREBOX\n") +
