@@ -178,6 +178,26 @@ void AppendLatin1(std::string& out, uint8_t c) {
     }
 }
 
+// A title before a description; XMP, where programs keep what the person typed, first.
+PhotoText Composed(Found& found) {
+    if (found.xmp.title.empty() && found.xmp.description.empty() && !found.exif.xmp.empty())
+        found.xmp = ReadXmpText(found.exif.xmp);
+
+    PhotoText text;
+    text.dateTaken = IsoDateTime(found.exif.dateTimeOriginal);
+    text.camera = CameraName(found.exif.make, found.exif.model);
+    std::string description =
+        CameraBoilerplate(found.exif.description) ? "" : found.exif.description;
+    for (const std::string* candidate :
+         {&found.xmp.title, &found.exif.title, &found.pngTitle, &found.xmp.description,
+          &description, &found.pngDescription})
+        if (!candidate->empty()) {
+            text.title = *candidate;
+            break;
+        }
+    return text;
+}
+
 }  // namespace
 
 std::string CleanLine(std::string_view bytes) {
@@ -277,23 +297,14 @@ PhotoText ReadPhotoText(const uint8_t* file, size_t size) {
         ReadExifText(file, size, found.exif);
     else
         return {};
-    if (found.xmp.title.empty() && found.xmp.description.empty() && !found.exif.xmp.empty())
-        found.xmp = ReadXmpText(found.exif.xmp);
+    return Composed(found);
+}
 
-    PhotoText text;
-    text.dateTaken = IsoDateTime(found.exif.dateTimeOriginal);
-    text.camera = CameraName(found.exif.make, found.exif.model);
-    std::string description =
-        CameraBoilerplate(found.exif.description) ? "" : found.exif.description;
-    // A title before a description; XMP, where programs keep what the person typed, first.
-    for (const std::string* candidate :
-         {&found.xmp.title, &found.exif.title, &found.pngTitle, &found.xmp.description,
-          &description, &found.pngDescription})
-        if (!candidate->empty()) {
-            text.title = *candidate;
-            break;
-        }
-    return text;
+PhotoText ReadEmbeddedText(const uint8_t* exif, size_t exifSize, std::string_view xmp) {
+    Found found;
+    if (exif != nullptr) ReadExifText(exif, exifSize, found.exif);
+    found.xmp = ReadXmpText(xmp);
+    return Composed(found);
 }
 
 }  // namespace pic

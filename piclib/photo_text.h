@@ -40,6 +40,8 @@ struct PhotoText {
 // Reads JPEG, PNG, WebP and TIFF files, told apart by their first bytes; any other file has
 // no words.
 PhotoText ReadPhotoText(const uint8_t* file, size_t size);
+// The same from an EXIF block and an XMP packet found by a format's own library.
+PhotoText ReadEmbeddedText(const uint8_t* exif, size_t exifSize, std::string_view xmp);
 
 // Helpers the readers share, exposed for their tests.
 // Bytes as one line of valid UTF-8: bytes that are no UTF-8 taken as Latin-1, control

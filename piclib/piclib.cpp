@@ -207,7 +207,15 @@ int16_t WINAPI PICGETTEXT(uint16_t image, uint16_t field, LPSTR buffer, uint16_t
     buffer[0] = '\0';
     const std::string* text = nullptr;
     if (!picture->textRead) {
-        picture->text = pic::ReadPhotoText(picture->bytes.data(), picture->bytes.size());
+        if (picture->decoder->embeddedWords) {
+            std::string exif, xmp;
+            picture->decoder->embeddedWords({picture->bytes.data(), picture->bytes.size()}, exif,
+                                            xmp);
+            picture->text = pic::ReadEmbeddedText(reinterpret_cast<const uint8_t*>(exif.data()),
+                                                  exif.size(), xmp);
+        } else {
+            picture->text = pic::ReadPhotoText(picture->bytes.data(), picture->bytes.size());
+        }
         picture->textRead = true;
     }
     switch (field) {
