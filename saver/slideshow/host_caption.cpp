@@ -78,7 +78,7 @@ bool DrawHostCaption(const Slide& slide, HDC dc) {
     if (caption.empty()) return true;  // nothing the template asks for is known
 
     const int lineHeight = CaptionLineHeight(dc);
-    const int outline = lineHeight / 16 + 1;
+    const int outline = lineHeight / 18 > 1 ? lineHeight / 18 : 1;
     HFONT font = CaptionFont(lineHeight);
     HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
     TEXTMETRIC metrics{};
