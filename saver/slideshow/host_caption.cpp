@@ -43,7 +43,8 @@ HFONT CaptionFont(int height) {
 
 }  // namespace
 
-bool HostCaptionFields(const Slide& slide, CaptionFields& fields) {
+bool HostCaptionFields(const Slide& slide, std::string_view captionTemplate,
+                       CaptionFields& fields) {
     std::optional<std::string> name = winhost::HostNameOnDrive(slide.fileName);
     if (!name) return false;
     // From the drive's root: the picture folder's own name first when there is one folder,
@@ -56,7 +57,9 @@ bool HostCaptionFields(const Slide& slide, CaptionFields& fields) {
     fields.name = last == std::string::npos ? path : path.substr(last + 1);
     fields.folder = last == std::string::npos ? "" : path.substr(0, last);
     fields.date = DayOf(slide.text.dateTaken);
-    if (fields.date.empty()) fields.date = FileDay(slide.fileName);
+    // The file's day costs a directory search: only for a caption that shows it.
+    if (fields.date.empty() && captionTemplate.find("{date}") != std::string_view::npos)
+        fields.date = FileDay(slide.fileName);
     fields.camera = slide.text.camera;
     fields.title = slide.text.title;
     return true;
@@ -70,11 +73,12 @@ int CaptionLineHeight(HDC dc) {
 }
 
 bool DrawHostCaption(const Slide& slide, HDC dc) {
-    CaptionFields fields;
-    if (!HostCaptionFields(slide, fields)) return false;
     const char* chosen = theSettings != nullptr ? theSettings->more.caption : "";
-    std::string caption = FormatCaption(
-        chosen[0] != '\0' ? std::string_view(chosen) : kDefaultCaptionTemplate, fields);
+    const std::string_view captionTemplate =
+        chosen[0] != '\0' ? std::string_view(chosen) : kDefaultCaptionTemplate;
+    CaptionFields fields;
+    if (!HostCaptionFields(slide, captionTemplate, fields)) return false;
+    std::string caption = FormatCaption(captionTemplate, fields);
     if (caption.empty()) return true;  // nothing the template asks for is known
 
     const int lineHeight = CaptionLineHeight(dc);

@@ -6,12 +6,14 @@
 
 #include <win/windows.h>
 
+#include <string_view>
+
 #include "slideshow/caption_template.h"
 
 class Slide;
 
-// The fields of the slide's caption; false when its file has no host name.
-bool HostCaptionFields(const Slide& slide, CaptionFields& fields);
+// The fields of the slide's caption under the template; false when its file has no host name.
+bool HostCaptionFields(const Slide& slide, std::string_view captionTemplate, CaptionFields& fields);
 // The caption's line height in pixels on this screen: a set height in millimetres where the
 // screen's size is known, else a share of its height.
 int CaptionLineHeight(HDC dc);
