@@ -17,6 +17,8 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -341,6 +343,24 @@ class WindowDesktop : public Desktop {
         SDL_RenderCopy(renderer_, texture_, &source, nullptr);
         SDL_RenderPresent(renderer_);
         shownGeneration_ = generation;
+        LogFrame();
+    }
+
+    // With WINHOST_FRAME_LOG, each frame shown is a line of that file: the monotonic clock in
+    // microseconds when it went to the screen, for benchmarks of smooth motion.
+    void LogFrame() {
+        if (!frameLogAsked_) {
+            frameLogAsked_ = true;
+            const char* path = std::getenv("WINHOST_FRAME_LOG");
+            if (path != nullptr && *path != '\0') frameLog_ = std::fopen(path, "w");
+        }
+        if (frameLog_ == nullptr) return;
+        const uint64_t ticks = SDL_GetPerformanceCounter();
+        const uint64_t frequency = SDL_GetPerformanceFrequency();
+        std::fprintf(frameLog_, "%llu\n",
+                     static_cast<unsigned long long>(ticks / frequency * 1000000 +
+                                                     ticks % frequency * 1000000 / frequency));
+        std::fflush(frameLog_);
     }
 
     // The window shows the part of the screen that the program's windows take: the whole
@@ -397,6 +417,8 @@ class WindowDesktop : public Desktop {
     bool videoStarted_ = false;
     bool closeAsked_ = false;  // the display's loss has closed the program's windows
     uint64_t lostAt_ = 0;      // when the display's loss was seen
+    bool frameLogAsked_ = false;
+    std::FILE* frameLog_ = nullptr;  // left open to the end: the process's exit closes it
 };
 
 }  // namespace

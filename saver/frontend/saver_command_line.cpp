@@ -33,8 +33,8 @@ const char* FlagSwitchKey(const std::string& a) {
     return nullptr;
 }
 
-// The settings that take one of a few words: --order, --clock and --fill, each word giving
-// its keys' values. Null when `a` is none of them.
+// The settings that take one of a few words: --order, --clock, --fill and --motion, each word
+// giving its keys' values. Null when `a` is none of them.
 struct WordChoice {
     const char* word;
     const char* key;
@@ -56,7 +56,12 @@ const WordSwitch kWordSwitches[] = {
     {"--clock",
      "off, time or date",
      {{"off", "Clock", "Off"}, {"time", "Clock", "Time"}, {"date", "Clock", "TimeAndDate"}}},
-    {"--fill", "off or blurred", {{"off", "Fill", "Off"}, {"blurred", "Fill", "Blurred"}, {}}},
+    {"--fill",
+     "off, blurred or pairs",
+     {{"off", "Fill", "Off"}, {"blurred", "Fill", "Blurred"}, {"pairs", "Fill", "Pairs"}}},
+    {"--motion",
+     "off, gentle or lively",
+     {{"off", "Motion", "Off"}, {"gentle", "Motion", "Gentle"}, {"lively", "Motion", "Lively"}}},
 };
 
 const WordSwitch* WordSwitchOf(const std::string& a) {

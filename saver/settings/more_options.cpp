@@ -6,7 +6,8 @@
 #include "settings/settings.h"
 
 const char* const kClockWords[3] = {"Off", "Time", "TimeAndDate"};
-const char* const kFillWords[2] = {"Off", "Blurred"};
+const char* const kFillWords[3] = {"Off", "Blurred", "Pairs"};
+const char* const kMotionWords[3] = {"Off", "Gentle", "Lively"};
 
 namespace {
 
@@ -30,7 +31,8 @@ MoreOptions ReadMoreOptions() {
     GetPrivateProfileString(saverSection, "Order", "", order, kWordSize, kControlIni);
     options.shuffle = lstrcmpi(order, "Shuffle") == 0 ? 1 : 0;
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
-    options.fill = ReadWord("Fill", kFillWords, 2, FillOff);
+    options.fill = ReadWord("Fill", kFillWords, 3, FillOff);
+    options.motion = ReadWord("Motion", kMotionWords, 3, MotionOff);
     GetPrivateProfileString(saverSection, "Caption", "", options.caption, kCaptionTemplateSize,
                             kControlIni);
     char offered[kWordSize];
@@ -44,6 +46,8 @@ void WriteMoreOptions(const MoreOptions& options) {
     WritePrivateProfileString(saverSection, "Order", options.shuffle ? "Shuffle" : "Random",
                               kControlIni);
     WritePrivateProfileString(saverSection, "Clock", kClockWords[options.clock % 3], kControlIni);
-    WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 2], kControlIni);
+    WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 3], kControlIni);
+    WritePrivateProfileString(saverSection, "Motion", kMotionWords[options.motion % 3],
+                              kControlIni);
     WritePrivateProfileString(saverSection, "Caption", options.caption, kControlIni);
 }

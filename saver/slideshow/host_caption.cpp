@@ -76,9 +76,26 @@ bool DrawHostCaption(const Slide& slide, HDC dc) {
     const char* chosen = theSettings != nullptr ? theSettings->more.caption : "";
     const std::string_view captionTemplate =
         chosen[0] != '\0' ? std::string_view(chosen) : kDefaultCaptionTemplate;
-    CaptionFields fields;
-    if (!HostCaptionFields(slide, captionTemplate, fields)) return false;
-    std::string caption = FormatCaption(captionTemplate, fields);
+    // A moving picture draws its caption with every frame: the text is made once per picture
+    // (its host name and file day are looked up), and kept while the picture and template stay.
+    static struct {
+        std::string fileName, captionTemplate, words, caption;
+        bool hostName = false;
+    } made;
+    if (slide.fileName == nullptr) return false;
+    const std::string words =
+        slide.text.dateTaken + '\n' + slide.text.camera + '\n' + slide.text.title;
+    if (made.fileName != slide.fileName || made.captionTemplate != captionTemplate ||
+        made.words != words) {
+        CaptionFields fields;
+        made.hostName = HostCaptionFields(slide, captionTemplate, fields);
+        made.caption = made.hostName ? FormatCaption(captionTemplate, fields) : "";
+        made.fileName = slide.fileName;
+        made.captionTemplate = std::string(captionTemplate);
+        made.words = words;
+    }
+    if (!made.hostName) return false;
+    const std::string& caption = made.caption;
     if (caption.empty()) return true;  // nothing the template asks for is known
 
     const int lineHeight = CaptionLineHeight(dc);

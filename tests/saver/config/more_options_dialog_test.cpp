@@ -35,13 +35,17 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         const char* order;
         const char* clock;
         const char* fill;
+        const char* motion;
     } cases[] = {
-        {"all changed", "  uncheck 3001\n  click 3004\n  uncheck 3005\n  press 1\n", "Random",
-         "TimeAndDate", "Off"},
-        // The shuffle and the fill as the front-end gives them: left to its values.
-        {"the clock alone", "  click 3003\n  press 1\n", "<missing>", "Time", "<missing>"},
-        {"cancelled", "  click 3004\n  uncheck 3001\n  press 2\n", "<missing>", "<missing>",
+        {"all changed", "  uncheck 3001\n  click 3004\n  click 3100\n  click 3105\n  press 1\n",
+         "Random", "TimeAndDate", "Off", "Lively"},
+        {"pairs, gentle", "  click 3102\n  click 3104\n  press 1\n", "<missing>", "Off", "Pairs",
+         "Gentle"},
+        // The shuffle, the fill and the motion as the front-end gives them: left to its values.
+        {"the clock alone", "  click 3003\n  press 1\n", "<missing>", "Time", "<missing>",
          "<missing>"},
+        {"cancelled", "  click 3004\n  uncheck 3001\n  click 3105\n  press 2\n", "<missing>",
+         "<missing>", "<missing>", "<missing>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +59,7 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         EXPECT_EQ(Option("Order"), c.order);
         EXPECT_EQ(Option("Clock"), c.clock);
         EXPECT_EQ(Option("Fill"), c.fill);
+        EXPECT_EQ(Option("Motion"), c.motion);
     }
 }
 

@@ -2,8 +2,10 @@
 // entry or a person gives it; the daemon's ~/.xscreensaver; window ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,7 +161,11 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--clock", "date", "--fill", "off"}, {{"Clock", "TimeAndDate"}, {"Fill", "Off"}}, ""},
         {{"--clock", "time"}, {{"Clock", "Time"}}, ""},
         {{"--fill", "blurred"}, {{"Fill", "Blurred"}}, ""},
-        {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
+        {{"--fill", "pairs", "--motion", "lively"}, {{"Fill", "Pairs"}, {"Motion", "Lively"}}, ""},
+        {{"--motion", "gentle"}, {{"Motion", "Gentle"}}, ""},
+        {{"--motion", "off"}, {{"Motion", "Off"}}, ""},
+        {{"--fill", "stretched"}, {}, "--fill needs one of off, blurred or pairs"},
+        {{"--motion", "fast"}, {}, "--motion needs one of off, gentle or lively"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
         // The caption's template is taken as typed, braces, blanks and UTF-8 included.
@@ -176,14 +182,44 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
     }
 }
 
-// Every choice the daemon's settings pane can give (lumisca.xml's arg-set values, and its
-// args with a value put in) is a line the front-end reads, none of it passed on to the saver.
-TEST(SaverFrontEnd, EveryArgumentOfTheDaemonsPaneIsUnderstood) {
-    std::ifstream in(std::string(WINHOST_SOURCE_DIR) + "/saver/share/lumisca.xml");
+// Every choice the daemon's settings pane offers (its XML's arg-set switches) is a command line
+// the saver takes, and the word choices are all there: a choice the pane shows but the saver
+// refused would end the hack at once.
+TEST(SaverFrontEnd, EveryChoiceOfTheDaemonsPaneIsASwitchTheSaverTakes) {
+    std::ifstream file(LUMISCA_XML);
+    ASSERT_TRUE(file) << LUMISCA_XML;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+    std::vector<std::string> offered;
+    const std::string mark = "arg-set=\"";
+    for (size_t at = xml.find(mark); at != std::string::npos; at = xml.find(mark, at + 1)) {
+        size_t from = at + mark.size();
+        offered.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    for (const char* wanted :
+         {"--fill pairs", "--fill blurred", "--fill off", "--motion off", "--motion gentle",
+          "--motion lively", "--clock time", "--order shuffle"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), wanted), offered.end()) << wanted;
+    for (const std::string& choice : offered) {
+        std::vector<std::string> words;
+        std::istringstream split(choice);
+        for (std::string word; split >> word;) words.push_back(word);
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(words);
+        EXPECT_EQ(line.error, "") << choice;
+        EXPECT_FALSE(line.settings.empty() && words.size() > 1) << choice;
+    }
+}
+
+// Every value the daemon's settings pane puts in (its XML's args with a value for "%": the
+// picture folder, the slide time, the caption's template) is a line the front-end reads, none
+// of it passed on to the saver.
+TEST(SaverFrontEnd, EveryValueOfTheDaemonsPaneIsUnderstood) {
+    std::ifstream in(LUMISCA_XML);
     std::string xml((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(xml.empty());
     int seen = 0;
-    for (const std::string attribute : {" arg-set=\"", " arg=\""}) {
+    for (const std::string attribute : {" arg=\""}) {
         for (size_t at = xml.find(attribute); at != std::string::npos;
              at = xml.find(attribute, at + 1)) {
             size_t start = at + attribute.size(), end = xml.find('"', start);
@@ -207,6 +243,6 @@ TEST(SaverFrontEnd, EveryArgumentOfTheDaemonsPaneIsUnderstood) {
             ++seen;
         }
     }
-    EXPECT_GT(seen, 10);
+    EXPECT_EQ(seen, 4);  // with the command's own -root
     EXPECT_NE(xml.find("arg=\"--caption %\""), std::string::npos);
 }
