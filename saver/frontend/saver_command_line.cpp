@@ -137,6 +137,13 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
             }
             line.settings.emplace_back("SlideTime", std::to_string(seconds));
             ++i;
+        } else if (IsSwitch(a, "--caption")) {
+            // The caption's template, as typed: its fields are filled in by the show.
+            if (!hasNext) {
+                line.error = "--caption needs a template, such as \"{date} · {folder}\"";
+                return line;
+            }
+            line.settings.emplace_back("Caption", arguments[++i]);
         } else if (const WordSwitch* choice = WordSwitchOf(a)) {
             const WordChoice* chosen = nullptr;
             for (const WordChoice& c : choice->choices)

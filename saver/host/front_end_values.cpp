@@ -33,6 +33,8 @@ const FrontEndValue frontEndValues[] = {
     // screen some 25 times a second, a cost a still show does not have on a computer
     // without a graphics processor or on battery.
     {"Motion", "Off", false},
+    // Captions name the picture by its folder and name from the picture folder down.
+    {"Caption", "{path}", false},
     // The settings dialog offers those in its More Options dialog.
     {"MoreOptions", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.

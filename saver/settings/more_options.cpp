@@ -34,7 +34,12 @@ MoreOptions ReadMoreOptions() {
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
     options.fill = ReadWord("Fill", kFillWords, 3, FillOff);
     options.motion = ReadWord("Motion", kMotionWords, 3, MotionOff);
+<<<<<<< HEAD
     options.monitors = ReadWord("Monitors", kMonitorsWords, 2, MonitorsDifferent);
+=======
+    GetPrivateProfileString(saverSection, "Caption", "", options.caption, kCaptionTemplateSize,
+                            kControlIni);
+>>>>>>> captions
     char offered[kWordSize];
     GetPrivateProfileString(saverSection, "MoreOptions", "", offered, kWordSize, kControlIni);
     options.offered = offered[0] != '\0' && FlagFromText(offered) ? 1 : 0;
@@ -49,6 +54,10 @@ void WriteMoreOptions(const MoreOptions& options) {
     WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 3], kControlIni);
     WritePrivateProfileString(saverSection, "Motion", kMotionWords[options.motion % 3],
                               kControlIni);
+<<<<<<< HEAD
     WritePrivateProfileString(saverSection, "Monitors", kMonitorsWords[options.monitors % 2],
                               kControlIni);
+=======
+    WritePrivateProfileString(saverSection, "Caption", options.caption, kControlIni);
+>>>>>>> captions
 }

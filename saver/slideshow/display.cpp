@@ -3,17 +3,13 @@
 // directly. It is placed centred, through the fit-to-screen table, or wiped in.
 #include "slideshow/display.h"
 
-#include <winhost/host_run.h>
-#include <winhost/host_text.h>
-
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <string>
 
 #include "common/saver_globals.h"
 #include "imaging/blurred_fill.h"
 #include "slideshow/colour_reduction.h"
+#include "slideshow/host_caption.h"
 #include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
@@ -135,21 +131,6 @@ POINT TextLinePlace(const Slide& slide) {
     // The right one of a pair has its name in the corner of its own half.
     if (slide.half == 2) return {static_cast<LONG>(theScheduler->screenWidth / 2), 0};
     return {0, 0};
-}
-
-// A front-end run's caption: the file's host name from the picture folder (with the folder's
-// own name when there are several), in full Unicode, shortened in the middle to fit the
-// screen. False when the file has no host name.
-bool DrawHostCaption(const Slide& slide, HDC dc) {
-    std::optional<std::string> name = winhost::HostNameOnDrive(slide.fileName);
-    if (!name) return false;
-    std::string shown = *name;
-    size_t slash = shown.find('/');
-    if (frontEndFolderCount == 1 && slash != std::string::npos) shown.erase(0, slash + 1);
-    POINT at = TextLinePlace(slide);
-    int indent = winhost::HostTextWidth(dc, "  ");
-    return winhost::DrawHostText(dc, at.x + indent, at.y, shown,
-                                 theScheduler->screenWidth - at.x - 2 * indent);
 }
 
 void DrawTextLine(Slide& slide, HDC dc) {

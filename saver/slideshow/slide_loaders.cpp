@@ -12,6 +12,7 @@
 #include "imaging/picture_library_loader.h"
 #include "imaging/picture_stream.h"
 #include "settings/settings.h"
+#include "slideshow/caption_template.h"
 #include "slideshow/picture_fit.h"
 #include "slideshow/picture_motion.h"
 #include "slideshow/picture_pairs.h"
@@ -85,6 +86,12 @@ int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result,
     return SlideFailed;
 }
 
+// A front-end run's caption that names the photo's own words has them read with it.
+bool WantsPhotoText() {
+    return frontEndFolders != nullptr && theSettings != nullptr && theSettings->ShowFileName &&
+           CaptionReadsPicture(theSettings->more.caption);
+}
+
 PhotoCdSize SizeOf(int16_t sizeMode) {
     if (sizeMode == kPcdSize256) return PhotoCdSize::k256;
     if (sizeMode == kPcdSize128) return PhotoCdSize::k128;
@@ -154,7 +161,7 @@ int16_t Slide::LoadPicture(const char* name) {
     // Fitted into the screen, so that a camera photo is decoded straight to about its size.
     DecodeResult result =
         DecodeLibraryPicture(name, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                             InputKeptForClose, picture);
+                             InputKeptForClose, picture, WantsPhotoText() ? &text : nullptr);
     int16_t state = Keep(*this, picture, result);
     // The fit-to-screen table is made for Photo CD sizes; this picture is already fitted.
     if (state == SlideReady) theSettings->photoCdPicture = 0;

@@ -67,6 +67,35 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
     }
 }
 
+// The caption's template is kept in UTF-8 and edited in the dialog's code page: a typed one is
+// written in UTF-8, and one with characters the dialog cannot show stays as it was unless it
+// is changed.
+TEST_F(MoreOptionsDialogTest, TheCaptionTemplateIsKeptInUtf8) {
+    struct Case {
+        const char* name;
+        const char* before;   // control.ini's saver section
+        const char* answers;  // in MOREBOX
+        const char* caption;
+    } cases[] = {
+        {"typed with a middle dot", "", "  set 3010 \"{date} \xB7 {folder}\"\n  press 1\n",
+         "{date} \xC2\xB7 {folder}"},
+        {"Cyrillic left alone", "Caption={title} \xE2\x80\x94 \xD0\x9C\xD0\xBE\n", "  press 1\n",
+         "{title} \xE2\x80\x94 \xD0\x9C\xD0\xBE"},
+        {"cancelled", "", "  set 3010 \"{name}\"\n  press 2\n", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saver_test::WriteWindowsFile(
+            "control.ini", std::string("[") + saver_test::kSaverSection + "]\n" + c.before);
+        auto run = RunLumisca(machine, {"--pictures", folder.string(), "/c"},
+                              std::string("when dialog 2003\n  click 3000\n  press 2\nend\n"
+                                          "when dialog MOREBOX\n") +
+                                  c.answers + "end\n");
+        ASSERT_EQ(run.status, 1) << run.errors << run.transcript;
+        EXPECT_EQ(Option("Caption"), c.caption);
+    }
+}
+
 TEST_F(MoreOptionsDialogTest, AMachineOfItsOwnHasNoButtonForIt) {
     auto run = RunLumisca(machine, {"/c"}, "when dialog 2003\n  click 3000\n  press 2\nend\n");
     EXPECT_EQ(run.transcript.find("MOREBOX"), std::string::npos) << run.transcript;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,10 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--monitors", "all"}, {}, "--monitors needs one of different or same"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
+        // The caption's template is taken as typed, braces, blanks and UTF-8 included.
+        {{"--caption", "{date} \xC2\xB7 {folder}"}, {{"Caption", "{date} \xC2\xB7 {folder}"}}, ""},
+        {{"--caption", ""}, {{"Caption", ""}}, ""},
+        {{"--caption"}, {}, "--caption needs a template, such as \"{date} \xC2\xB7 {folder}\""},
     };
     for (const Case& c : cases) {
         frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
@@ -223,4 +228,40 @@ TEST(SaverFrontEnd, MonitorShowSwitchReadsBackWhatItWrites) {
         EXPECT_FALSE(frontend::ParseMonitorShow(bad).has_value()) << bad;
     frontend::SaverCommandLine line = frontend::ParseSaverCommandLine({"--monitor-show", "1/2"});
     EXPECT_EQ(line.error, "--monitor-show needs INDEX/COUNT/SEED");
+}
+
+// Every value the daemon's settings pane puts in (its XML's args with a value for "%": the
+// picture folder, the slide time, the caption's template) is a line the front-end reads, none
+// of it passed on to the saver.
+TEST(SaverFrontEnd, EveryValueOfTheDaemonsPaneIsUnderstood) {
+    std::ifstream in(LUMISCA_XML);
+    std::string xml((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(xml.empty());
+    int seen = 0;
+    for (const std::string attribute : {" arg=\""}) {
+        for (size_t at = xml.find(attribute); at != std::string::npos;
+             at = xml.find(attribute, at + 1)) {
+            size_t start = at + attribute.size(), end = xml.find('"', start);
+            std::string value = xml.substr(start, end - start);
+            std::vector<std::string> given;
+            for (size_t from = 0; from <= value.size();) {
+                size_t blank = value.find(' ', from);
+                if (blank == std::string::npos) blank = value.size();
+                std::string word = value.substr(from, blank - from);
+                if (word == "%") word = value.rfind("--caption", 0) == 0 ? "{date} {title}" : "7";
+                if (value.rfind("--pictures", 0) == 0 && word == "7") word = "/tmp";
+                if (!word.empty()) given.push_back(word);
+                from = blank + 1;
+            }
+            frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(given);
+            EXPECT_EQ(line.error, "") << value;
+            EXPECT_EQ(line.unknownSwitch, "") << value;
+            if (value.rfind("-root", 0) != 0) {
+                EXPECT_TRUE(line.programArguments.empty()) << value;
+            }
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 4);  // with the command's own -root
+    EXPECT_NE(xml.find("arg=\"--caption %\""), std::string::npos);
 }
