@@ -74,12 +74,9 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                              kClockButtons[chosenClock % 3]);
             fillGroup.Show(dialog, more.fill);
             motionGroup.Show(dialog, more.motion);
-<<<<<<< HEAD
             CheckDlgButton(dialog, ID_MORE_MONITORS_SAME,
                            more.monitors == MonitorsSame ? BST_CHECKED : BST_UNCHECKED);
-=======
             ShowCaption(dialog, more);
->>>>>>> captions
             return TRUE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
@@ -95,13 +92,10 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                 more.clock = chosenClock;
                 more.fill = fillGroup.chosen;
                 more.motion = motionGroup.chosen;
-<<<<<<< HEAD
                 more.monitors = IsDlgButtonChecked(dialog, ID_MORE_MONITORS_SAME)
                                     ? MonitorsSame
                                     : MonitorsDifferent;
-=======
                 TakeCaption(dialog, more);
->>>>>>> captions
                 WriteMoreOptions(more);
                 EndDialog(dialog, IDOK);
                 return TRUE;

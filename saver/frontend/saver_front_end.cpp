@@ -55,13 +55,10 @@ const char kUsage[] =
     "                           portraits side by side\n"
     "  --motion off|gentle|lively\n"
     "                           each picture still, or drifting and zooming slowly\n"
-<<<<<<< HEAD
     "  --monitors different|same\n"
     "                           each monitor its own pictures, or the same on all\n"
-=======
     "  --caption TEMPLATE       what each caption says: {path} (the default), {name},\n"
     "                           {folder}, {date}, {camera}, {title}, e.g. \"{date} · {folder}\"\n"
->>>>>>> captions
     "  -window                  the show scaled into a small window of its own\n"
     "  --install-xscreensaver   add lumisca to the daemon's hacks in ~/.xscreensaver\n"
     "  --help                   this text\n"

@@ -97,13 +97,10 @@
 #define ID_MORE_MOTION_OFF 3103
 #define ID_MORE_MOTION_GENTLE 3104
 #define ID_MORE_MOTION_LIVELY 3105
-<<<<<<< HEAD
 #define ID_MORE_MONITORS_SAME 3040
-=======
 /* The caption's template, its label and the fields it may name. */
 #define ID_MORE_CAPTION 3010
 #define ID_MORE_CAPTION_LABEL 3011
 #define ID_MORE_CAPTION_FIELDS 3012
->>>>>>> captions
 
 #endif

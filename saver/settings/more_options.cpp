@@ -34,12 +34,9 @@ MoreOptions ReadMoreOptions() {
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
     options.fill = ReadWord("Fill", kFillWords, 3, FillOff);
     options.motion = ReadWord("Motion", kMotionWords, 3, MotionOff);
-<<<<<<< HEAD
     options.monitors = ReadWord("Monitors", kMonitorsWords, 2, MonitorsDifferent);
-=======
     GetPrivateProfileString(saverSection, "Caption", "", options.caption, kCaptionTemplateSize,
                             kControlIni);
->>>>>>> captions
     char offered[kWordSize];
     GetPrivateProfileString(saverSection, "MoreOptions", "", offered, kWordSize, kControlIni);
     options.offered = offered[0] != '\0' && FlagFromText(offered) ? 1 : 0;
@@ -54,10 +51,7 @@ void WriteMoreOptions(const MoreOptions& options) {
     WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 3], kControlIni);
     WritePrivateProfileString(saverSection, "Motion", kMotionWords[options.motion % 3],
                               kControlIni);
-<<<<<<< HEAD
     WritePrivateProfileString(saverSection, "Monitors", kMonitorsWords[options.monitors % 2],
                               kControlIni);
-=======
     WritePrivateProfileString(saverSection, "Caption", options.caption, kControlIni);
->>>>>>> captions
 }
