@@ -30,7 +30,12 @@ ResetHook forgetLooks([] {
 }  // namespace
 
 void IdleBeforeLook() {
-    if (ClockIsVirtual()) return;  // virtual time has its own steps
+    // A look is a step of virtual time, which has no waits; the real clock needs no reading
+    // to begin one.
+    if (ClockIsVirtual()) {
+        ClockTick();
+        return;
+    }
     pace.Began();
     // Only a look that repeats an empty one in the same millisecond with nothing done
     // between waits: a loop that works between its looks runs at its own pace.

@@ -322,8 +322,6 @@ void WaitForWork(HWND filter, UINT low, UINT high) {
 // (delivering scripted input that has come due); a real window desktop is asked for input,
 // after a wait for the next millisecond when the look repeats an empty one.
 void QueueLook() {
-    // A look is a step of virtual time; the real clock needs no reading here.
-    if (winhost::ClockIsVirtual()) ClockTick();
     IdleBeforeLook();
 }
 
