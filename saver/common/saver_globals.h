@@ -30,3 +30,10 @@ extern int16_t frontEndFolderCount;
 // The picture folder the settings dialog's Default Disk shows and sets, a host folder as the
 // person writes it ("~/Pictures"), where the default disk itself is the run's pictures drive.
 extern const char* frontEndPictureFolder;
+
+// Set by the front-end of a show on several monitors, one process a monitor: this show's
+// monitor, how many there are, and the seed they share so that their orders agree (Same) or
+// share out the pictures (Different). One monitor, as in a classic run, otherwise.
+extern int16_t frontEndMonitor;
+extern int16_t frontEndMonitorCount;
+extern uint32_t frontEndMonitorSeed;

@@ -9,6 +9,7 @@
 #include "host/picture_source.h"
 #include "slideshow/converging_points.h"
 #include "slideshow/foot_notice.h"
+#include "slideshow/picture_motion.h"
 #include "common/saver_globals.h"
 #include "host/sound_track.h"
 #include "password/password.h"
@@ -36,8 +37,10 @@ LRESULT SaverCreate(HWND window) {
     // Nothing is on screen yet: this first step can only start loading a picture.
     theScheduler = new (std::nothrow) SlideScheduler(window);
     if (theScheduler != nullptr) theScheduler->Tick(nullptr);
-    // The tick.
+    // The tick. With the slide time kept, the first step comes at once rather than a tick on.
     SetTimer(window, kTickTimer, kTickPeriod, nullptr);
+    if (theSettings != nullptr && theSettings->KeepSlideTime)
+        SetTimer(window, kSlideDueTimer, 1, nullptr);
     return 0;
 }
 
@@ -82,7 +85,8 @@ void DispatchTick(HWND window) {
     if (theScheduler != nullptr) theScheduler->Tick(window);
 }
 
-LRESULT SaverTick(HWND window) {
+LRESULT SaverTick(HWND window, WPARAM timer) {
+    if (timer == kSlideDueTimer) KillTimer(window, kSlideDueTimer);  // it fires once
     DispatchTick(window);
     inputPending = 0;
     return 0;
@@ -104,6 +108,7 @@ LRESULT SaverDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     theSettings = nullptr;
     // The tick and the sound stop.
     KillTimer(window, kTickTimer);
+    KillTimer(window, kSlideDueTimer);
     sndPlaySound(nullptr, 0);
     // What is left is the default handling's.
     return SaverBaseProc(window, message, wParam, lParam);
@@ -119,7 +124,12 @@ extern "C" LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wP
         case WM_DESTROY:
             return SaverDestroy(window, message, wParam, lParam);
         case WM_TIMER:
-            return SaverTick(window);
+            // The moving picture's frames have a timer of their own.
+            if (wParam == kMotionTimer) {
+                MotionFrame(window);
+                return 0;
+            }
+            return SaverTick(window, wParam);
         default:
             return SaverBaseProc(window, message, wParam, lParam);
     }

@@ -85,6 +85,12 @@ class Settings {
     // The text line names a picture by its long host name ("LongFileNames", default off:
     // the full 8.3 path).
     int16_t LongFileNames;
+    // The show's pace is the pictures' own: the first step comes at once, a picture loaded
+    // while none is shown comes at once, and one leaves as its time (counted from the start
+    // of its Show) is up, the next coming in the same step ("KeepSlideTime", default off:
+    // everything waits for the 300 ms tick, a picture leaves at the first tick after its
+    // time counted from the end of its Show, and the next comes a tick later).
+    int16_t KeepSlideTime;
     // The shuffle, the clock and the fill ("Order", "Clock", "Fill"), read only: the More
     // Options dialog writes them itself.
     MoreOptions more;

@@ -12,6 +12,8 @@
 #include "settings/settings.h"
 #include "slideshow/clock_overlay.h"
 #include "slideshow/foot_notice.h"
+#include "slideshow/picture_motion.h"
+#include "slideshow/picture_pairs.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
 
@@ -24,6 +26,7 @@ constexpr int kHistoryBufferSize = 260;
 constexpr uint32_t kTickBudgetMs = 1000;
 constexpr uint32_t kNoticeMs = 5000;
 constexpr int16_t kHeldLimit = 2;
+constexpr uint32_t kTickMs = 300;  // the saver window's tick
 
 // The screen was painted anew since the clock was last drawn (a notice that went, say).
 bool clockUnderPainted = false;
@@ -33,6 +36,8 @@ bool frontEndNoticeDrawn = false;
 // found has failed twice over, nothing can be shown.
 uint32_t failedBeforeAnyShown = 0;
 bool anyKept = false;
+// Pictures put on the screen since the show began, for a portrait waiting for a partner.
+int32_t picturesShown = 0;
 
 // A heap block holding one clock reading; null when the heap has none to give.
 uint32_t* NewTimeBlock(uint32_t when) {
@@ -83,6 +88,8 @@ SlideScheduler::SlideScheduler(HWND window_) {
 }
 
 SlideScheduler::~SlideScheduler() {
+    // No frame may reach a slide that goes.
+    StopMotion(window);
     for (int16_t index = 0; index < kSlotCount; ++index) {
         Slide* slide = slots[index];
         if (slide == nullptr) continue;
@@ -96,6 +103,29 @@ SlideScheduler::~SlideScheduler() {
     ForgetClock();
 }
 
+const char* SlideScheduler::ShowSlide(HWND tickWindow, Slide* slide) {
+    ++showingCount;
+    ++picturesShown;
+    slide->state = SlideShowing;
+    slide->Show(tickWindow);
+    const char* notice = nullptr;
+    if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
+        DrawFootNotice(tickWindow, frontEndNotice);
+        frontEndNoticeDrawn = true;
+        notice = frontEndNotice;
+    }
+    if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
+    clockUnderPainted = true;
+    return notice;
+}
+
+void SlideScheduler::RemoveSlide(HWND tickWindow, Slide* slide) {
+    slide->state = SlideRemoved;
+    slide->Remove(tickWindow);
+    clockUnderPainted = true;
+    --showingCount;
+}
+
 void SlideScheduler::FreeSlot(int16_t index) {
     delete slots[index];
     slots[index] = nullptr;
@@ -107,38 +137,71 @@ void SlideScheduler::Tick(HWND tickWindow) {
     const uint32_t started = MillisecondClock();
 
     // Phase 1: the slides already held.
+    const bool keepTime = settings != nullptr && settings->KeepSlideTime;
+    // Shows a ready slide (with its partner, for a pair of portraits); false when it waits
+    // for a partner instead.
+    auto showReady = [&](Slide* slide) {
+        Slide* partner = nullptr;
+        if (PairsWanted() && IsPortrait(*slide)) {
+            partner = FindPartner(slots, kSlotCount, slide);
+            if (partner == nullptr) {
+                if (slide->pairWaitStart < 0) slide->pairWaitStart = picturesShown;
+                const bool others = theFinder != nullptr && theFinder->DirectoryTotal() > 1;
+                if (others && picturesShown - slide->pairWaitStart < kPairWaitLimit)
+                    return false;  // the next portrait may be on its way
+            }
+        }
+        const uint32_t began = MillisecondClock();
+        slide->half = partner != nullptr ? 1 : 0;
+        const char* notice = ShowSlide(tickWindow, slide);
+        if (partner != nullptr) {
+            partner->half = 2;
+            ShowSlide(tickWindow, partner);
+        }
+        // Its time on screen counts from the end of Show (of both, for a pair); a kept time
+        // from its start, so that a picture comes every SlideTime however long drawing took.
+        const uint32_t shown = MillisecondClock();
+        int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
+        const uint32_t until =
+            (keepTime ? began : shown) + static_cast<uint32_t>(seconds * int32_t{1000});
+        for (Slide* s : {slide, partner}) {
+            if (s == nullptr) continue;
+            FreeTimeBlock(s->showUntil);
+            s->showUntil = NewTimeBlock(until);
+        }
+        // Kept time: a timer of its own ends it, instead of the first tick after it (a time
+        // has passed once the clock is beyond it).
+        if (keepTime && window != nullptr)
+            SetTimer(window, kSlideDueTimer, ClockHasPassed(shown, until) ? 1 : until - shown + 1,
+                     nullptr);
+        // It moves until the tick that takes it off, which comes up to a tick late.
+        if (partner == nullptr) StartMotion(tickWindow, slide, shown, until + kTickMs, notice);
+        return true;
+    };
     bool mayAct = true;
+    bool tookOff = false;
     for (int16_t index = 0; index < kSlotCount && mayAct && !inputPending; ++index) {
         Slide* slide = slots[index];
         if (slide == nullptr) continue;
         switch (slide->state) {
             case SlideReady: {
-                // Only one picture is on screen at a time.
+                // Only one picture is on screen at a time, or one pair of portraits.
                 if (showingCount > 0) break;
-                ++showingCount;
-                slide->state = SlideShowing;
-                slide->Show(tickWindow);
-                if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
-                    DrawFootNotice(tickWindow, frontEndNotice);
-                    frontEndNoticeDrawn = true;
-                }
-                if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
-                clockUnderPainted = true;
-                // Its time on screen counts from the end of Show.
-                FreeTimeBlock(slide->showUntil);
-                int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
-                slide->showUntil = NewTimeBlock(MillisecondClock() +
-                                                static_cast<uint32_t>(seconds * int32_t{1000}));
+                if (!showReady(slide)) break;
                 mayAct = false;
                 break;
             }
             case SlideShowing:
                 if (TimeHasPassed(slide->showUntil)) {
-                    slide->state = SlideRemoved;
-                    slide->Remove(tickWindow);
-                    clockUnderPainted = true;
-                    --showingCount;
+                    StopMotion(tickWindow);
+                    RemoveSlide(tickWindow, slide);
+                    // Its partner leaves with it.
+                    for (Slide* other : slots)
+                        if (other != nullptr && other != slide && other->state == SlideShowing &&
+                            slide->half != 0 && other->half != 0)
+                            RemoveSlide(tickWindow, other);
                     mayAct = false;
+                    tookOff = true;
                 }
                 break;
             case SlideRemoved: {
@@ -158,8 +221,21 @@ void SlideScheduler::Tick(HWND tickWindow) {
         }
     }
 
-    // Phase 2: at most one new file per tick, and only within the tick's budget.
-    if (mayAct && !ClockHasPassed(MillisecondClock(), started + kTickBudgetMs) && !inputPending) {
+    // Kept time: the next picture comes in the step that took the last one off, once the
+    // erasing that the removal asked for is done (it would otherwise erase the newcomer).
+    if (keepTime && tookOff && showingCount == 0 && !inputPending) {
+        for (Slide* slide : slots) {
+            if (slide == nullptr || slide->state != SlideReady) continue;
+            if (tickWindow != nullptr) UpdateWindow(tickWindow);
+            showReady(slide);
+            break;
+        }
+    }
+
+    // Phase 2: at most one new file per tick, and only within the tick's budget. While a
+    // picture moves, the next is read once it has left, so that no frame waits for a decode.
+    if (mayAct && !ClockHasPassed(MillisecondClock(), started + kTickBudgetMs) && !inputPending &&
+        !(MotionWanted() && showingCount > 0)) {
         for (int16_t index = 0; index < kSlotCount && heldCount < kHeldLimit; ++index) {
             if (slots[index] != nullptr) continue;
             OwnedString name;
@@ -173,6 +249,9 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 if (keep) {
                     ++heldCount;
                     anyKept = true;
+                    // Kept time: a picture loaded while none is on screen comes at once.
+                    if (keepTime && showingCount == 0 && window != nullptr)
+                        SetTimer(window, kSlideDueTimer, 1, nullptr);
                 } else {
                     ++failedBeforeAnyShown;
                     delete slide;
