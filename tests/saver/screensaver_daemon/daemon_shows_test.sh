@@ -36,6 +36,17 @@ shot() {
   import -window root "$work/$1.png" 2> /dev/null
   /usr/bin/python3 "$here/picture_on_screen.py" "$work/pictures.txt" "$work/$1.png"
 }
+# The picture on the screen once one shows (the expected one, when given), within 15 s: a
+# loaded machine takes a while to start a hack.
+picture_shown() {
+  local name=$1 expected=${2:-} picture=none
+  for _ in $(seq 30); do
+    picture=$(shot "$name")
+    [ "$picture" != none ] && { [ -z "$expected" ] || [ "$picture" = "$expected" ]; } && break
+    sleep 0.5
+  done
+  echo "$picture"
+}
 alive() { kill -0 "$1" 2> /dev/null; }
 no_failure() {
   if daemon_hack_failed "$1"; then echo "the daemon saw lumisca fail"; fail=1; fi
@@ -49,8 +60,7 @@ case $case in
     for n in 1 2; do
       daemon_command -activate
       pid=$(daemon_wait_hack $n) || exit 1
-      sleep 2
-      shown+=("$(shot activation$n)")
+      shown+=("$(picture_shown activation$n)")
       no_failure "$pid"
       daemon_deactivate "$pid" || fail=1
     done
@@ -63,8 +73,7 @@ case $case in
     daemon_start
     daemon_command -activate
     pid=$(daemon_wait_hack 1) || exit 1
-    sleep 2
-    before=$(shot before)
+    before=$(picture_shown before)
     # The pane's preview: the same hack, the same settings, a window of its own.
     "${daemon_env[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
       "${as_user[@]}" "$hack" $show -window > "$home/preview.out" 2>&1 &
@@ -72,7 +81,7 @@ case $case in
     sleep 3
     alive $preview || { echo "the preview ended at once:"; cat "$home/preview.out"; fail=1; }
     alive "$pid" || { echo "the daemon's hack ended when the preview started"; fail=1; }
-    after=$(shot after)
+    after=$(picture_shown after)
     [ "$before" != none ] && [ "$after" != none ] || {
       echo "the daemon's screen showed \"$before\", then \"$after\" beside the preview"; fail=1; }
     kill -TERM $preview 2> /dev/null
@@ -94,9 +103,8 @@ case $case in
       echo "the settings did not open:"; cat "$home/settings.out"; exit 1; }
     daemon_command -activate
     pid=$(daemon_wait_hack 1) || exit 1
-    sleep 2.5
+    picture=$(picture_shown activated)
     alive "$pid" || { echo "the hack ended while the settings were open"; fail=1; }
-    picture=$(shot activated)
     [ "$picture" != none ] || { echo "the hack showed no picture while the settings were open"; fail=1; }
     no_failure "$pid"
     daemon_deactivate "$pid" || fail=1
@@ -117,8 +125,7 @@ EOT
       n=$((n + 1))
       daemon_command -select $n
       pid=$(daemon_wait_hack $n) || exit 1
-      sleep 2.5
-      picture=$(shot folder$n)
+      picture=$(picture_shown folder$n "$expected")
       alive "$pid" || { echo "hack $n ended:"; cat "$home/daemon.log"; fail=1; }
       [ "$picture" = "$expected" ] || { echo "hack $n showed \"$picture\", not \"$expected\""; fail=1; }
       no_failure "$pid"
