@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <map>
+#include <set>
+
+#include <winhost/host_text.h>
 
 namespace winhost::controls {
 namespace {
@@ -9,6 +12,11 @@ namespace {
 std::map<HWND, HFONT>& Fonts() {
     static std::map<HWND, HFONT> fonts;
     return fonts;
+}
+
+std::set<HWND>& HostTextControls() {
+    static std::set<HWND> controls;
+    return controls;
 }
 
 }  // namespace
@@ -95,6 +103,27 @@ void SetFontOf(HWND control, HFONT font) {
 
 void ForgetControl(HWND control) {
     Fonts().erase(control);
+    HostTextControls().erase(control);
+}
+
+void ShowHostText(HWND control) {
+    HostTextControls().insert(control);
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+int ControlText(HWND control, HDC dc, const std::string& text, RECT rect, UINT format,
+                COLORREF colour) {
+    HFONT font = FontOf(control);
+    if (HostTextControls().count(control) == 0) return Text(dc, font, text, rect, format, colour);
+    // A line that does not fit whole is left out, where DrawText would clip it.
+    int height = LineHeight(font);
+    if (rect.bottom - rect.top < height) return 0;
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    DrawHostText(dc, rect.left, rect.top, text, rect.right - rect.left);
+    SelectObject(dc, old);
+    return height;
 }
 
 std::string WindowText(HWND window) {

@@ -69,6 +69,14 @@ namespace winhost::controls {
 // WM_SETFONT / WM_GETFONT storage shared by the control classes; forgotten at WM_NCDESTROY.
 void SetFontOf(HWND control, HFONT font);
 void ForgetControl(HWND control);
+
+// A static or list box whose texts are the host's UTF-8 (folder names as the host spells
+// them): drawn in full Unicode on one line, shortened in the middle with "…" to fit, where
+// other controls' texts are code page 1252.
+void ShowHostText(HWND control);
+// A control's text as the control shows it: host text, or Text()'s.
+int ControlText(HWND control, HDC dc, const std::string& text, RECT rect, UINT format,
+                COLORREF colour);
 }  // namespace winhost::controls
 
 namespace winhost::controls {

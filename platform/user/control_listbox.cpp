@@ -115,7 +115,6 @@ void Draw(HWND list, const ListState& state) {
     if (Style(list) & WS_BORDER)
         Frame(dc, RECT{0, 0, window.right - window.left, window.bottom - window.top}, kFrame);
     Fill(dc, layout.items, kField);
-    HFONT font = FontOf(list);
     bool enabled = IsWindowEnabled(list);
     for (int row = 0; row < layout.rows + 1; ++row) {
         int index = state.top + row;
@@ -127,8 +126,9 @@ void Draw(HWND list, const ListState& state) {
         bool selected = index == state.choice.selected();
         if (selected) Fill(dc, r, kSelection);
         RECT textRect{r.left + 2, r.top, r.right, r.bottom};
-        Text(dc, font, state.choice.items().At(index).text, textRect,
-             DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX, ItemTextColour(selected, enabled));
+        ControlText(list, dc, state.choice.items().At(index).text, textRect,
+                    DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX,
+                    ItemTextColour(selected, enabled));
         if (selected && state.focused) DrawFocusRect(dc, &r);
     }
     if (layout.scroll.right > layout.scroll.left)

@@ -74,8 +74,8 @@ void DrawStatic(HWND control, HDC dc, const RECT& client) {
             break;
     }
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-    Text(dc, FontOf(control), WindowText(control), client, format,
-         IsWindowEnabled(control) ? kText : kGreyText);
+    ControlText(control, dc, WindowText(control), client, format,
+                IsWindowEnabled(control) ? kText : kGreyText);
 }
 
 LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {

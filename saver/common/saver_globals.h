@@ -27,6 +27,9 @@ extern int16_t cdDrivesLeft;
 extern const char* frontEndNotice;
 extern const char* frontEndFolders;
 extern int16_t frontEndFolderCount;
+// The picture folder the settings dialog's Default Disk shows and sets, a host folder as the
+// person writes it ("~/Pictures"), where the default disk itself is the run's pictures drive.
+extern const char* frontEndPictureFolder;
 
 // Set by the front-end of a show on several monitors, one process a monitor: this show's
 // monitor, how many there are, and the seed they share so that their orders agree (Same) or

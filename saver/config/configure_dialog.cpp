@@ -262,8 +262,13 @@ BOOL OnInitDialog(HWND dialog) {
                    theSettings->Blackandwhite ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, ID_SHOW_DESCRIPTION,
                    theSettings->ShowDescription ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(dialog, ID_FALLBACK_PATH,
-                   theSettings->FallbackPath ? theSettings->FallbackPath : "");
+    // A front-end run's default disk is its pictures drive: the field shows the host folder
+    // behind it instead, which the person changes.
+    if (frontEndPictureFolder != nullptr)
+        SetDlgItemText(dialog, ID_FALLBACK_PATH, frontEndPictureFolder);
+    else
+        SetDlgItemText(dialog, ID_FALLBACK_PATH,
+                       theSettings->FallbackPath ? theSettings->FallbackPath : "");
     CheckDlgButton(dialog, ID_PW_PROTECTED, pwProtected ? BST_CHECKED : BST_UNCHECKED);
     // The disk catalogs' titles.
     FillDiskTitles(dialog);
@@ -272,6 +277,7 @@ BOOL OnInitDialog(HWND dialog) {
     okButton = GetDlgItem(dialog, IDOK);
     EnableWindow(setPasswordButton, pwProtected ? TRUE : FALSE);
     OfferMoreOptions(dialog);
+    if (frontEndPictureFolder != nullptr) OfferFolderPicker(dialog);
     return TRUE;
 }
 
@@ -307,9 +313,12 @@ void OnOk(HWND dialog) {
     char flag[8];
     wsprintf(flag, "%u", static_cast<unsigned>(pwProtected));
     WritePrivateProfileString(saverSection, "PWProtected", flag, kControlIni);
-    // The default disk.
+    // The default disk; in a front-end run the picture folder, when the person changed it.
     GetDlgItemText(dialog, ID_FALLBACK_PATH, textBuffer, kFallbackPathSize);
-    char* path = static_cast<char*>(LocalAlloc(LPTR, lstrlen(textBuffer) + 1));
+    bool unchanged =
+        frontEndPictureFolder != nullptr && lstrcmp(textBuffer, frontEndPictureFolder) == 0;
+    char* path =
+        unchanged ? nullptr : static_cast<char*>(LocalAlloc(LPTR, lstrlen(textBuffer) + 1));
     if (path) {
         lstrcpy(path, textBuffer);
         if (theSettings->FallbackPath) LocalFree(theSettings->FallbackPath);
@@ -352,10 +361,8 @@ BOOL OnCommand(HWND dialog, int id, int notification) {
             return TRUE;
         case ID_SET_PASSWORD:
             return RunSubDialog(dialog, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), DLGCHANGEPASSWORD);
-#ifdef _WIN32
         case ID_BROWSE_FALLBACK:
             return BrowseForFallbackPath(dialog);
-#endif
         case ID_SOUND_BUTTON:
             return RunSubDialog(dialog, "PREFBOX", SoundTrackDialog);
         case ID_CATEGORIES_BUTTON:

@@ -17,6 +17,8 @@ int CALLBACK StartAtField(HWND picker, UINT message, LPARAM, LPARAM start) {
 
 }  // namespace
 
+void OfferFolderPicker(HWND) {}  // the dialog resource has the button
+
 BOOL BrowseForFallbackPath(HWND dialog) {
     char current[MAX_PATH] = "";
     GetDlgItemText(dialog, ID_FALLBACK_PATH, current, sizeof current);

@@ -82,6 +82,7 @@ struct Start {
     std::string section;      // the saver's section of control.ini
     std::string notice;       // for the person, on the screen at the show's start
     std::string folderNames;  // the picture folders as the person writes them
+    std::string defaultDisk;  // what the settings dialog's Default Disk shows
 };
 
 void Say(const Start& start, const std::string& what) {
@@ -269,6 +270,8 @@ bool ChoosePictureFolders(Start* start) {
             (start->folderNames.empty() ? "" : ", ") + AsThePersonWritesIt(folder);
     if (start->folderNames.empty())
         start->folderNames = AsThePersonWritesIt(winhost::HostPicturesFolder());
+    // The settings dialog shows the folder set there, else the folders this run shows.
+    start->defaultDisk = fromSettings ? named.front() : start->folderNames;
     return true;
 }
 
@@ -403,6 +406,7 @@ int StartSaver(const Start& start, char* programPath) {
         frontEndNotice = start.notice.empty() ? nullptr : start.notice.c_str();
         frontEndFolders = start.folderNames.c_str();
         frontEndFolderCount = static_cast<int16_t>(start.folders.size());
+        frontEndPictureFolder = start.defaultDisk.c_str();
     }
     std::string path = programPath ? programPath : kProgramName;
     std::vector<char*> argv{path.data()};

@@ -48,7 +48,7 @@
 #define ID_SOUND_BUTTON 112
 #define ID_TRANSITIONS 519
 #define ID_FALLBACK_PATH 520
-#define ID_BROWSE_FALLBACK 521  // the Windows build's folder picker beside Default Disk
+#define ID_BROWSE_FALLBACK 521  // Browse beside Default Disk (Windows build, front-end runs)
 #define ID_SLIDE_TIME 522
 #define ID_SLIDE_TIME_SPIN 523
 #define ID_SMALLEST_BITMAP 524

@@ -847,6 +847,20 @@ TEST_F(FrontEndRunTest, TheDefaultDiskOfTheSettingsIsThePictureFolder) {
     auto next = Run("at 4000 key SPACE\n", {"/s"});
     ASSERT_EQ(next.status, 0) << next.errors;
     EXPECT_EQ(Option("LastShownFile"), "P:\\PICTURES\\B.BMP");
+
+    // Browse opens the folder chooser at the host folder the field shows (not the pictures
+    // drive): a folder chosen there is the field's, the home folder written as "~".
+    auto browsed =
+        Run("when dialog 2003\n  click 521\n  press 1\nend\n"
+            "when openfile choose \"" +
+                (home / "Bilder").string() + "\"\n",
+            {"/c"});
+    EXPECT_EQ(browsed.status, 1) << browsed.errors;
+    EXPECT_NE(browsed.transcript.find("openfolder at \"" + (home / "Pictures").string() +
+                                      "\" choose \"" + (home / "Bilder").string() + "\""),
+              std::string::npos)
+        << browsed.transcript;
+    EXPECT_EQ(Option("FallbackPath"), "~/Bilder");
 }
 
 }  // namespace

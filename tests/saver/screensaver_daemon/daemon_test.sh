@@ -7,14 +7,8 @@
 # Usage: daemon_test.sh <build folder> <work folder>
 set -u
 build=$1 work=$2
-here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xscreensaver xscreensaver-command import; do
-  command -v $tool > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-rm -rf "$work" && mkdir -p "$work/home" "$work/pictures"
-cmake --install "$build" --prefix "$work/inst" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
-hack="$work/inst/libexec/xscreensaver/lumisca"
-[ -x "$hack" ] || { echo "the hack is not installed at $hack"; exit 1; }
+source "$(dirname "$0")/daemon_harness.sh"
+daemon_prepare
 [ -f "$work/inst/share/xscreensaver/config/lumisca.xml" ] || { echo "no settings description"; exit 1; }
 
 # The pictures: name (as the user gave it), format, colour. Folders and names with blanks
@@ -40,63 +34,24 @@ TABLE
 /usr/bin/python3 "$here/make_pictures.py" "$work/pictures.txt" "$work/pictures" || exit 1
 find "$work/pictures" -printf '%P %s %T@\n' | sort > "$work/pictures.before"
 
-# The daemon refuses to start hacks as root: run it as nobody then, in folders it may use.
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  chmod -R a+rX "$work" && chmod 777 "$work/home"
-fi
 # The pictures in order (the order of their 8.3 names), so that every one comes in the run.
-mkdir -p "$work/home/prefix/drive_c/windows"
 # Black around each picture, as check_screens.py looks for it: no blurred fill behind them.
-printf '[Screen Saver.Tavex Lumisca]\nRandom=FALSE\nFill=Off\n' > "$work/home/prefix/drive_c/windows/control.ini"
-if [ "$(id -u)" -eq 0 ]; then
-  chmod -R a+rwX "$work/home/prefix"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -ac 2> "$work/xvfb.log" &
-          echo $! > "$work/xvfb.pid"; wait)
-read -r -t 10 number <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-xvfb=$(cat "$work/xvfb.pid")
-daemon=""
-trap '[ -n "$daemon" ] && kill $daemon 2>/dev/null; [ -n "${xvfb:-}" ] && kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=":$number"
-
-cat > "$work/home/.xscreensaver" <<EOT
-mode:		one
-selected:	0
-lock:		False
-splash:		False
-fade:		False
-unfade:		False
-timeout:	1:00:00
-imageDirectory:	$work/pictures
-programs:	"Lumisca" $hack --file-names --no-fit-to-screen --no-transitions --slide-time 1 -root \\n
+printf '[Screen Saver.Tavex Lumisca]\nRandom=FALSE\nFill=Off\n' > "$home/prefix/drive_c/windows/control.ini"
+daemon_user
+daemon_xvfb
+daemon_settings "$work/pictures" <<EOT
+"Lumisca" $hack --file-names --no-fit-to-screen --no-transitions --slide-time 1 -root
 EOT
-chmod a+r "$work/home/.xscreensaver"
-env HOME="$work/home" WINHOST_PREFIX="$work/home/prefix" "${as_user[@]}" \
-  xscreensaver --no-splash --verbose --log "$work/home/daemon.log" > "$work/home/daemon.out" 2>&1 &
-daemon=$!
-command_() { env HOME="$work/home" "${as_user[@]}" xscreensaver-command "$@" > /dev/null 2>&1; }
-for _ in $(seq 50); do command_ -version && break; sleep 0.2; done
-command_ -activate || { echo "the daemon does not answer"; cat "$work/home/daemon.log"; exit 1; }
-
-hack_pid=""
-for _ in $(seq 50); do
-  hack_pid=$(sed -n 's/.*forked "[^"]*lumisca[^"]*" in pid \([0-9]*\).*/\1/p' "$work/home/daemon.log" | tail -1)
-  [ -n "$hack_pid" ] && break
-  sleep 0.2
-done
-[ -n "$hack_pid" ] || { echo "the daemon did not start lumisca"; cat "$work/home/daemon.log"; exit 1; }
+daemon_start
+daemon_command -activate || { echo "the daemon does not answer"; cat "$home/daemon.log"; exit 1; }
+hack_pid=$(daemon_wait_hack 1) || exit 1
 sleep 1.5
 for n in $(seq 10 62); do
   import -window root "$work/shot$n.png" 2> /dev/null
   sleep 0.4
 done
 
-command_ -deactivate
-for _ in $(seq 50); do kill -0 "$hack_pid" 2> /dev/null || break; sleep 0.2; done
-kill -0 "$hack_pid" 2> /dev/null && { echo "the hack is still running after deactivation"; exit 1; }
+daemon_deactivate "$hack_pid" || exit 1
 
 fail=0
 # The daemon ended it with SIGTERM, and the hack ended by itself, not by the signal.
