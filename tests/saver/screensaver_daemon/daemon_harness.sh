@@ -32,9 +32,12 @@ daemon_user() {
   daemon_user_env
 }
 
-# A private X server of the size given (default 1024x768); sets DISPLAY.
+# A private X server of the size given (default 1024x768), with the server's further
+# options given after it; sets DISPLAY.
 daemon_xvfb() {
-  exec 3< <(Xvfb -displayfd 1 -screen 0 "${1:-1024x768}x24" -nolisten tcp -ac 2> "$work/xvfb.log" &
+  local size=${1:-1024x768}
+  [ $# -gt 0 ] && shift
+  exec 3< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -ac "$@" 2> "$work/xvfb.log" &
             echo $! > "$work/xvfb.pid"; wait)
   read -r -t 10 number <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   xvfb=$(cat "$work/xvfb.pid")

@@ -7,29 +7,13 @@
 # Usage: daemon_monitors_test.sh <build folder> <samples folder> <work folder>
 set -u
 build=$1 samples=$2 work=$3
-for tool in Xvfb xrandr xscreensaver xscreensaver-command import; do
-  command -v $tool > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-rm -rf "$work" && mkdir -p "$work/home" "$work/pictures"
+command -v xrandr > /dev/null || { echo "xrandr is not installed: skipped"; exit 77; }
+source "$(dirname "$0")/daemon_harness.sh"
+daemon_prepare
 cp "$samples"/*.bmp "$samples"/*.gif "$samples"/*.pcx "$work/pictures/"
-cmake --install "$build" --prefix "$work/inst" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
-hack="$work/inst/libexec/xscreensaver/lumisca"
-
-# The daemon refuses to start hacks as root: run it as nobody then, in folders it may use.
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  chmod -R a+rX "$work" && chown -R 65534:65534 "$work/home"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-
+daemon_user
 # -noreset: the monitors xrandr describes last only while the server does not reset.
-exec 3< <(Xvfb -displayfd 1 -screen 0 3840x1080x24 -nolisten tcp -ac -noreset 2> "$work/xvfb.log" &
-          echo $! > "$work/xvfb.pid"; wait)
-read -r -t 10 number <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-xvfb=$(cat "$work/xvfb.pid")
-daemon=""
-trap '[ -n "$daemon" ] && kill $daemon 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=":$number"
+daemon_xvfb 3840x1080 -noreset
 # (The D-Bus and X11 libraries SDL loads keep a few blocks to the end of the process, which
 # a sanitizer build's leak check would take for the saver's.)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -58,35 +42,16 @@ check_shot() {  # what, file
     { echo "$1: both monitors show the same picture (difference ${d:-?})"; fail=1; }
 }
 
-cat > "$work/home/.xscreensaver" <<EOT
-mode:		one
-selected:	0
-lock:		False
-splash:		False
-fade:		False
-unfade:		False
-timeout:	1:00:00
-imageDirectory:	$work/pictures
-programs:	"Lumisca" $hack --no-transitions --slide-time 60 -root \\n
-EOT
-chmod a+r "$work/home/.xscreensaver"
-env HOME="$work/home" WINHOST_PREFIX="$work/home/prefix" "${as_user[@]}" \
-  xscreensaver --no-splash --verbose --log "$work/home/daemon.log" > "$work/home/daemon.out" 2>&1 &
-daemon=$!
-command_() { env HOME="$work/home" "${as_user[@]}" xscreensaver-command "$@" > /dev/null 2>&1; }
-for _ in $(seq 50); do command_ -version && break; sleep 0.2; done
-command_ -activate || { echo "the daemon does not answer"; cat "$work/home/daemon.log"; exit 1; }
-hacks=""
-for _ in $(seq 50); do
-  hacks=$(sed -n 's/.*forked "[^"]*lumisca[^"]*" in pid \([0-9]*\).*/\1/p' "$work/home/daemon.log" | sort -u)
-  [ "$(echo "$hacks" | grep -c .)" -ge 2 ] && break
-  sleep 0.2
-done
-[ "$(echo "$hacks" | grep -c .)" -eq 2 ] || { echo "the daemon started no hack for each monitor:"; cat "$work/home/daemon.log"; fail=1; }
+daemon_settings "$work/pictures" <<< "\"Lumisca\" $hack --no-transitions --slide-time 60 -root"
+daemon_start
+daemon_command -activate || { echo "the daemon does not activate"; cat "$home/daemon.log"; exit 1; }
+daemon_wait_hack 2 > /dev/null || fail=1
+hacks=$(daemon_hacks | sort -u)
+[ "$(echo "$hacks" | grep -c .)" -eq 2 ] || { echo "the daemon started no hack for each monitor:"; cat "$home/daemon.log"; fail=1; }
 sleep 4
 import -window root -depth 8 "$work/daemon.ppm" 2> /dev/null
 check_shot daemon "$work/daemon.ppm"
-command_ -deactivate
+daemon_command -deactivate
 for pid in $hacks; do
   for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2> /dev/null && { echo "daemon: hack $pid still runs after deactivation"; fail=1; }
@@ -94,9 +59,8 @@ done
 kill $daemon; wait $daemon 2> /dev/null; daemon=""
 
 # The hack on the bare root window.
-env HOME="$work/home" WINHOST_PREFIX="$work/home/prefix" "${as_user[@]}" \
-  timeout -s KILL 30 "$hack" --no-transitions --slide-time 60 --pictures "$work/pictures" -root \
-  2> "$work/root.err" &
+"${daemon_env[@]}" "${as_user[@]}" timeout -s KILL 30 "$hack" --no-transitions --slide-time 60 \
+  --pictures "$work/pictures" -root 2> "$work/root.err" &
 root=$!
 sleep 5
 other=$(pgrep -P "$(pgrep -P $root)")
