@@ -2,12 +2,12 @@
 # The Win32 programs end to end under Wine on a private X server: ULMSAVE's Save As and its
 # error messages, ZEBINFO's exports and a handful of its operations through zebinfo.exe
 # against a stand-in client, and lumisca's three start modes with pictures from a folder
-# and from a CD-ROM drive of the Wine prefix.
+# and from a CD-ROM drive of the Wine prefix, and its preview in another program's window.
 #
 #   scripts/wine-e2e.sh <windows-i686 build> [<windows-x86_64 build> [<Linux build>]]
 #
-# The 64-bit build, when given, runs ULMSAVE and ZEBINFO again (the Save As structure has
-# another size there); the Linux build, when given, shows the same picture on winhost to
+# The 64-bit build, when given, runs ULMSAVE, ZEBINFO and the preview again (the Save As
+# structure has another size there); the Linux build, when given, shows the same picture on winhost to
 # compare with the Wine screen. Everything happens in Wine prefixes under $TMPDIR; each
 # check prints one line, and the last line counts them.
 set -uo pipefail
@@ -568,11 +568,40 @@ saver_checks() {  # saver_checks <build> <name>
     wait_end "$pid"
     check "$name lumisca /c: Browse beside Default Disk opens the folder picker" test -n "$picker"
 
-    # "/p HWND": no preview is drawn; the saver ends at once, showing nothing.
+    # "/p" with a number that is no window: nothing to draw into, the saver ends at once.
     timeout 30 wine "$build_copy/lumisca.scr" /p 1234 >/dev/null 2>&1
     status=$?
-    check "$name lumisca /p HWND: ends at once with status 0 and no window" \
+    check "$name lumisca /p with no window: ends at once with status 0 and no window" \
         test "$status" = 0 -a -z "$(xdotool search --onlyvisible --name 'Tavex' 2>/dev/null)"
+}
+
+# "/p HWND" with a real window: a host standing in for the Display settings gives the saver
+# its grey "monitor" window, reads it while the show runs, then destroys it.
+preview_checks() {  # preview_checks <build> <name>
+    local build=$1 name=$2
+    unpack "$build"
+    new_prefix "preview-$name"
+    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$programs/PICLIB.DLL" "$drive_c/windows/"
+    # Screen-sized pictures (red over blue, and the other way round), wiped in at the
+    # show's 25 steps a second, one after another every second.
+    mkdir -p "$drive_c/PICS"
+    convert -size 800x300 xc:'#c03020' xc:'#2040c0' -append -type TrueColor "BMP3:$drive_c/PICS/ONE.BMP"
+    convert -size 800x300 xc:'#2040c0' xc:'#c03020' -append -type TrueColor "BMP3:$drive_c/PICS/TWO.BMP"
+    printf '[Screen Saver.Tavex Lumisca]\r\nSlideTime=1\r\nTransitions=TRUE\r\nShowFileName=FALSE\r\nShowDescription=FALSE\r\nFitToScreen=FALSE\r\nCdromDrive=X\r\n' \
+        > "$drive_c/windows/control.ini"
+    local probe
+    probe=$(wine "$build/tests/platform/win32/win16_preview_probe.exe" 'C:\windows\lumisca.scr' 8 \
+        2>/dev/null | tr -d '\r')
+    value() { sed -n "s/.*\b$1=\(-\?[0-9]*\).*/\1/p" <<<"$probe"; }
+    local colours changes fastest visible ended
+    colours=$(value colours) changes=$(value changes) fastest=$(value fastest)
+    visible=$(value visible) ended=$(value ended_ms)
+    check "$name lumisca /p HWND: the show is drawn, scaled, in the given window ($probe)" \
+        test "${colours:-0}" -ge 2 -a "${changes:-0}" -ge 3
+    check "$name lumisca /p HWND: no window of the saver covers the screen" test "${visible:-1}" = 0
+    check "$name lumisca /p HWND: the saver ends within two seconds of the window ($ended ms)" \
+        test "${ended:--1}" -ge 0 -a "${ended:--1}" -le 2000
+    echo "figure: $name preview frame rate under Wine: $fastest frames in its fastest second (the show wipes in 25 steps a second)"
 }
 
 saver_show_in() {
@@ -612,12 +641,14 @@ compare_with_winhost() {  # compare_with_winhost <linux build> <colour>
 ulmsave_checks "$build32" i686
 zebinfo_checks "$build32" i686
 saver_checks "$build32" i686
+preview_checks "$build32" i686
 [ -n "$linux_build" ] && compare_with_winhost "$linux_build" '#c03020'
 if [ -n "$build64" ]; then
     # On 64-bit Windows the Save As structure has another size: the dialog must open there
     # too, and the library's ordinals must be the same.
     ulmsave_checks "$build64" x86_64
     zebinfo_checks "$build64" x86_64
+    preview_checks "$build64" x86_64
 fi
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
