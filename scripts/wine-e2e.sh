@@ -20,6 +20,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
 export TMPDIR=$work
 passed=0
 failed=0
+# What runs a program as another user (ulmsave_run); empty for this run's own user.
+as_user=()
 
 export WINEDEBUG=-all
 # No Mono or Gecko installers: the programs need neither.
@@ -125,7 +127,7 @@ ulmsave_run() {
     local build=$1 answer=$2
     shift 2
     message_box=""
-    wine "$programs/ULMSAVE.EXE" "$@" >/dev/null 2>&1 &
+    "${as_user[@]}" wine "$programs/ULMSAVE.EXE" "$@" >/dev/null 2>&1 &
     local pid=$! dialog
     if ! dialog=$(find_window '^Save As$'); then
         kill "$pid" 2>/dev/null
@@ -214,6 +216,7 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
         test "$(cat "$drive_c/docs/kept.ulm")" = "$(printf 'the old version\r\n')" -a \
         "$(ls "$drive_c/docs" | grep -ci '\.tmp$')" = 0
     chmod 644 "$drive_c/docs/kept.ulm"
+    ulmsave_unprivileged_checks "$build" "$name"
 
     # A full disk: a 64 KiB drive E: holding a 20,000-byte old version, a 60,000-byte
     # document to save over it.
@@ -235,6 +238,50 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
     else
         echo "skipped: $name ULMSAVE on a full disk (no tmpfs can be mounted here: not root)"
     fi
+}
+
+# The read-only target again as an ordinary user, whose rights the file system checks (root's
+# it does not): as nobody, in a Wine prefix of its own, when this run is root.
+ulmsave_unprivileged_checks() {  # ulmsave_unprivileged_checks <build> <name>
+    local build=$1 name=$2
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "skipped: $name ULMSAVE as another user (this run is already unprivileged: the check above is it)"
+        return
+    fi
+    if ! command -v setpriv >/dev/null; then
+        echo "skipped: $name ULMSAVE as another user (no setpriv to become nobody)"
+        return
+    fi
+    local home="$work/nobody-$name" saved_prefix=$WINEPREFIX
+    mkdir -p "$home/tmp"
+    chmod 711 "$work"
+    chmod -R a+rX "$programs"
+    chown -R 65534:65534 "$home"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home"
+        TMPDIR="$home/tmp" WINEPREFIX="$home/prefix")
+    "${as_user[@]}" wineboot -i >/dev/null 2>&1
+    local user_c="$home/prefix/drive_c"
+    mkdir -p "$user_c/spool" "$user_c/docs"
+    printf 'fifth\r\n' > "$user_c/spool/job6.tmp"
+    # The user's own file made read-only, and root's file the user may not write.
+    printf 'the old version\r\n' > "$user_c/docs/mine.ulm"
+    printf 'the old version\r\n' > "$user_c/docs/roots.ulm"
+    chown -R 65534:65534 "$user_c/spool" "$user_c/docs" "$user_c/docs/mine.ulm"
+    chown 0:0 "$user_c/docs/roots.ulm"
+    chmod 444 "$user_c/docs/mine.ulm"
+    chmod 644 "$user_c/docs/roots.ulm"
+    local target
+    for target in mine roots; do
+        ulmsave_run "$build" "C:\\docs\\$target.ulm" '/SC:\docs' '/TC:\spool\job6.tmp'
+        check "$name ULMSAVE as nobody: the read-only $target.ulm is not replaced, the message box shows ($status $message_box)" \
+            test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$user_c/spool/job6.tmp"
+        check "$name ULMSAVE as nobody: $target.ulm keeps its old version, no temporary beside it" \
+            test "$(cat "$user_c/docs/$target.ulm")" = "$(printf 'the old version\r\n')" -a \
+            "$(ls "$user_c/docs" | grep -ci '\.tmp$')" = 0
+    done
+    "${as_user[@]}" wineserver -k 2>/dev/null
+    as_user=()
+    export WINEPREFIX=$saved_prefix
 }
 
 # ---- ZEBINFO -------------------------------------------------------------------------------

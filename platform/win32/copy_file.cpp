@@ -22,6 +22,14 @@ extern "C" BOOL WINAPI win16_CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFil
         // Replacing by rename would pass a read-only file by; copying over one is refused.
         if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
             return FailWith(ERROR_ACCESS_DENIED, NULL);
+        // Nor may it replace a file the user may not write (another user's, where the folder
+        // is the user's own): copying over it would have been refused.
+        HANDLE target = CreateFileA(lpNewFileName, GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (target == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+            return FailWith(ERROR_ACCESS_DENIED, NULL);
+        if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
     }
     if (GetFileAttributesA(lpExistingFileName) == INVALID_FILE_ATTRIBUTES)
         return FailWith(GetLastError(), NULL);
