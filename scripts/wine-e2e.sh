@@ -511,6 +511,18 @@ saver_checks() {  # saver_checks <build> <name>
     check "$name lumisca: no optical drive, no CD-ROM notice ($most yellow pixels), the picture shows" \
         test "$shown" = yes -a "$most" -lt 50
 
+    # Folders and files whose names the ANSI code page cannot spell (Cyrillic, emoji): the
+    # saver reaches them by the short names the volume gives them.
+    rm -f "$drive_c/PICS/RED.BMP"
+    mkdir -p "$drive_c/PICS/Фото 2024" "$drive_c/PICS/Trip 🌍"
+    picture "$drive_c/PICS/Фото 2024/Красный.bmp" '#c03020'
+    picture "$drive_c/PICS/Trip 🌍/Синий 🌊.bmp" '#2040c0'
+    rm -f "$settings/lumisca.ini"
+    saver_options $'CdromDrive=X\r\n'
+    saver_show_in "$name lumisca /s from a folder with a Cyrillic name" '#c03020'
+    saver_show_in "$name lumisca /s from a folder with an emoji name" '#2040c0'
+    rm -rf "$drive_c/PICS/Фото 2024" "$drive_c/PICS/Trip 🌍"
+
     # A folder of camera photos: 4000 x 3000 JPEGs of some megabytes (a plain upper half
     # over noise), read through PICLIB and fitted to the screen. The time to the first one
     # is printed.
