@@ -180,6 +180,12 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
     check "$name ULMSAVE: the copy holds the document" \
         cmp -s "$drive_c/docs/letter.ulm" <(printf 'ULMAR document\r\n')
 
+    # A name the ANSI code page cannot spell, typed into the dialog: saved under that name.
+    printf 'ULMAR document\r\n' > "$drive_c/spool/job7.tmp"
+    ulmsave_run "$build" 'C:\docs\Письмо 🌍.ulm' '/SC:\docs' '/TC:\spool\job7.tmp'
+    check "$name ULMSAVE: a Cyrillic and emoji name typed in Save As is saved under that name ($status $message_box)" \
+        test "$status" = 0 -a -f "$drive_c/docs/Письмо 🌍.ulm" -a ! -e "$drive_c/spool/job7.tmp"
+
     printf 'second\r\n' > "$drive_c/spool/job2.tmp"
     ulmsave_run "$build" "" '/SC:\docs' '/TC:\spool\job2.tmp'
     check "$name ULMSAVE: Cancel exits 0 and keeps the driver's file" \
