@@ -85,6 +85,10 @@ class Settings {
     // The text line names a picture by its long host name ("LongFileNames", default off:
     // the full 8.3 path).
     int16_t LongFileNames;
+    // That long name is drawn through the host's wide text calls, every character of it,
+    // those the ANSI code page cannot spell too ("UnicodeCaptions", default off: the ANSI
+    // text call).
+    int16_t UnicodeCaptions;
     // The shuffle, the clock and the fill ("Order", "Clock", "Fill"), read only: the More
     // Options dialog writes them itself.
     MoreOptions more;
