@@ -520,13 +520,18 @@ saver_checks() {  # saver_checks <build> <name>
     # Folders and files whose names the ANSI code page cannot spell (Cyrillic, emoji): the
     # saver reaches them by the short names the volume gives them.
     rm -f "$drive_c/PICS/RED.BMP"
-    mkdir -p "$drive_c/PICS/Фото 2024" "$drive_c/PICS/Trip 🌍"
+    mkdir -p "$drive_c/PICS/Фото 2024"
     picture "$drive_c/PICS/Фото 2024/Красный.bmp" '#c03020'
-    picture "$drive_c/PICS/Trip 🌍/Синий 🌊.bmp" '#2040c0'
     rm -f "$settings/lumisca.ini"
     saver_options $'CdromDrive=X\r\n'
     saver_show_in "$name lumisca /s from a folder with a Cyrillic name" '#c03020'
-    saver_show_in "$name lumisca /s from a folder with an emoji name" '#2040c0'
+    check "$name lumisca: the complete catalog of drive C keeps the time it was made" \
+        grep -q '^ScannedTime=' "$settings/lumisca.ini"
+    # A folder made after drive C was catalogued whole is found on the next start.
+    sleep 2
+    mkdir -p "$drive_c/PICS/Trip 🌍"
+    picture "$drive_c/PICS/Trip 🌍/Синий 🌊.bmp" '#2040c0'
+    saver_show_in "$name lumisca /s from a folder with an emoji name, made after the catalog" '#2040c0'
     rm -rf "$drive_c/PICS/Фото 2024" "$drive_c/PICS/Trip 🌍"
 
     # A folder of camera photos: 4000 x 3000 JPEGs of some megabytes (a plain upper half
