@@ -22,6 +22,8 @@ passed=0
 failed=0
 # What runs a program as another user (ulmsave_run); empty for this run's own user.
 as_user=()
+# That user's folders, outside $work (which only this run's user may enter).
+user_homes=()
 
 export WINEDEBUG=-all
 # No Mono or Gecko installers: the programs need neither.
@@ -52,7 +54,7 @@ cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
     for small in "$work"/small-*; do mountpoint -q "$small" 2>/dev/null && umount "$small"; done
     kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "${user_homes[@]}"
 }
 trap cleanup EXIT
 
@@ -258,10 +260,14 @@ ulmsave_unprivileged_checks() {  # ulmsave_unprivileged_checks <build> <name>
         echo "skipped: $name ULMSAVE as another user (no setpriv to become nobody)"
         return
     fi
-    local home="$work/nobody-$name" saved_prefix=$WINEPREFIX
+    # A folder of the user's own where it may enter, with a copy of the programs.
+    local home saved_prefix=$WINEPREFIX
+    home=$(mktemp -d /tmp/wine-e2e-user.XXXXXX)
+    user_homes+=("$home")
+    chmod 755 "$home"
     mkdir -p "$home/tmp"
-    chmod 711 "$work"
-    chmod -R a+rX "$programs"
+    cp -r "$programs" "$home/programs"
+    local programs="$home/programs"
     chown -R 65534:65534 "$home"
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home"
         TMPDIR="$home/tmp" WINEPREFIX="$home/prefix")
