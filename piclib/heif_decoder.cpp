@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "picture_decoder.h"
@@ -204,8 +205,39 @@ Status Decode(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& si
     return status;
 }
 
+// The EXIF and XMP items of the primary picture. An EXIF item starts with the offset of its
+// TIFF header from the end of that field.
+void EmbeddedWords(Bytes file, std::string& exif, std::string& xmp) {
+    constexpr size_t kLargestItem = 4u << 20;
+    HeifFile heif;
+    if (heif.Open(file) != Status::Ok) return;
+    heif_item_id ids[16];
+    const int listed =
+        heif_image_handle_get_list_of_metadata_block_IDs(heif.Primary(), nullptr, ids, 16);
+    for (int i = 0; i < listed; ++i) {
+        const char* type = heif_image_handle_get_metadata_type(heif.Primary(), ids[i]);
+        const char* content = heif_image_handle_get_metadata_content_type(heif.Primary(), ids[i]);
+        const size_t size = heif_image_handle_get_metadata_size(heif.Primary(), ids[i]);
+        if (type == nullptr || size == 0 || size > kLargestItem) continue;
+        const bool isExif = std::strcmp(type, "Exif") == 0;
+        const bool isXmp = std::strcmp(type, "mime") == 0 && content != nullptr &&
+                           std::strcmp(content, "application/rdf+xml") == 0;
+        if (!isExif && !isXmp) continue;
+        std::string data(size, '\0');
+        if (heif_image_handle_get_metadata(heif.Primary(), ids[i], data.data()).code !=
+            heif_error_Ok)
+            continue;
+        if (isXmp) {
+            xmp = std::move(data);
+        } else if (size >= 4) {
+            const uint32_t offset = BigEndian32(reinterpret_cast<const uint8_t*>(data.data()));
+            if (offset <= size - 4) exif = data.substr(4 + offset);
+        }
+    }
+}
+
 }  // namespace
 
-const Decoder kHeifDecoder = {Recognise, ReadHeader, Decode, nullptr};
+const Decoder kHeifDecoder = {Recognise, ReadHeader, Decode, nullptr, EmbeddedWords};
 
 }  // namespace pic

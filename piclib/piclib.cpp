@@ -9,6 +9,7 @@
 
 #include "exif_orientation.h"
 #include "fitted_picture.h"
+#include "photo_text.h"
 #include "picture_decoder.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct OpenPicture {
     pic::StoredPicture stored;
     pic::Size target{0, 0};  // stored orientation
     PICABORTPROC abort = nullptr;
+    bool textRead = false;  // `text` is read from the bytes when it is first asked for
+    pic::PhotoText text;
 };
 
 std::unique_ptr<OpenPicture> pictures[kMaxOpenPictures];
@@ -194,6 +197,46 @@ int16_t WINAPI PICSETABORTCALLBACK(uint16_t image, PICABORTPROC callback) {
     OpenPicture* picture = Find(image);
     if (!picture) return PIC_ERR_BAD_HANDLE;
     picture->abort = callback;
+    return PIC_OK;
+}
+
+int16_t WINAPI PICGETTEXT(uint16_t image, uint16_t field, LPSTR buffer, uint16_t size) {
+    OpenPicture* picture = Find(image);
+    if (!picture) return PIC_ERR_BAD_HANDLE;
+    if (!buffer || size == 0) return PIC_ERR_BAD_ARGUMENT;
+    buffer[0] = '\0';
+    const std::string* text = nullptr;
+    if (!picture->textRead) {
+        if (picture->decoder->embeddedWords) {
+            std::string exif, xmp;
+            picture->decoder->embeddedWords({picture->bytes.data(), picture->bytes.size()}, exif,
+                                            xmp);
+            picture->text = pic::ReadEmbeddedText(reinterpret_cast<const uint8_t*>(exif.data()),
+                                                  exif.size(), xmp);
+        } else {
+            picture->text = pic::ReadPhotoText(picture->bytes.data(), picture->bytes.size());
+        }
+        picture->textRead = true;
+    }
+    switch (field) {
+        case PIC_TEXT_DATE_TAKEN:
+            text = &picture->text.dateTaken;
+            break;
+        case PIC_TEXT_CAMERA:
+            text = &picture->text.camera;
+            break;
+        case PIC_TEXT_TITLE:
+            text = &picture->text.title;
+            break;
+        default:
+            return PIC_ERR_BAD_ARGUMENT;
+    }
+    if (text->empty()) return PIC_ERR_NO_TEXT;
+    size_t length = text->size() < size ? text->size() : size_t(size - 1);
+    while (length > 0 && length < text->size() && (uint8_t((*text)[length]) & 0xC0) == 0x80)
+        --length;  // not inside a character
+    for (size_t i = 0; i < length; ++i) buffer[i] = (*text)[i];
+    buffer[length] = '\0';
     return PIC_OK;
 }
 

@@ -18,6 +18,14 @@ enum PicOrdinal : uint16_t {
     PIC_ORD_DESCRIBE_BITMAP = 4,
     PIC_ORD_WRITE_ROWS = 5,
     PIC_ORD_SET_ABORT = 6,
+    PIC_ORD_GET_TEXT = 7,
+};
+
+// The words a photo carries about itself, for PICGETTEXT.
+enum PicTextField : uint16_t {
+    PIC_TEXT_DATE_TAKEN = 1,  // "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DD"), EXIF DateTimeOriginal
+    PIC_TEXT_CAMERA = 2,      // maker and model, the maker said once
+    PIC_TEXT_TITLE = 3,       // the title, else the description (EXIF, XMP, PNG text)
 };
 
 // Results: 0 success; the others tell what went wrong.
@@ -32,6 +40,7 @@ enum : int16_t {
     PIC_ERR_DAMAGED = 7,    // the file is of a known format but cannot be decoded whole
     PIC_ERR_TOO_LARGE = 8,  // more pixels, or a larger file, than the library takes
     PIC_ERR_STOPPED = 9,    // the abort callback asked to stop
+    PIC_ERR_NO_TEXT = 10,   // the picture does not say what PICGETTEXT asked for
 };
 
 // The abort callback: called while rows are decoded; returning 1 stops the decode.
@@ -54,4 +63,8 @@ int16_t WINAPI PICDESCRIBEBITMAP(uint16_t image, BITMAPINFOHEADER* header);
 // composed on black.
 int16_t WINAPI PICWRITEROWS(uint16_t image, BYTE* destination, DWORD size);
 int16_t WINAPI PICSETABORTCALLBACK(uint16_t image, PICABORTPROC callback);
+// Copies one of the picture's words (PicTextField) into `buffer` as UTF-8 of one line, ended
+// by a NUL; a longer text is cut at the end of a character that fits in `size` bytes.
+// PIC_ERR_NO_TEXT (and "") when the picture does not say it.
+int16_t WINAPI PICGETTEXT(uint16_t image, uint16_t field, LPSTR buffer, uint16_t size);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pic {
 
@@ -45,6 +46,10 @@ struct Decoder {
     Status (*readHeader)(Bytes file, StoredPicture& picture);
     Status (*decode)(Bytes file, uint32_t leastWidth, uint32_t leastHeight, RowSink& sink);
     void (*decodedSize)(const StoredPicture& picture, uint32_t& width, uint32_t& height);
+    // For a format whose words only its own library finds (HEIC and AVIF keep them as items
+    // of the file): its EXIF block (TIFF header first) and XMP packet; null for the formats
+    // the library reads the words of from their bytes.
+    void (*embeddedWords)(Bytes file, std::string& exif, std::string& xmp) = nullptr;
 };
 
 // The decoders the library tries, in order (the last that recognises a file decodes it).

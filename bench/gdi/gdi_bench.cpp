@@ -170,6 +170,65 @@ void BM_Unscaled24BitDraw(benchmark::State& state) {
     Megapixels(state, int64_t(width) * height);
 }
 
+// One frame of a moving picture: a view of a 2112x1188 24-bit picture (a 1920x1080 screen's
+// fit at 110 %) stretched onto the 32-bit screen, the view a little further on each round,
+// beside a plain loop picking the same nearest pixels through a column table; "ratio" is the
+// best draw over the best loop.
+void BM_Stretched24BitMotionFrame(benchmark::State& state) {
+    const int width = Small() ? 480 : 1920, height = Small() ? 270 : 1080;
+    const int pictureWidth = width * 11 / 10, pictureHeight = height * 11 / 10;
+    winhost::testing::TestMachine machine("[screen]\nwidth = " + std::to_string(width) +
+                                          "\nheight = " + std::to_string(height) +
+                                          "\nbits = 32\n\n[drive C]\npath = drive_c\n");
+    HDC dc = GetDC(nullptr);
+    const size_t stride = (size_t(pictureWidth) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> bits(stride * pictureHeight);
+    std::mt19937 random(4);
+    for (uint8_t& b : bits) b = uint8_t(random());
+    BITMAPINFOHEADER header{
+        40, pictureWidth, pictureHeight, 1, 24, BI_RGB, DWORD(bits.size()), 0, 0, 0, 0};
+    std::vector<uint32_t> frame(size_t(width) * height);
+    std::vector<uint32_t> columns(static_cast<size_t>(width));
+    double bestDraw = 1e9, bestLoop = 1e9;
+    int step = 0;
+    for (auto _ : state) {
+        // Between the whole picture and the view at its own size, a pixel further each round.
+        const int viewWidth = pictureWidth - (step % (pictureWidth - width));
+        const int viewHeight = viewWidth * height / width;
+        const int left = (pictureWidth - viewWidth) / 2, bottom = (pictureHeight - viewHeight) / 2;
+        ++step;
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            StretchDIBits(dc, 0, 0, width, height, left, bottom, viewWidth, viewHeight, bits.data(),
+                          reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, SRCCOPY));
+        auto t1 = std::chrono::steady_clock::now();
+        for (int x = 0; x < width; ++x)
+            columns[size_t(x)] = uint32_t(3 * (left + int64_t(x) * viewWidth / width));
+        for (int y = 0; y < height; ++y) {
+            const int row = bottom + viewHeight - 1 - int(int64_t(y) * viewHeight / height);
+            const uint8_t* in = bits.data() + size_t(row) * stride;
+            uint32_t* out = frame.data() + size_t(y) * width;
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = in + columns[size_t(x)];
+                out[x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+            }
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+        auto t2 = std::chrono::steady_clock::now();
+        bestDraw = std::min(bestDraw, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        bestLoop = std::min(bestLoop, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    ReleaseDC(nullptr, dc);
+    state.counters["draw_ms"] = bestDraw;
+    state.counters["loop_ms"] = bestLoop;
+    const double ratio = bestLoop > 0 ? bestDraw / bestLoop : 0;
+    state.counters["ratio"] = ratio;
+    bench_goals::AtMost(
+        "motion frame (stretched 24-bit draw), its time over a plain nearest loop's", ratio, 2.0);
+    Megapixels(state, int64_t(width) * height);
+}
+
 void BM_PaletteFrameToRgb(benchmark::State& state) {
     const int width = Small() ? 320 : 1280, height = Small() ? 256 : 1024;
     std::vector<uint8_t> frame(size_t(width) * height);
@@ -190,6 +249,7 @@ BENCHMARK(BM_StretchDIBits8BitRgbColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnscaledDrawPalColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnscaledDrawRgbColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unscaled24BitDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretched24BitMotionFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteFrameToRgb)->Unit(benchmark::kMillisecond);
 
 }  // namespace

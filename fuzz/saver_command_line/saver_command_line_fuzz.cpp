@@ -32,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             arguments.size())
         __builtin_trap();
     if (line.windowId && *line.windowId == 0) __builtin_trap();
+    // A monitor's show is always one of the others, and reads back as it was written.
+    if (auto show = line.monitorShow) {
+        if (show->index < 1 || show->index >= show->count || show->count > frontend::kMostMonitors)
+            __builtin_trap();
+        auto again = frontend::ParseMonitorShow(frontend::DescribeMonitorShow(*show));
+        if (!again || again->index != show->index || again->seed != show->seed) __builtin_trap();
+    }
 
     bool already = false;
     std::string added = frontend::WithLumiscaProgram(text, text, &already);

@@ -99,8 +99,11 @@ void RunLibraryDecoder(const uint8_t* data, size_t size, const uint8_t* signatur
     if (file == HFILE_ERROR) return;
     _lclose(file);
     DecodedPicture picture;
-    DecodeResult result = DecodeLibraryPicture("C:\\FUZZ.PIC", GetSystemMetrics(SM_CXSCREEN),
-                                               GetSystemMetrics(SM_CYSCREEN), NoInput, picture);
+    // The photo's words too, as a front-end run's caption reads them.
+    PictureText text;
+    DecodeResult result =
+        DecodeLibraryPicture("C:\\FUZZ.PIC", GetSystemMetrics(SM_CXSCREEN),
+                             GetSystemMetrics(SM_CYSCREEN), NoInput, picture, &text);
     DrawAndFree(picture, result);
 }
 

@@ -34,7 +34,7 @@ void RunStreamDecoder(const uint8_t* data, size_t size, const uint8_t* signature
                       size_t signatureSize, StreamDecoder decode);
 
 // The same for the picture library (JPEG, PNG, WebP, TIFF, HEIC, AVIF), which opens the file
-// by its name and fits the picture into the screen.
+// by its name and fits the picture into the screen, and reads the photo's words.
 void RunLibraryDecoder(const uint8_t* data, size_t size, const uint8_t* signature,
                        size_t signatureSize);
 

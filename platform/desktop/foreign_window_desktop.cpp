@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "desktop/monitor_shows.h"
 #include "desktop/sdl_desktop.h"
 
 // Last: Xlib's macros (None, Bool, Status) are for the two calls at the end of the file only.
@@ -82,7 +83,8 @@ class ForeignWindowDesktop : public SdlDesktop {
     bool Pump() override {
         bool ended = SdlDesktop::Pump();
         if (DisplayLost()) closing_ = true;  // the windows were told to close
-        if (endRequested && !closing_) {
+        // The show on another monitor ended: this one ends with it.
+        if ((endRequested || OtherMonitorShowEnded()) && !closing_) {
             closing_ = true;
             InjectCloseAll();
             ended = true;
@@ -147,8 +149,32 @@ bool ForeignWindowSize(unsigned long windowId, int* width, int* height) {
     return found;
 }
 
+// The root window is drawn on a monitor at a time: a window of the show's own over the
+// monitor's part of it, below every other window as the root is, so that each monitor's show
+// draws only there. Its connection stays open for the life of the process, and the window
+// with it. 0 when it cannot be made.
+unsigned long WindowOverMonitor(unsigned long rootId, const PlacedMonitor& monitor) {
+    static Display* display = XOpenDisplay(nullptr);
+    if (!display || static_cast<Window>(rootId) != DefaultRootWindow(display)) return 0;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    Window window =
+        XCreateWindow(display, static_cast<Window>(rootId), monitor.x, monitor.y,
+                      unsigned(monitor.width), unsigned(monitor.height), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    if (!window) return 0;
+    XMapWindow(display, window);
+    XLowerWindow(display, window);
+    XSync(display, False);
+    return static_cast<unsigned long>(window);
+}
+
 bool ShowInForeignWindow(unsigned long windowId, bool scaled, const std::string& title,
                          std::string* problem) {
+    if (const PlacedMonitor* monitor = MonitorOfThisRun(); monitor && windowId != 0) {
+        if (unsigned long own = WindowOverMonitor(windowId, *monitor)) windowId = own;
+    }
     // A window the size of a screen is the screen; a smaller one shows a whole screen
     // scaled down.
     int width = 0, height = 0;

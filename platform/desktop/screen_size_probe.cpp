@@ -31,6 +31,22 @@ bool DesktopScreenSize(int* width, int* height) {
     return found;
 }
 
+// The first display's vertical dots per inch, as the window system reports its physical size.
+bool DesktopScreenDpi(int* dpi) {
+    if (!DisplayThere() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    float vertical = 0;
+    bool found = SDL_GetDisplayDPI(0, nullptr, nullptr, &vertical) == 0 && vertical >= 20.0f &&
+                 vertical <= 2000.0f;
+    if (found) *dpi = static_cast<int>(vertical + 0.5f);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return found;
+}
+
+[[maybe_unused]] const ScreenDpiProbe registeredDpi = [] {
+    SetScreenDpiProbe(DesktopScreenDpi);
+    return DesktopScreenDpi;
+}();
+
 [[maybe_unused]] const ScreenSizeProbe registered = [] {
     SetScreenSizeProbe(DesktopScreenSize);
     return DesktopScreenSize;

@@ -91,6 +91,13 @@ SDL_Renderer* MakeScreenRenderer(SDL_Window* window, bool softwareOnly) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
+    if (!renderer && !softwareOnly) {
+        // A Wayland window has no framebuffer of its own to draw into: SDL's software
+        // renderer needs GL under it there, even when that GL rasterises in software.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    }
     return renderer;
 }
 

@@ -10,6 +10,7 @@
 #include <winhost/screen.h>
 
 #include "desktop/display_connection.h"
+#include "desktop/monitor_shows.h"
 #include "desktop/sdl_desktop.h"
 #include "desktop/window_desktop_checks.h"
 
@@ -17,6 +18,8 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,8 +164,17 @@ class WindowDesktop : public Desktop {
         ScreenView screen = Screen();
         width_ = screen.width;
         height_ = screen.height;
-        window_ = SDL_CreateWindow(ProgramTitle().c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, width_, height_, SDL_WINDOW_HIDDEN);
+        // On the monitor the run was given: where the window system puts a new window (a
+        // Wayland compositor places it on the output of its display), else at its corner.
+        int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+        if (const PlacedMonitor* monitor = MonitorOfThisRun()) {
+            x = monitor->wholeDisplay ? int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor->display))
+                                      : monitor->x;
+            y = monitor->wholeDisplay ? int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor->display))
+                                      : monitor->y;
+        }
+        window_ =
+            SDL_CreateWindow(ProgramTitle().c_str(), x, y, width_, height_, SDL_WINDOW_HIDDEN);
         if (!window_) return Fail(std::string("no window can be made (") + SDL_GetError() + ")");
         WatchConnection(window_);
         renderer_ = MakeScreenRenderer(window_, false);
@@ -246,6 +258,11 @@ class WindowDesktop : public Desktop {
         bool input = false;
         SDL_Event event;
         while (!ConnectionLost() && SDL_PollEvent(&event)) input |= Handle(event);
+        // The show on another monitor ended (touched there): this one ends with it.
+        if (OtherMonitorShowEnded()) {
+            InjectCloseAll();
+            input = true;
+        }
         if (ConnectionLost() && !closeAsked_) {
             closeAsked_ = true;
             // Closed as when the person closes the window: the program's own end runs.
@@ -341,6 +358,24 @@ class WindowDesktop : public Desktop {
         SDL_RenderCopy(renderer_, texture_, &source, nullptr);
         SDL_RenderPresent(renderer_);
         shownGeneration_ = generation;
+        LogFrame();
+    }
+
+    // With WINHOST_FRAME_LOG, each frame shown is a line of that file: the monotonic clock in
+    // microseconds when it went to the screen, for benchmarks of smooth motion.
+    void LogFrame() {
+        if (!frameLogAsked_) {
+            frameLogAsked_ = true;
+            const char* path = std::getenv("WINHOST_FRAME_LOG");
+            if (path != nullptr && *path != '\0') frameLog_ = std::fopen(path, "w");
+        }
+        if (frameLog_ == nullptr) return;
+        const uint64_t ticks = SDL_GetPerformanceCounter();
+        const uint64_t frequency = SDL_GetPerformanceFrequency();
+        std::fprintf(frameLog_, "%llu\n",
+                     static_cast<unsigned long long>(ticks / frequency * 1000000 +
+                                                     ticks % frequency * 1000000 / frequency));
+        std::fflush(frameLog_);
     }
 
     // The window shows the part of the screen that the program's windows take: the whole
@@ -365,7 +400,16 @@ class WindowDesktop : public Desktop {
         // window over the whole display first (SDL ignores sizes once it is full screen).
         SDL_Rect bounds{0, 0, width_, height_};
         int display = SDL_GetWindowDisplayIndex(window_);
-        if (fullScreen_) {
+        const PlacedMonitor* monitor = MonitorOfThisRun();
+        if (fullScreen_ && monitor && !monitor->wholeDisplay) {
+            // One of several monitors of one display: the video system's full screen would
+            // take the whole display, so the window is placed over the monitor, borderless.
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, monitor->x, monitor->y);
+            SDL_SetWindowSize(window_, monitor->width, monitor->height);
+            SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+        } else if (fullScreen_) {
+            if (monitor) display = monitor->display;
             if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
                 SDL_SetWindowBordered(window_, SDL_FALSE);
                 SDL_SetWindowPosition(window_, bounds.x, bounds.y);
@@ -397,6 +441,8 @@ class WindowDesktop : public Desktop {
     bool videoStarted_ = false;
     bool closeAsked_ = false;  // the display's loss has closed the program's windows
     uint64_t lostAt_ = 0;      // when the display's loss was seen
+    bool frameLogAsked_ = false;
+    std::FILE* frameLog_ = nullptr;  // left open to the end: the process's exit closes it
 };
 
 }  // namespace

@@ -273,10 +273,12 @@ int WINAPI GetDeviceCaps(HDC dc, int index) {
             return 0x300;
         case TECHNOLOGY:
             return DT_RASDISPLAY;
+        // The physical size in millimetres, where the screen's dots per inch are known; 0
+        // says they are not (the logical 96 dots an inch below are no measure of the screen).
         case HORZSIZE:
-            return screen.surface.width * 254 / 960;  // millimetres at 96 dots an inch
+            return screen.dpi > 0 ? screen.surface.width * 254 / (screen.dpi * 10) : 0;
         case VERTSIZE:
-            return screen.surface.height * 254 / 960;
+            return screen.dpi > 0 ? screen.surface.height * 254 / (screen.dpi * 10) : 0;
         case HORZRES:
             return screen.surface.width;
         case VERTRES:

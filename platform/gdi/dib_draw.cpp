@@ -380,6 +380,51 @@ void DrawUnscaled24(const DibHeader& h, const DibRequest& r, const Unscaled& u,
     }
 }
 
+// A 24-bit picture stretched onto a true-colour surface of 24 or 32 bits, copied with nothing
+// to combine and no window above: the columns' byte offsets once, then each visible row one
+// pass of nearest pixels, the same pixels the general path picks. Columns and rows that fall
+// outside the picture are left alone, as the general path leaves them.
+struct Stretched {
+    int64_t x0, y0;                    // destination of the source rectangle's top left
+    int64_t sl, sb, sw, sh;            // source rectangle: left, bottom, width, height
+    int64_t dw, dh;                    // destination extent
+    int64_t left, right, top, bottom;  // visible destination
+};
+
+void DrawStretched24(const DibHeader& h, const Stretched& d, const PixelSource& source,
+                     Surface& surface, bool* changed) {
+    const int64_t right = std::min<int64_t>(d.right, surface.width);
+    const int64_t left = std::max<int64_t>(d.left, 0);
+    std::vector<uint32_t> offsets;
+    offsets.reserve(size_t(std::max<int64_t>(right - left, 0)));
+    int64_t first = -1;
+    for (int64_t x = left; x < right; ++x) {
+        const int64_t sx = d.sl + (x - d.x0) * d.sw / d.dw;
+        if (sx < 0 || sx >= h.width) {
+            if (first >= 0) break;  // the columns run on past the picture's right edge
+            continue;
+        }
+        if (first < 0) first = x;
+        offsets.push_back(uint32_t(3 * sx));
+    }
+    if (offsets.empty()) return;
+    const uint64_t stride = h.Stride();
+    const size_t count = offsets.size();
+    for (int64_t y = std::max<int64_t>(d.top, 0); y < std::min<int64_t>(d.bottom, surface.height);
+         ++y) {
+        const int64_t v = (y - d.y0) * d.sh / d.dh;
+        const int64_t stored = h.topDown ? d.sb + v : d.sb + d.sh - 1 - v;
+        if (stored < 0 || stored >= h.height) continue;
+        const uint8_t* in = source.bits + uint64_t(stored) * stride;
+        uint32_t* out = surface.colours.data() + size_t(y) * size_t(surface.width) + size_t(first);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* p = in + offsets[i];
+            out[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        }
+        *changed = true;
+    }
+}
+
 }  // namespace
 
 size_t DibInfoSize(const void* info, UINT colourUse) {
@@ -504,6 +549,17 @@ int DrawDibBounded(HDC dc, const DibRequest& r, const void* info, size_t infoSiz
         bool changed = false;
         DrawUnscaled24(h, r, Unscaled{x0, y0, sl, sb, sh, left, right, top, bottom}, source,
                        surface, &changed);
+        if (changed && &surface == &TheScreen().surface) ScreenChanged();
+        return lines;
+    }
+
+    // Stretched from a whole block, likewise.
+    if (r.rop == SRCCOPY && h.compression == BI_RGB && h.bitCount == 24 && !r.band && !mirrorX &&
+        !mirrorY && target.covered.empty() && !surface.indexed && TheScreen().bitsPerPixel != 16 &&
+        bitsSize >= h.Stride() * uint64_t(h.height)) {
+        bool changed = false;
+        DrawStretched24(h, Stretched{x0, y0, sl, sb, sw, sh, dw, dh, left, right, top, bottom},
+                        source, surface, &changed);
         if (changed && &surface == &TheScreen().surface) ScreenChanged();
         return lines;
     }

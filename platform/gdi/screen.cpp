@@ -34,6 +34,7 @@ std::unique_ptr<ScreenState> MakeScreen() {
                                       : config.bitsPerPixel <= 24 ? 24
                                                                   : 32);
     screen->surface.Resize(width, height, palette);
+    screen->dpi = config.dpi;
     for (int slot = 0; slot < 256; ++slot) {
         bool isStatic = IsStaticSlot(slot);
         screen->hardware[slot] = isStatic ? StaticColour(slot) : 0;

@@ -24,6 +24,7 @@ struct ScreenState {
     std::array<uintptr_t, 256> owner{};  // the palette that realised the slot, or 0
     unsigned systemPaletteUse = 1;       // SYSPAL_STATIC
     uint64_t generation = 0;
+    int dpi = 0;  // the physical screen's dots per inch; 0 when unknown
 };
 
 // The screen, made from the machine's configuration on first use.

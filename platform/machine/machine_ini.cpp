@@ -266,6 +266,10 @@ class Reader {
             if (!v || (*v != 8 && *v != 16 && *v != 24 && *v != 32))
                 return Fail(n, "bits: expected 8, 16, 24 or 32");
             config_.screen.bitsPerPixel = static_cast<int>(*v);
+        } else if (key == "dpi") {
+            auto v = ParseNumber(value, 2000);
+            if (!v || *v < 20) return Fail(n, "dpi: expected a number from 20 to 2000");
+            config_.screen.dpi = static_cast<int>(*v);
         } else if (key == "palette") {
             auto b = ParseBool(value);
             if (!b) return Fail(n, "palette: expected yes or no");

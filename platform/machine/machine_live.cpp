@@ -97,8 +97,15 @@ namespace {
 // Constant-initialised, so that a probe registered by another file's static initialiser is
 // never overwritten.
 ScreenSizeProbe screenSizeProbe = nullptr;
+ScreenDpiProbe screenDpiProbe = nullptr;
 
 }  // namespace
+
+ScreenDpiProbe SetScreenDpiProbe(ScreenDpiProbe probe) {
+    ScreenDpiProbe previous = screenDpiProbe;
+    screenDpiProbe = probe;
+    return previous;
+}
 
 ScreenSizeProbe SetScreenSizeProbe(ScreenSizeProbe probe) {
     ScreenSizeProbe previous = screenSizeProbe;
@@ -143,6 +150,8 @@ MachineConfig LiveMachineConfig(const std::filesystem::path& prefix) {
         config.screen.width = width;
         config.screen.height = height;
     }
+    int dpi = 0;
+    if (screenDpiProbe && screenDpiProbe(&dpi) && dpi >= 20 && dpi <= 2000) config.screen.dpi = dpi;
     config.screen.bitsPerPixel = 32;
     config.screen.paletteDevice = false;
     return config;

@@ -8,3 +8,6 @@ int16_t cdDrivesLeft = 0;
 const char* frontEndNotice = nullptr;
 const char* frontEndFolders = nullptr;
 int16_t frontEndFolderCount = 0;
+int16_t frontEndMonitor = 0;
+int16_t frontEndMonitorCount = 1;
+uint32_t frontEndMonitorSeed = 0;

@@ -27,3 +27,10 @@ extern int16_t cdDrivesLeft;
 extern const char* frontEndNotice;
 extern const char* frontEndFolders;
 extern int16_t frontEndFolderCount;
+
+// Set by the front-end of a show on several monitors, one process a monitor: this show's
+// monitor, how many there are, and the seed they share so that their orders agree (Same) or
+// share out the pictures (Different). One monitor, as in a classic run, otherwise.
+extern int16_t frontEndMonitor;
+extern int16_t frontEndMonitorCount;
+extern uint32_t frontEndMonitorSeed;

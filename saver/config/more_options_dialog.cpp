@@ -1,5 +1,8 @@
 #include "config/more_options_dialog.h"
 
+#include <string>
+
+#include "config/ansi_text.h"
 #include "common/proc_cast.h"
 #include "common/saver_globals.h"
 #include "resources/lumisca_ids.h"
@@ -11,6 +14,56 @@ constexpr int kClockButtons[3] = {ID_MORE_CLOCK_OFF, ID_MORE_CLOCK_TIME, ID_MORE
 
 int16_t chosenClock = ClockOff;
 
+// A group of three radio buttons whose place in the group is the option's number.
+struct ChoiceGroup {
+    int buttons[3];
+    int16_t chosen;
+
+    void Show(HWND dialog, int16_t value) {
+        chosen = static_cast<int16_t>(value % 3);
+        CheckRadioButton(dialog, buttons[0], buttons[2], buttons[chosen]);
+    }
+    // True when `id` is one of the group's buttons, which then becomes the chosen one.
+    bool Click(HWND dialog, int id) {
+        for (int16_t i = 0; i < 3; ++i)
+            if (id == buttons[i]) {
+                Show(dialog, i);
+                return true;
+            }
+        return false;
+    }
+};
+
+ChoiceGroup fillGroup = {{ID_MORE_FILL_OFF, ID_MORE_FILL_BLURRED, ID_MORE_FILL_PAIRS}, FillOff};
+ChoiceGroup motionGroup = {{ID_MORE_MOTION_OFF, ID_MORE_MOTION_GENTLE, ID_MORE_MOTION_LIVELY},
+                           MotionOff};
+
+// The caption's template as the dialog showed it: when it comes back unchanged, the setting
+// keeps its own UTF-8 (characters the dialog's code page lacks included).
+char shownCaption[kCaptionTemplateSize];
+
+// The caption row is for front-end runs, whose captions the template makes.
+void ShowCaption(HWND dialog, const MoreOptions& more) {
+    if (frontEndFolders == nullptr) {
+        for (int id : {ID_MORE_CAPTION_LABEL, ID_MORE_CAPTION, ID_MORE_CAPTION_FIELDS})
+            ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+        return;
+    }
+    std::string ansi;
+    if (!Utf8ToAnsi(more.caption, ansi)) ansi = more.caption;
+    lstrcpyn(shownCaption, ansi.c_str(), kCaptionTemplateSize);
+    SendDlgItemMessage(dialog, ID_MORE_CAPTION, EM_LIMITTEXT, kCaptionTemplateSize / 3, 0);
+    SetDlgItemText(dialog, ID_MORE_CAPTION, shownCaption);
+}
+
+void TakeCaption(HWND dialog, MoreOptions& more) {
+    if (frontEndFolders == nullptr) return;
+    char typed[kCaptionTemplateSize];
+    GetDlgItemText(dialog, ID_MORE_CAPTION, typed, kCaptionTemplateSize);
+    if (lstrcmp(typed, shownCaption) == 0) return;
+    lstrcpyn(more.caption, AnsiToUtf8(typed).c_str(), kCaptionTemplateSize);
+}
+
 INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     MoreOptions& more = theSettings->more;
     switch (message) {
@@ -19,8 +72,11 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
             chosenClock = more.clock;
             CheckRadioButton(dialog, ID_MORE_CLOCK_OFF, ID_MORE_CLOCK_DATE,
                              kClockButtons[chosenClock % 3]);
-            CheckDlgButton(dialog, ID_MORE_FILL,
-                           more.fill == FillBlurred ? BST_CHECKED : BST_UNCHECKED);
+            fillGroup.Show(dialog, more.fill);
+            motionGroup.Show(dialog, more.motion);
+            CheckDlgButton(dialog, ID_MORE_MONITORS_SAME,
+                           more.monitors == MonitorsSame ? BST_CHECKED : BST_UNCHECKED);
+            ShowCaption(dialog, more);
             return TRUE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
@@ -30,10 +86,16 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
                     CheckRadioButton(dialog, ID_MORE_CLOCK_OFF, ID_MORE_CLOCK_DATE, id);
                     return TRUE;
                 }
+            if (fillGroup.Click(dialog, id) || motionGroup.Click(dialog, id)) return TRUE;
             if (id == IDOK) {
                 more.shuffle = IsDlgButtonChecked(dialog, ID_MORE_SHUFFLE) ? 1 : 0;
                 more.clock = chosenClock;
-                more.fill = IsDlgButtonChecked(dialog, ID_MORE_FILL) ? FillBlurred : FillOff;
+                more.fill = fillGroup.chosen;
+                more.motion = motionGroup.chosen;
+                more.monitors = IsDlgButtonChecked(dialog, ID_MORE_MONITORS_SAME)
+                                    ? MonitorsSame
+                                    : MonitorsDifferent;
+                TakeCaption(dialog, more);
                 WriteMoreOptions(more);
                 EndDialog(dialog, IDOK);
                 return TRUE;

@@ -1,6 +1,8 @@
 // The readers of the saver front-end's outside input.
 #include "frontend/saver_command_line.h"
 
+#include <algorithm>
+
 namespace frontend {
 namespace {
 
@@ -33,8 +35,8 @@ const char* FlagSwitchKey(const std::string& a) {
     return nullptr;
 }
 
-// The settings that take one of a few words: --order, --clock and --fill, each word giving
-// its keys' values. Null when `a` is none of them.
+// The settings that take one of a few words: --order, --clock, --fill and --motion, each word
+// giving its keys' values. Null when `a` is none of them.
 struct WordChoice {
     const char* word;
     const char* key;
@@ -56,7 +58,15 @@ const WordSwitch kWordSwitches[] = {
     {"--clock",
      "off, time or date",
      {{"off", "Clock", "Off"}, {"time", "Clock", "Time"}, {"date", "Clock", "TimeAndDate"}}},
-    {"--fill", "off or blurred", {{"off", "Fill", "Off"}, {"blurred", "Fill", "Blurred"}, {}}},
+    {"--fill",
+     "off, blurred or pairs",
+     {{"off", "Fill", "Off"}, {"blurred", "Fill", "Blurred"}, {"pairs", "Fill", "Pairs"}}},
+    {"--motion",
+     "off, gentle or lively",
+     {{"off", "Motion", "Off"}, {"gentle", "Motion", "Gentle"}, {"lively", "Motion", "Lively"}}},
+    {"--monitors",
+     "different or same",
+     {{"different", "Monitors", "Different"}, {"same", "Monitors", "Same"}, {}}},
 };
 
 const WordSwitch* WordSwitchOf(const std::string& a) {
@@ -107,6 +117,13 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
             }
             line.windowId = id;
             line.preview = true;
+        } else if (IsSwitch(a, "--monitor-show")) {
+            line.monitorShow = hasNext ? ParseMonitorShow(arguments[i + 1]) : std::nullopt;
+            if (!line.monitorShow) {
+                line.error = "--monitor-show needs INDEX/COUNT/SEED";
+                return line;
+            }
+            ++i;
         } else if (IsSwitch(a, "--install-xscreensaver")) {
             line.installInDaemon = true;
         } else if (IsSwitch(a, "-window") || IsSwitch(a, "--window")) {
@@ -120,6 +137,13 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
             }
             line.settings.emplace_back("SlideTime", std::to_string(seconds));
             ++i;
+        } else if (IsSwitch(a, "--caption")) {
+            // The caption's template, as typed: its fields are filled in by the show.
+            if (!hasNext) {
+                line.error = "--caption needs a template, such as \"{date} · {folder}\"";
+                return line;
+            }
+            line.settings.emplace_back("Caption", arguments[++i]);
         } else if (const WordSwitch* choice = WordSwitchOf(a)) {
             const WordChoice* chosen = nullptr;
             for (const WordChoice& c : choice->choices)
@@ -148,6 +172,40 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
         }
     }
     return line;
+}
+
+namespace {
+
+// A decimal number below 2^32 that ends at `end` or at the next '/'.
+std::optional<uint32_t> DecimalPart(std::string_view& text) {
+    size_t slash = text.find('/');
+    std::string_view digits = text.substr(0, slash);
+    text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+    if (digits.empty() || digits.size() > 10) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+std::optional<MonitorShow> ParseMonitorShow(std::string_view text) {
+    if (std::count(text.begin(), text.end(), '/') != 2) return std::nullopt;
+    auto index = DecimalPart(text);
+    auto count = DecimalPart(text);
+    auto seed = DecimalPart(text);
+    if (!index || !count || !seed || *index == 0 || *index >= *count || *count > kMostMonitors)
+        return std::nullopt;
+    return MonitorShow{int(*index), int(*count), *seed};
+}
+
+std::string DescribeMonitorShow(const MonitorShow& show) {
+    return std::to_string(show.index) + "/" + std::to_string(show.count) + "/" +
+           std::to_string(show.seed);
 }
 
 std::optional<unsigned long> ParseWindowId(std::string_view text) {

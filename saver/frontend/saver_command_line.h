@@ -3,6 +3,7 @@
 // window ids.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,17 @@
 #include <vector>
 
 namespace frontend {
+
+// One of the shows a run on several monitors starts, one a monitor: its monitor, how many
+// there are, and the seed the shows share so that their orders agree.
+struct MonitorShow {
+    int index = 0;
+    int count = 1;
+    uint32_t seed = 0;
+};
+
+// The most monitors a run covers.
+constexpr int kMostMonitors = 16;
 
 // The command line as the front-end reads it.
 struct SaverCommandLine {
@@ -22,6 +34,8 @@ struct SaverCommandLine {
     bool help = false;                        // --help
     bool version = false;                     // --version
     std::string unknownSwitch;                // the first --switch the front-end does not know
+    // --monitor-show INDEX/COUNT/SEED: a show the run on monitor 0 started for another.
+    std::optional<MonitorShow> monitorShow;
     // Settings the line gives (--slide-time N, --transitions, --file-names, --fit-to-screen
     // and their --no- forms), as keys of the saver's section and their values.
     std::vector<std::pair<std::string, std::string>> settings;
@@ -30,6 +44,11 @@ struct SaverCommandLine {
 };
 
 SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments);
+
+// "INDEX/COUNT/SEED" in decimal, 0 < INDEX < COUNT <= kMostMonitors; nullopt for anything else.
+std::optional<MonitorShow> ParseMonitorShow(std::string_view text);
+// The same as ParseMonitorShow reads it.
+std::string DescribeMonitorShow(const MonitorShow& show);
 
 // The value of "imageDirectory:" in a ~/.xscreensaver text, "~/" taken from `home`; empty
 // when the text has none.

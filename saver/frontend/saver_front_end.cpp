@@ -12,6 +12,7 @@
 #include <winhost/profile_overrides.h>
 #include <winhost/program.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,14 @@ const char kUsage[] =
     "                           every picture once before any comes back (going on where\n"
     "                           the last run stopped), each at random, or in their order\n"
     "  --clock off|time|date    a clock, or clock and date, in a corner\n"
-    "  --fill off|blurred       black bars, or the picture blurred behind them\n"
+    "  --fill off|blurred|pairs black bars, the picture blurred behind them, or two\n"
+    "                           portraits side by side\n"
+    "  --motion off|gentle|lively\n"
+    "                           each picture still, or drifting and zooming slowly\n"
+    "  --monitors different|same\n"
+    "                           each monitor its own pictures, or the same on all\n"
+    "  --caption TEMPLATE       what each caption says: {path} (the default), {name},\n"
+    "                           {folder}, {date}, {camera}, {title}, e.g. \"{date} · {folder}\"\n"
     "  -window                  the show scaled into a small window of its own\n"
     "  --install-xscreensaver   add lumisca to the daemon's hacks in ~/.xscreensaver\n"
     "  --help                   this text\n"
@@ -61,10 +69,12 @@ const char kUsage[] =
 
 // What the steps of a start learn, in the order they learn it.
 struct Start {
-    std::string program;  // the name the saver's lines begin with
+    std::string program;                 // the name the saver's lines begin with
+    std::vector<std::string> arguments;  // the line as given, after the program's name
     SaverCommandLine line;
     std::optional<unsigned long> window;  // the daemon's or a preview's window
     bool hack = false;                    // shown in a window another program owns or asked for
+    bool onRoot = false;                  // shown on the X root window itself
     bool ownMachine = false;              // the machine comes from a machine.ini of its own
     bool frontEnd = false;                // a front-end run, with its values
     std::vector<std::string> folders;     // the picture folders, resolved
@@ -123,6 +133,7 @@ int InstallInDaemonSettings(const Start& start) {
 bool ReadCommandLine(int argc, char** argv, Start* start) {
     start->program = ProgramName(argc, argv);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    start->arguments = arguments;
     start->line = ParseSaverCommandLine(arguments);
     if (start->line.error.empty()) return true;
     Say(*start, start->line.error + " (see " + start->program + " --help)");
@@ -158,7 +169,10 @@ bool FindDaemonWindow(Start* start) {
         if (auto given = winhost::HostEnvironment("XSCREENSAVER_WINDOW"))
             start->window = ParseWindowId(*given);
         unsigned long root = 0;
-        if (!start->window && winhost::RootWindowId(&root)) start->window = root;
+        if (!start->window && winhost::RootWindowId(&root)) {
+            start->window = root;
+            start->onRoot = true;
+        }
         if (!start->window) {
             Say(*start, "-root: no X display to draw on");
             return false;
@@ -319,6 +333,58 @@ std::vector<std::string> SaverArguments(const Start& start) {
     return arguments;
 }
 
+bool IsSaverMode(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return false;
+    const std::string& a = arguments[0];
+    return a.size() >= 2 && (a[0] == '/' || a[0] == '-') && (a[1] == 's' || a[1] == 'S') &&
+           (a.size() == 2 || a[2] == ':' || a[2] == ' ');
+}
+
+// A show of its own on every monitor: this run takes the first, and starts itself again for
+// each of the others, told its monitor and the seed they share. A show the first run started
+// covers the monitor it was given. On the root window itself likewise: each monitor's part
+// of it shows its own pictures, fitted to that monitor.
+bool CoverEveryMonitor(const Start& start) {
+    if (!start.frontEnd) return true;
+    MonitorShow show;
+    if (start.hack && !start.onRoot) {
+        // The daemon starts a hack for each monitor, in a window of its own there: each finds
+        // its monitor, and the time the daemon blanked them stands for the seed they share.
+        std::optional<winhost::MonitorPlace> place;
+        if (start.window && !start.line.preview) place = winhost::MonitorOfWindow(*start.window);
+        if (!place || place->count < 2) return true;
+        show.index = place->index;
+        show.count = std::min(place->count, kMostMonitors);
+        show.seed = winhost::DaemonBlankTime();
+    } else if (start.line.monitorShow) {
+        show = *start.line.monitorShow;
+        if (!winhost::ShowOnMonitor(show.index)) {
+            Say(start, "monitor " + std::to_string(show.index + 1) + " is gone");
+            return false;
+        }
+    } else {
+        if (!start.onRoot && !IsSaverMode(SaverArguments(start))) return true;
+        std::vector<winhost::HostMonitor> monitors = winhost::HostMonitors();
+        if (monitors.size() < 2) return true;
+        show.count = static_cast<int>(std::min<size_t>(monitors.size(), kMostMonitors));
+        show.seed = GetTickCount();
+        std::vector<std::vector<std::string>> lines;
+        for (int i = 1; i < show.count; ++i) {
+            std::vector<std::string> line = start.arguments;
+            line.push_back("--monitor-show");
+            line.push_back(DescribeMonitorShow({i, show.count, show.seed}));
+            lines.push_back(std::move(line));
+        }
+        std::string problem;
+        if (!winhost::StartOtherMonitorShows(lines, &problem)) Say(start, problem);
+        winhost::ShowOnMonitor(0);
+    }
+    frontEndMonitor = static_cast<int16_t>(show.index);
+    frontEndMonitorCount = static_cast<int16_t>(show.count);
+    frontEndMonitorSeed = show.seed;
+    return true;
+}
+
 int StartSaver(const Start& start, char* programPath) {
     std::vector<std::string> arguments = SaverArguments(start);
     if (start.frontEnd) {
@@ -332,7 +398,9 @@ int StartSaver(const Start& start, char* programPath) {
     argv.push_back(nullptr);
     // Each hack shows its own window (one per monitor, a preview beside the show, a show
     // while the settings dialog is open); the one-saver rule is for the saver's own starts.
-    auto rule = start.hack ? winhost::InstanceRule::OwnInstance : winhost::InstanceRule::OneAtATime;
+    // The shows on the other monitors are part of the first one's show.
+    auto rule = start.hack || start.line.monitorShow ? winhost::InstanceRule::OwnInstance
+                                                     : winhost::InstanceRule::OneAtATime;
     return winhost::RunProgram(static_cast<int>(argv.size() - 1), argv.data(), &WinMain, nullptr,
                                rule);
 }
@@ -350,7 +418,7 @@ int RunSaverFrontEnd(int argc, char** argv) {
     if (RefuseUnknownSwitch(start)) return winhost::kExitUsage;
     if (!ChoosePictureFolders(&start) || !ShowPictureFolders(&start)) return kCannotStart;
     GiveSettingsTheirRunValues(&start);
-    if (!ShowInDaemonWindow(start)) return kCannotStart;
+    if (!CoverEveryMonitor(start) || !ShowInDaemonWindow(start)) return kCannotStart;
     return StartSaver(start, argc > 0 ? argv[0] : nullptr);
 }
 

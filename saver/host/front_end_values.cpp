@@ -29,6 +29,14 @@ const FrontEndValue frontEndValues[] = {
     {"Order", "Shuffle", false},
     // Pictures that leave bars have their own colours, blurred and darkened, behind them.
     {"Fill", "Blurred", false},
+    // Each monitor shows pictures of its own, none on two at once.
+    {"Monitors", "Different", false},
+    // Pictures stand still unless pan and zoom is asked for: a moving picture redraws the
+    // screen some 25 times a second, a cost a still show does not have on a computer
+    // without a graphics processor or on battery.
+    {"Motion", "Off", false},
+    // Captions name the picture by its folder and name from the picture folder down.
+    {"Caption", "{path}", false},
     // The settings dialog offers those in its More Options dialog.
     {"MoreOptions", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.

@@ -9,6 +9,7 @@
 #include "host/picture_source.h"
 #include "slideshow/converging_points.h"
 #include "slideshow/foot_notice.h"
+#include "slideshow/picture_motion.h"
 #include "common/saver_globals.h"
 #include "host/sound_track.h"
 #include "password/password.h"
@@ -119,6 +120,11 @@ extern "C" LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wP
         case WM_DESTROY:
             return SaverDestroy(window, message, wParam, lParam);
         case WM_TIMER:
+            // The moving picture's frames have a timer of their own.
+            if (wParam == kMotionTimer) {
+                MotionFrame(window);
+                return 0;
+            }
             return SaverTick(window);
         default:
             return SaverBaseProc(window, message, wParam, lParam);

@@ -18,6 +18,7 @@ struct PicCalls {
     decltype(&PICDESCRIBEBITMAP) describeBitmap = nullptr;
     decltype(&PICWRITEROWS) writeRows = nullptr;
     decltype(&PICSETABORTCALLBACK) setAbort = nullptr;
+    decltype(&PICGETTEXT) getText = nullptr;  // null in a library without the photo's words
     bool bound = false;
 };
 
@@ -32,6 +33,7 @@ const PicCalls* Calls() {
         BindOrdinal(library, PIC_ORD_DESCRIBE_BITMAP, calls.describeBitmap);
         BindOrdinal(library, PIC_ORD_WRITE_ROWS, calls.writeRows);
         BindOrdinal(library, PIC_ORD_SET_ABORT, calls.setAbort);
+        BindOrdinal(library, PIC_ORD_GET_TEXT, calls.getText);
         calls.bound = calls.open && calls.close && calls.setTarget && calls.describeBitmap &&
                       calls.writeRows && calls.setAbort;
         if (!calls.bound) return nullptr;
@@ -42,11 +44,24 @@ const PicCalls* Calls() {
 // Spare bytes after the pixel data, as the bitmap and Photo CD loaders leave them.
 constexpr DWORD kPictureSlack = 1024;
 
+constexpr uint16_t kLongestText = 1024;
+
+void ReadText(const PicCalls* pic, uint16_t image, PictureText& text) {
+    if (!pic->getText) return;
+    char buffer[kLongestText];
+    const std::pair<uint16_t, std::string*> fields[] = {{PIC_TEXT_DATE_TAKEN, &text.dateTaken},
+                                                        {PIC_TEXT_CAMERA, &text.camera},
+                                                        {PIC_TEXT_TITLE, &text.title}};
+    for (const auto& [field, into] : fields)
+        if (pic->getText(image, field, buffer, sizeof buffer) == PIC_OK) *into = buffer;
+}
+
 DecodeResult ReadPicture(const PicCalls* pic, const char* name, int targetWidth, int targetHeight,
-                         DecodedPicture& picture) {
+                         DecodedPicture& picture, PictureText* text) {
     // Open and recognise the picture; a file the library cannot read is no picture.
     uint16_t image = 0;
     if (pic->open(name, &image) != PIC_OK) return DecodeResult::kFailed;
+    if (text) ReadText(pic, image, *text);
     // Input stops a decode as it stops a Photo CD write: the same callback asks.
     pic->setAbort(image,
                   reinterpret_cast<PICABORTPROC>(reinterpret_cast<void (*)()>(photoCdAbortProc)));
@@ -83,11 +98,12 @@ DecodeResult ReadPicture(const PicCalls* pic, const char* name, int targetWidth,
 }  // namespace
 
 DecodeResult DecodeLibraryPicture(const char* name, int targetWidth, int targetHeight,
-                                  InputArrived inputArrived, DecodedPicture& picture) {
+                                  InputArrived inputArrived, DecodedPicture& picture,
+                                  PictureText* text) {
     const PicCalls* pic = Calls();
     if (!pic) return DecodeResult::kFailed;
     SetLibraryInputCheck(inputArrived);
-    DecodeResult result = ReadPicture(pic, name, targetWidth, targetHeight, picture);
+    DecodeResult result = ReadPicture(pic, name, targetWidth, targetHeight, picture, text);
     SetLibraryInputCheck(nullptr);
     return result;
 }

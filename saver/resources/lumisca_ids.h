@@ -89,6 +89,18 @@
 #define ID_MORE_CLOCK_OFF 3002
 #define ID_MORE_CLOCK_TIME 3003
 #define ID_MORE_CLOCK_DATE 3004
-#define ID_MORE_FILL 3005
+/* The fill beside a picture and the pictures' motion: groups of three radio buttons, each
+   numbered in the order of its option's values. */
+#define ID_MORE_FILL_OFF 3100
+#define ID_MORE_FILL_BLURRED 3101
+#define ID_MORE_FILL_PAIRS 3102
+#define ID_MORE_MOTION_OFF 3103
+#define ID_MORE_MOTION_GENTLE 3104
+#define ID_MORE_MOTION_LIVELY 3105
+#define ID_MORE_MONITORS_SAME 3040
+/* The caption's template, its label and the fields it may name. */
+#define ID_MORE_CAPTION 3010
+#define ID_MORE_CAPTION_LABEL 3011
+#define ID_MORE_CAPTION_FIELDS 3012
 
 #endif

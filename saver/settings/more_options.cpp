@@ -6,7 +6,9 @@
 #include "settings/settings.h"
 
 const char* const kClockWords[3] = {"Off", "Time", "TimeAndDate"};
-const char* const kFillWords[2] = {"Off", "Blurred"};
+const char* const kFillWords[3] = {"Off", "Blurred", "Pairs"};
+const char* const kMotionWords[3] = {"Off", "Gentle", "Lively"};
+const char* const kMonitorsWords[2] = {"Different", "Same"};
 
 namespace {
 
@@ -30,7 +32,11 @@ MoreOptions ReadMoreOptions() {
     GetPrivateProfileString(saverSection, "Order", "", order, kWordSize, kControlIni);
     options.shuffle = lstrcmpi(order, "Shuffle") == 0 ? 1 : 0;
     options.clock = ReadWord("Clock", kClockWords, 3, ClockOff);
-    options.fill = ReadWord("Fill", kFillWords, 2, FillOff);
+    options.fill = ReadWord("Fill", kFillWords, 3, FillOff);
+    options.motion = ReadWord("Motion", kMotionWords, 3, MotionOff);
+    options.monitors = ReadWord("Monitors", kMonitorsWords, 2, MonitorsDifferent);
+    GetPrivateProfileString(saverSection, "Caption", "", options.caption, kCaptionTemplateSize,
+                            kControlIni);
     char offered[kWordSize];
     GetPrivateProfileString(saverSection, "MoreOptions", "", offered, kWordSize, kControlIni);
     options.offered = offered[0] != '\0' && FlagFromText(offered) ? 1 : 0;
@@ -42,5 +48,10 @@ void WriteMoreOptions(const MoreOptions& options) {
     WritePrivateProfileString(saverSection, "Order", options.shuffle ? "Shuffle" : "Random",
                               kControlIni);
     WritePrivateProfileString(saverSection, "Clock", kClockWords[options.clock % 3], kControlIni);
-    WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 2], kControlIni);
+    WritePrivateProfileString(saverSection, "Fill", kFillWords[options.fill % 3], kControlIni);
+    WritePrivateProfileString(saverSection, "Motion", kMotionWords[options.motion % 3],
+                              kControlIni);
+    WritePrivateProfileString(saverSection, "Monitors", kMonitorsWords[options.monitors % 2],
+                              kControlIni);
+    WritePrivateProfileString(saverSection, "Caption", options.caption, kControlIni);
 }

@@ -14,6 +14,7 @@
 #include "common/saver_globals.h"
 #include "imaging/blurred_fill.h"
 #include "slideshow/colour_reduction.h"
+#include "slideshow/host_caption.h"
 #include "settings/settings.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
@@ -82,6 +83,25 @@ void DrawPicture(Slide& slide, HDC dc, const DrawSource& source) {
     const BITMAPINFOHEADER& header = slide.info->bmiHeader;
     const int32_t width = header.biWidth, height = header.biHeight;
 
+    // A moving picture: the first view of its way, in its place.
+    if (source.bits != nullptr && slide.moves) {
+        MotionView view =
+            ViewAt(slide.motion, width, height, LargestZoom(settings->more.motion), 0.0f);
+        const int16_t placeWidth = static_cast<int16_t>(slide.rect.right - slide.rect.left);
+        const int16_t placeHeight = static_cast<int16_t>(slide.rect.bottom - slide.rect.top);
+        const int16_t bottom = static_cast<int16_t>(height - view.top - view.height);
+        if (settings->Transitions) {
+            Wipe(dc, slide.rect.left, slide.rect.top, placeWidth, placeHeight,
+                 static_cast<int16_t>(view.width), static_cast<int16_t>(view.height), source.bits,
+                 source.header, source.colourUse, &slide, static_cast<int16_t>(view.left), bottom);
+        } else {
+            StretchDIBits(dc, slide.rect.left, slide.rect.top, placeWidth, placeHeight, view.left,
+                          bottom, view.width, view.height, source.bits, source.header,
+                          source.colourUse, SRCCOPY);
+        }
+        return;
+    }
+
     // The picture itself, fitted or at its own size.
     if (source.bits != nullptr) {
         bool fit = settings->FitToScreen && settings->photoCdPicture &&
@@ -113,22 +133,9 @@ POINT TextLinePlace(const Slide& slide) {
     if (slide.rect.left >= 0 && slide.rect.top >= textHeight &&
         !(settings->FitToScreen && settings->photoCdPicture))
         return {slide.rect.left, slide.rect.top - textHeight};
+    // The right one of a pair has its name in the corner of its own half.
+    if (slide.half == 2) return {static_cast<LONG>(theScheduler->screenWidth / 2), 0};
     return {0, 0};
-}
-
-// A front-end run's caption: the file's host name from the picture folder (with the folder's
-// own name when there are several), in full Unicode, shortened in the middle to fit the
-// screen. False when the file has no host name.
-bool DrawHostCaption(const Slide& slide, HDC dc) {
-    std::optional<std::string> name = winhost::HostNameOnDrive(slide.fileName);
-    if (!name) return false;
-    std::string shown = *name;
-    size_t slash = shown.find('/');
-    if (frontEndFolderCount == 1 && slash != std::string::npos) shown.erase(0, slash + 1);
-    POINT at = TextLinePlace(slide);
-    int indent = winhost::HostTextWidth(dc, "  ");
-    return winhost::DrawHostText(dc, at.x + indent, at.y, shown,
-                                 theScheduler->screenWidth - at.x - 2 * indent);
 }
 
 // The long name drawn through the host's wide text calls: the drive and the file's host name
@@ -188,7 +195,19 @@ void CentreRect(Slide& slide) {
     const BITMAPINFOHEADER& header = slide.info->bmiHeader;
     int16_t width = static_cast<int16_t>(header.biWidth);
     int16_t height = static_cast<int16_t>(header.biHeight);
-    slide.rect.left = static_cast<int16_t>((theScheduler->screenWidth - width) / 2);
+    // A moving picture's place is the size of its whole picture at the smallest zoom.
+    if (slide.moves) {
+        const float largest = LargestZoom(theSettings->more.motion);
+        width = static_cast<int16_t>(static_cast<float>(header.biWidth) / largest + 0.5f);
+        height = static_cast<int16_t>(static_cast<float>(header.biHeight) / largest + 0.5f);
+    }
+    // One of a pair stands in the middle of its half.
+    const int16_t half = static_cast<int16_t>(theScheduler->screenWidth / 2);
+    if (slide.half != 0) {
+        slide.rect.left = static_cast<int16_t>((slide.half == 2 ? half : 0) + (half - width) / 2);
+    } else {
+        slide.rect.left = static_cast<int16_t>((theScheduler->screenWidth - width) / 2);
+    }
     slide.rect.top = static_cast<int16_t>((theScheduler->screenHeight - height) / 2);
     slide.rect.right = static_cast<int16_t>(slide.rect.left + width);
     slide.rect.bottom = static_cast<int16_t>(slide.rect.top + height);
@@ -278,7 +297,7 @@ int16_t WipePartnerStart(int16_t length) {
 
 int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t sourceWidth,
          int16_t sourceHeight, const void* bits, const BITMAPINFO* header, UINT colourUse,
-         Slide* /*slide*/) {
+         Slide* /*slide*/, int16_t sourceLeft, int16_t sourceBottom) {
     // The wipes alternate: vertical, then horizontal.
     bool vertical;
     if (theSettings->nextWipe == 1) {
@@ -304,13 +323,20 @@ int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t so
     auto copyStrip = [&](int32_t start) {
         if (start < 0 || start >= length) return true;
         int16_t size = static_cast<int16_t>(std::min<int32_t>(kWipeStrip, length - start));
+        // The strip's part of the source, in proportion (its own columns or rows when the
+        // source is the place's size).
+        const int32_t sourceLength = vertical ? sourceWidth : sourceHeight;
+        const int32_t from = start * sourceLength / length;
+        const int32_t to = (start + size) * sourceLength / length;
+        if (to <= from) return true;
         if (vertical) {
-            result = StretchDIBits(dc, x + start, y, size, height, start, 0, size, sourceHeight,
-                                   bits, header, colourUse, SRCCOPY);
+            result = StretchDIBits(dc, x + start, y, size, height, sourceLeft + from, sourceBottom,
+                                   to - from, sourceHeight, bits, header, colourUse, SRCCOPY);
         } else {
             // Rows are counted from the bottom of the picture.
-            result = StretchDIBits(dc, x, y + start, width, size, 0, sourceHeight - start - size,
-                                   sourceWidth, size, bits, header, colourUse, SRCCOPY);
+            result = StretchDIBits(dc, x, y + start, width, size, sourceLeft,
+                                   sourceBottom + sourceHeight - to, sourceWidth, to - from, bits,
+                                   header, colourUse, SRCCOPY);
         }
         return result != 0;
     };
@@ -558,4 +584,22 @@ int16_t Slide::RemovePlain(HWND window) {
     WholeScreen(*this);
     InvalidateSlideRect(window, *this);
     return 0;
+}
+
+void DrawMotionFrame(Slide& slide, HWND window, float progress) {
+    if (slide.info == nullptr || !slide.moves || theSettings == nullptr) return;
+    const BITMAPINFOHEADER& header = slide.info->bmiHeader;
+    MotionView view = ViewAt(slide.motion, header.biWidth, header.biHeight,
+                             LargestZoom(theSettings->more.motion), progress);
+    HDC dc = GetDC(window);
+    BYTE* bits = slide.LockBits();
+    if (bits != nullptr)
+        StretchDIBits(dc, slide.rect.left, slide.rect.top, slide.rect.right - slide.rect.left,
+                      slide.rect.bottom - slide.rect.top, view.left,
+                      header.biHeight - view.top - view.height, view.width, view.height, bits,
+                      slide.info, DIB_RGB_COLORS, SRCCOPY);
+    slide.UnlockBits();
+    // The caption stands over the picture.
+    DrawTextLine(slide, dc);
+    ReleaseDC(window, dc);
 }

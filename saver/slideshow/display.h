@@ -29,6 +29,11 @@ int16_t WipePartnerStart(int16_t length);
 
 // Draws the picture into (x, y, width, height) by the wipe that nextWipe selects and flips
 // nextWipe; the last drawing result, or 0 when input stopped it.
+// The source is the picture's part from (sourceLeft, sourceBottom), rows counted from the
+// bottom, of sourceWidth x sourceHeight, drawn in proportion into the place.
 int Wipe(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, int16_t sourceWidth,
          int16_t sourceHeight, const void* bits, const BITMAPINFO* header, UINT colourUse,
-         Slide* slide);
+         Slide* slide, int16_t sourceLeft = 0, int16_t sourceBottom = 0);
+
+// One frame of a moving slide: its view at `progress` (0 to 1) of its way, and its caption.
+void DrawMotionFrame(Slide& slide, HWND window, float progress);

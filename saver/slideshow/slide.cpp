@@ -57,6 +57,10 @@ Slide::Slide(const char* name) : rect{0, 0, 0, 0}, state(SlideFailed) {
     lockedBits = nullptr;
     showUntil = nullptr;
     info = nullptr;
+    motion = PlanMotion(MotionOff, false, 0);
+    moves = 0;
+    half = 0;
+    pairWaitStart = -1;
 
     // Without its name the slide could not be recorded in the history: it fails like a file
     // that cannot be opened.

@@ -8,6 +8,9 @@
 
 #include <win/windows.h>
 
+#include "imaging/picture_library_loader.h"
+#include "slideshow/picture_motion.h"
+
 // Slide states; the values are fixed because the scheduler compares against them. Every
 // loader returns one of SlideFailed, SlideReady and SlideNoMemory.
 constexpr int16_t SlideFailed = 0;
@@ -73,4 +76,12 @@ class Slide {
     BYTE* lockedBits;        // address of bits while locked through LockBits, else null
     uint32_t* showUntil;     // clock reading (ms) when the slide leaves the screen
     BITMAPINFO* info;        // 40-byte header followed by the RGBQUAD colour table
+    // Front-end runs: pan and zoom, and portraits shown in pairs.
+    MotionPath motion;      // its way across the screen while it moves
+    int16_t moves;          // 1 when it was fitted for pan and zoom and its frames move
+    int16_t half;           // 0 shown alone; 1 the left, 2 the right one of a pair
+    int32_t pairWaitStart;  // pictures shown when it began to wait for a partner, or -1
+    // A front-end run's caption fields: the words the photo carries (read by the picture
+    // library; empty for the other formats and in classic runs).
+    PictureText text;
 };

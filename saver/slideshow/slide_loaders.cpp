@@ -12,7 +12,10 @@
 #include "imaging/picture_library_loader.h"
 #include "imaging/picture_stream.h"
 #include "settings/settings.h"
+#include "slideshow/caption_template.h"
 #include "slideshow/picture_fit.h"
+#include "slideshow/picture_motion.h"
+#include "slideshow/picture_pairs.h"
 #include "slideshow/slide.h"
 #include "slideshow/slide_scheduler.h"
 
@@ -35,6 +38,31 @@ LONG LargestBitmapFile() {
     return theSettings != nullptr ? theSettings->LargestBitmapFile : kDefaultLargestBitmapFile;
 }
 
+// A picture fitted to the screen: to its half when it is a portrait that may be shown beside
+// another; at the largest size its zoom reaches when it moves.
+void FitForTheShow(Slide& slide) {
+    const int screenWidth = theScheduler->screenWidth, screenHeight = theScheduler->screenHeight;
+    const BITMAPINFOHEADER& own = slide.info->bmiHeader;
+    const bool portrait = own.biHeight > own.biWidth;
+    if (portrait && PairsWanted()) {
+        FitToScreenSmoothly(slide.info, slide.bits, screenWidth / 2, screenHeight);
+        return;
+    }
+    if (!MotionWanted()) {
+        FitToScreenSmoothly(slide.info, slide.bits, screenWidth, screenHeight);
+        return;
+    }
+    const int16_t motion = theSettings->more.motion;
+    const float largest = LargestZoom(motion);
+    FitToScreenSmoothly(slide.info, slide.bits, static_cast<int>(screenWidth * largest),
+                        static_cast<int>(screenHeight * largest));
+    const BITMAPINFOHEADER& fitted = slide.info->bmiHeader;
+    // The frames read the fitted copy's bottom-up 24-bit rows.
+    if (fitted.biBitCount != 24 || fitted.biCompression != BI_RGB || fitted.biHeight <= 0) return;
+    slide.moves = 1;
+    slide.motion = PlanMotion(motion, portrait, MotionSeed(slide.fileName));
+}
+
 // A decoded picture is kept whatever the result, so that the slide frees what was made. In a
 // front-end run Fit to Screen fits every picture but Photo CD's, which keep their own table.
 int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result,
@@ -47,8 +75,7 @@ int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result,
             if (frontEndFolders != nullptr && !photoCd && theSettings != nullptr &&
                 theSettings->FitToScreen && theScheduler != nullptr && slide.info != nullptr &&
                 slide.info->bmiHeader.biWidth >= theSettings->SmallestBitmap - 1)
-                FitToScreenSmoothly(slide.info, slide.bits, theScheduler->screenWidth,
-                                    theScheduler->screenHeight);
+                FitForTheShow(slide);
             return SlideReady;
         case DecodeResult::kNoMemory:
         case DecodeResult::kMemoryLow:
@@ -57,6 +84,12 @@ int16_t Keep(Slide& slide, const DecodedPicture& picture, DecodeResult result,
             break;
     }
     return SlideFailed;
+}
+
+// A front-end run's caption that names the photo's own words has them read with it.
+bool WantsPhotoText() {
+    return frontEndFolders != nullptr && theSettings != nullptr && theSettings->ShowFileName &&
+           CaptionReadsPicture(theSettings->more.caption);
 }
 
 PhotoCdSize SizeOf(int16_t sizeMode) {
@@ -128,7 +161,7 @@ int16_t Slide::LoadPicture(const char* name) {
     // Fitted into the screen, so that a camera photo is decoded straight to about its size.
     DecodeResult result =
         DecodeLibraryPicture(name, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                             InputKeptForClose, picture);
+                             InputKeptForClose, picture, WantsPhotoText() ? &text : nullptr);
     int16_t state = Keep(*this, picture, result);
     // The fit-to-screen table is made for Photo CD sizes; this picture is already fitted.
     if (state == SlideReady) theSettings->photoCdPicture = 0;

@@ -12,6 +12,8 @@
 #include "settings/settings.h"
 #include "slideshow/clock_overlay.h"
 #include "slideshow/foot_notice.h"
+#include "slideshow/picture_motion.h"
+#include "slideshow/picture_pairs.h"
 #include "slideshow/slide.h"
 #include "sources/picture_finder.h"
 
@@ -24,6 +26,7 @@ constexpr int kHistoryBufferSize = 260;
 constexpr uint32_t kTickBudgetMs = 1000;
 constexpr uint32_t kNoticeMs = 5000;
 constexpr int16_t kHeldLimit = 2;
+constexpr uint32_t kTickMs = 300;  // the saver window's tick
 
 // The screen was painted anew since the clock was last drawn (a notice that went, say).
 bool clockUnderPainted = false;
@@ -33,6 +36,8 @@ bool frontEndNoticeDrawn = false;
 // found has failed twice over, nothing can be shown.
 uint32_t failedBeforeAnyShown = 0;
 bool anyKept = false;
+// Pictures put on the screen since the show began, for a portrait waiting for a partner.
+int32_t picturesShown = 0;
 
 // A heap block holding one clock reading; null when the heap has none to give.
 uint32_t* NewTimeBlock(uint32_t when) {
@@ -83,6 +88,8 @@ SlideScheduler::SlideScheduler(HWND window_) {
 }
 
 SlideScheduler::~SlideScheduler() {
+    // No frame may reach a slide that goes.
+    StopMotion(window);
     for (int16_t index = 0; index < kSlotCount; ++index) {
         Slide* slide = slots[index];
         if (slide == nullptr) continue;
@@ -94,6 +101,29 @@ SlideScheduler::~SlideScheduler() {
     }
     FreeTimeBlock(messageUntil);
     ForgetClock();
+}
+
+const char* SlideScheduler::ShowSlide(HWND tickWindow, Slide* slide) {
+    ++showingCount;
+    ++picturesShown;
+    slide->state = SlideShowing;
+    slide->Show(tickWindow);
+    const char* notice = nullptr;
+    if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
+        DrawFootNotice(tickWindow, frontEndNotice);
+        frontEndNoticeDrawn = true;
+        notice = frontEndNotice;
+    }
+    if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
+    clockUnderPainted = true;
+    return notice;
+}
+
+void SlideScheduler::RemoveSlide(HWND tickWindow, Slide* slide) {
+    slide->state = SlideRemoved;
+    slide->Remove(tickWindow);
+    clockUnderPainted = true;
+    --showingCount;
 }
 
 void SlideScheduler::FreeSlot(int16_t index) {
@@ -113,31 +143,48 @@ void SlideScheduler::Tick(HWND tickWindow) {
         if (slide == nullptr) continue;
         switch (slide->state) {
             case SlideReady: {
-                // Only one picture is on screen at a time.
+                // Only one picture is on screen at a time, or one pair of portraits.
                 if (showingCount > 0) break;
-                ++showingCount;
-                slide->state = SlideShowing;
-                slide->Show(tickWindow);
-                if (frontEndNotice != nullptr && !frontEndNoticeDrawn) {
-                    DrawFootNotice(tickWindow, frontEndNotice);
-                    frontEndNoticeDrawn = true;
+                Slide* partner = nullptr;
+                if (PairsWanted() && IsPortrait(*slide)) {
+                    partner = FindPartner(slots, kSlotCount, slide);
+                    if (partner == nullptr) {
+                        if (slide->pairWaitStart < 0) slide->pairWaitStart = picturesShown;
+                        const bool others = theFinder != nullptr && theFinder->DirectoryTotal() > 1;
+                        if (others && picturesShown - slide->pairWaitStart < kPairWaitLimit)
+                            break;  // the next portrait may be on its way
+                    }
                 }
-                if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
-                clockUnderPainted = true;
-                // Its time on screen counts from the end of Show.
-                FreeTimeBlock(slide->showUntil);
+                slide->half = partner != nullptr ? 1 : 0;
+                const char* notice = ShowSlide(tickWindow, slide);
+                if (partner != nullptr) {
+                    partner->half = 2;
+                    ShowSlide(tickWindow, partner);
+                }
+                // Its time on screen counts from the end of Show (of both, for a pair).
+                const uint32_t shown = MillisecondClock();
                 int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
-                slide->showUntil = NewTimeBlock(MillisecondClock() +
-                                                static_cast<uint32_t>(seconds * int32_t{1000}));
+                const uint32_t until = shown + static_cast<uint32_t>(seconds * int32_t{1000});
+                for (Slide* s : {slide, partner}) {
+                    if (s == nullptr) continue;
+                    FreeTimeBlock(s->showUntil);
+                    s->showUntil = NewTimeBlock(until);
+                }
+                // It moves until the tick that takes it off, which comes up to a tick late.
+                if (partner == nullptr)
+                    StartMotion(tickWindow, slide, shown, until + kTickMs, notice);
                 mayAct = false;
                 break;
             }
             case SlideShowing:
                 if (TimeHasPassed(slide->showUntil)) {
-                    slide->state = SlideRemoved;
-                    slide->Remove(tickWindow);
-                    clockUnderPainted = true;
-                    --showingCount;
+                    StopMotion(tickWindow);
+                    RemoveSlide(tickWindow, slide);
+                    // Its partner leaves with it.
+                    for (Slide* other : slots)
+                        if (other != nullptr && other != slide && other->state == SlideShowing &&
+                            slide->half != 0 && other->half != 0)
+                            RemoveSlide(tickWindow, other);
                     mayAct = false;
                 }
                 break;
@@ -158,8 +205,10 @@ void SlideScheduler::Tick(HWND tickWindow) {
         }
     }
 
-    // Phase 2: at most one new file per tick, and only within the tick's budget.
-    if (mayAct && !ClockHasPassed(MillisecondClock(), started + kTickBudgetMs) && !inputPending) {
+    // Phase 2: at most one new file per tick, and only within the tick's budget. While a
+    // picture moves, the next is read once it has left, so that no frame waits for a decode.
+    if (mayAct && !ClockHasPassed(MillisecondClock(), started + kTickBudgetMs) && !inputPending &&
+        !(MotionWanted() && showingCount > 0)) {
         for (int16_t index = 0; index < kSlotCount && heldCount < kHeldLimit; ++index) {
             if (slots[index] != nullptr) continue;
             OwnedString name;

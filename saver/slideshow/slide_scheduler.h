@@ -23,6 +23,10 @@ class SlideScheduler {
     void Tick(HWND window);
     // Destroys the slot's slide, if any, clears the slot and counts it off.
     void FreeSlot(int16_t index);
+    // Puts a ready slide on the screen, and the front-end's notice over the first one (then
+    // returned, else null); takes a shown one off.
+    const char* ShowSlide(HWND tickWindow, Slide* slide);
+    void RemoveSlide(HWND tickWindow, Slide* slide);
     // A full-screen notice: the string with this number, yellow on black, for 5 seconds.
     void ShowMessage(UINT stringId);
 

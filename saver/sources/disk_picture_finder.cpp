@@ -1,5 +1,6 @@
 #include "sources/disk_picture_finder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <win/windows.h>
@@ -361,9 +362,30 @@ bool DiskPictureFinder::NextPicture(OwnedString& fileName) {
     int32_t pick;
     // The shuffle is the random order without repeats; an order in sequence stays one.
     const bool shuffled = theSettings->Random && theSettings->more.shuffle;
-    if (shuffled) {
+    // A show on several monitors, one process each: the shows walk one order from the seed
+    // they share, and unless every monitor shows the same, each takes its own lane of every
+    // round of picks, so that no picture is on two monitors at once.
+    const bool onMonitors = frontEndMonitorCount > 1;
+    const int16_t lanes = onMonitors && theSettings->more.monitors != MonitorsSame
+                              ? std::min<int16_t>(frontEndMonitorCount, kMostLanes)
+                              : int16_t(1);
+    const int16_t lane = lanes > 1 ? static_cast<int16_t>(frontEndMonitor % lanes) : int16_t(0);
+    if (shuffled && onMonitors) {
+        pick = -1;
+        for (int16_t i = 0; i < lanes; ++i) {
+            int32_t drawn = NextShuffled(total);
+            if (i == lane) pick = drawn;
+        }
+        if (pick < 0) return false;
+    } else if (shuffled) {
         pick = NextShuffled(total);
         if (pick < 0) return false;
+    } else if (theSettings->Random && onMonitors) {
+        pick = SharedRandomPick(total, lanes, lane);
+    } else if (onMonitors) {
+        if (total <= 0) return false;
+        sequenceCounter = sequenceCounter < 0 ? lane % total : (sequenceCounter + lanes) % total;
+        pick = sequenceCounter;
     } else if (theSettings->Random) {
         // The product is taken in 64 bits: with more than 65,538 pictures a 32-bit product
         // would overflow and the draw would land nowhere. One draw has 32,768 values, so
@@ -419,8 +441,44 @@ int32_t DiskPictureFinder::NextShuffled(int32_t total) {
         shuffleRestored = true;
     }
     // A new cycle's key: the tick count differs at every start, the generator at every draw.
-    uint32_t freshKey = GetTickCount() ^ static_cast<uint32_t>(rand()) << 12;
+    // The shows on several monitors key it with their shared seed (and the cycle before),
+    // so that they agree on every cycle.
+    uint32_t freshKey = frontEndMonitorCount > 1
+                            ? frontEndMonitorSeed
+                            : GetTickCount() ^ static_cast<uint32_t>(rand()) << 12;
     return shuffle.Next(total, freshKey);
+}
+
+namespace {
+
+bool Holds(const int32_t* picks, int16_t count, int32_t pick) {
+    for (int16_t i = 0; i < count; ++i)
+        if (picks[i] == pick) return true;
+    return false;
+}
+
+}  // namespace
+
+int32_t DiskPictureFinder::SharedRandomPick(int32_t total, int16_t lanes, int16_t lane) {
+    if (total <= 0) return 0;
+    int32_t round[kMostLanes];
+    for (int16_t i = 0; i < lanes; ++i) {
+        int32_t drawn = 0;
+        // Apart from the round's other picks and from the round before, where the library
+        // has pictures enough; a few tries, so that a small one cannot hold the show.
+        for (int tries = 0; tries < 64; ++tries) {
+            sharedDraws =
+                sharedDraws * 6364136223846793005ull + (uint64_t(frontEndMonitorSeed) << 1 | 1u);
+            drawn = static_cast<int32_t>((sharedDraws >> 32) * uint64_t(total) >> 32);
+            if (total >= lanes && Holds(round, i, drawn)) continue;
+            if (total > 2 * lanes && Holds(lastRound, lastRoundCount, drawn)) continue;
+            break;
+        }
+        round[i] = drawn;
+    }
+    for (int16_t i = 0; i < lanes; ++i) lastRound[i] = round[i];
+    lastRoundCount = lanes;
+    return round[lane];
 }
 
 void DiskPictureFinder::KeepShufflePick(const OwnedString& found) {

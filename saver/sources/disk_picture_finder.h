@@ -52,6 +52,13 @@ class DiskPictureFinder final : public PictureFinder {
     };
     static constexpr int kShufflePicksHeld = 4;
     int32_t NextShuffled(int32_t total);
+    // The random order of the shows on several monitors: a round of `lanes` picks from the
+    // generator they share, of which this show takes the one of its `lane`.
+    static constexpr int16_t kMostLanes = 16;
+    int32_t SharedRandomPick(int32_t total, int16_t lanes, int16_t lane);
+    uint64_t sharedDraws = 0;
+    int32_t lastRound[kMostLanes] = {};
+    int16_t lastRoundCount = 0;
     void KeepShufflePick(const OwnedString& found);
 
     ShuffleOrder shuffle;

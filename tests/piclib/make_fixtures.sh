@@ -29,3 +29,16 @@ convert -size 50x40 xc:'#2040c0' -depth 8 -compress lzw solid.tif
 convert -size 20x10 xc:white BMP3:plain.bmp
 head -c 3000 /dev/urandom > noise.bin
 printf '\xff\xd8\xff\xe0' > cut.jpg
+# A photo's words: EXIF maker, model, date taken and description in a JPEG, and a PNG title
+# in UTF-8 (iTXt).
+/usr/bin/python3 - <<'PY'
+from PIL import Image
+from PIL.PngImagePlugin import PngInfo
+exif = Image.Exif()
+exif[271], exif[272], exif[270] = "Canon", "Canon EOS 5D", "Abend am See"
+exif[0x8769] = {36867: "2026:07:14 18:03:09"}
+Image.new("RGB", (32, 24), (90, 140, 200)).save("words.jpg", exif=exif.tobytes())
+info = PngInfo()
+info.add_itxt("Title", "\u041c\u043e\u0440\u0435")
+Image.new("RGB", (32, 24), (90, 140, 200)).save("words.png", pnginfo=info)
+PY

@@ -24,6 +24,7 @@ struct Library {
     decltype(&PICSETTARGET) setTarget = nullptr;
     decltype(&PICDESCRIBEBITMAP) describe = nullptr;
     decltype(&PICWRITEROWS) writeRows = nullptr;
+    decltype(&PICGETTEXT) getText = nullptr;
 
     template <typename Call>
     void Bind(uint16_t ordinal, Call& call) {
@@ -38,6 +39,7 @@ struct Library {
         Bind(PIC_ORD_SET_TARGET, setTarget);
         Bind(PIC_ORD_DESCRIBE_BITMAP, describe);
         Bind(PIC_ORD_WRITE_ROWS, writeRows);
+        Bind(PIC_ORD_GET_TEXT, getText);
     }
     ~Library() {
         if (module) FreeLibrary(module);
@@ -145,4 +147,38 @@ TEST(PicLibOnWindows, RefusesWhatItDoesNotServe) {
     uint16_t image = 0;
     EXPECT_EQ(pic.open(nullptr, &image), PIC_ERR_BAD_ARGUMENT);
     EXPECT_EQ(pic.close(99), PIC_ERR_BAD_HANDLE);
+}
+
+// The photo's words come from the file's own bytes, as in the Linux build: EXIF in a JPEG,
+// PNG text; a field the file does not say is PIC_ERR_NO_TEXT, a short buffer cuts at a
+// character's end.
+TEST(PicLibOnWindows, GivesThePhotosOwnWords) {
+    Library pic;
+    ASSERT_NE(pic.getText, nullptr);
+    struct Case {
+        const char* file;
+        uint16_t field;
+        int16_t result;
+        const char* text;
+    } cases[] = {
+        {"words.jpg", PIC_TEXT_DATE_TAKEN, PIC_OK, "2026-07-14 18:03:09"},
+        {"words.jpg", PIC_TEXT_CAMERA, PIC_OK, "Canon EOS 5D"},
+        {"words.jpg", PIC_TEXT_TITLE, PIC_OK, "Abend am See"},
+        {"words.png", PIC_TEXT_TITLE, PIC_OK, "\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5"},
+        {"words.png", PIC_TEXT_CAMERA, PIC_ERR_NO_TEXT, ""},
+        {"words.jpg", 9, PIC_ERR_BAD_ARGUMENT, ""},
+    };
+    for (const Case& c : cases) {
+        uint16_t image = 0;
+        ASSERT_EQ(pic.open(Fixture(c.file).c_str(), &image), PIC_OK) << c.file;
+        char text[64] = "x";
+        EXPECT_EQ(pic.getText(image, c.field, text, sizeof text), c.result) << c.file << c.field;
+        EXPECT_STREQ(text, c.text) << c.file << c.field;
+        if (c.field == PIC_TEXT_TITLE && c.result == PIC_OK && c.text[0] == '\xD0') {
+            char shortText[4] = "";  // room for one Cyrillic letter and a half
+            EXPECT_EQ(pic.getText(image, c.field, shortText, sizeof shortText), PIC_OK);
+            EXPECT_STREQ(shortText, "\xD0\x9C");
+        }
+        pic.close(image);
+    }
 }

@@ -85,6 +85,41 @@ bool RootWindowId(unsigned long* windowId);
 bool ShowInForeignWindow(unsigned long windowId, bool scaled, const std::string& title,
                          std::string* problem);
 
+// --- every monitor -----------------------------------------------------------------------
+
+// A monitor's area on the display, in the window system's pixels.
+struct HostMonitor {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The monitors a show covers: on X the display's monitors (its outputs, and those `xrandr
+// --setmonitor` describes), else the video system's displays (a Wayland compositor's
+// outputs). Empty when no display answers.
+std::vector<HostMonitor> HostMonitors();
+
+// This run shows on monitor `index` of HostMonitors(): a machine read off the computer takes
+// the monitor's size, and the window covers that monitor. False when there is no such one.
+bool ShowOnMonitor(int index);
+
+// Starts this program again once for each line (the arguments after the program's name),
+// each a show of its own. Every one is ended when this process ends, however it ends; the
+// end of any one closes this run's windows. False with *problem set when one cannot start.
+bool StartOtherMonitorShows(const std::vector<std::vector<std::string>>& lines,
+                            std::string* problem);
+
+// Which of the X display's monitors another program's window covers (the one that holds
+// its centre), and how many there are; nullopt when it covers none or there is no display.
+struct MonitorPlace {
+    int index = 0;
+    int count = 1;
+};
+std::optional<MonitorPlace> MonitorOfWindow(unsigned long windowId);
+
+// When the X screen-saver daemon last blanked the screen, as it records on the root window
+// (seconds of the host's clock), the same for every hack of one activation; 0 when it says
+// nothing.
+uint32_t DaemonBlankTime();
+
 }  // namespace winhost
 
 #pragma GCC visibility pop

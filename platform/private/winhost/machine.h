@@ -36,6 +36,9 @@ struct ScreenConfig {
     int height = 480;
     int bitsPerPixel = 32;  // 8 means a palette device
     bool paletteDevice = false;
+    // Dots per inch of the physical screen; 0 when unknown (no display reports it, and the
+    // machine.ini says nothing).
+    int dpi = 0;
 };
 
 struct MachineConfig {
@@ -104,6 +107,9 @@ MachineConfig LiveMachineConfig(const std::filesystem::path& prefix);
 using ScreenSizeProbe = bool (*)(int* width, int* height);
 // Registers the probe (null for none); gives back the one it replaces.
 ScreenSizeProbe SetScreenSizeProbe(ScreenSizeProbe probe);
+// The same for the real screen's dots per inch (vertical), registered beside it.
+using ScreenDpiProbe = bool (*)(int* dpi);
+ScreenDpiProbe SetScreenDpiProbe(ScreenDpiProbe probe);
 
 }  // namespace winhost
 

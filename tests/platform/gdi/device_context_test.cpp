@@ -35,6 +35,26 @@ TEST(DeviceCaps, DescribeTheMachinesScreen) {
     }
 }
 
+// The physical size in millimetres comes from the screen's dots per inch where they are
+// known, and is 0 where they are not; the logical dots per inch stay 96 either way.
+TEST(DeviceCaps, ThePhysicalSizeIsKnownOnlyWithTheDotsPerInch) {
+    struct Case {
+        const char* more;
+        int horizontal, vertical;
+    } cases[] = {{"", 0, 0}, {"dpi = 96\n", 508, 285}, {"dpi = 192\n", 254, 142}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.more);
+        std::string ini = ScreenIni(1920, 1080, 32);
+        ini.insert(ini.find("\n\n[drive C]"), std::string("\n") + c.more);
+        winhost::testing::TestMachine machine{ini};
+        HDC dc = GetDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), c.horizontal);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTSIZE), c.vertical);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+        ReleaseDC(nullptr, dc);
+    }
+}
+
 TEST(DeviceCaps, SixteenBitScreensKeepFiveSixFiveColours) {
     winhost::testing::TestMachine machine{ScreenIni(4, 1, 16)};
     HDC dc = GetDC(nullptr);

@@ -234,6 +234,51 @@ TEST(DibDraw, Unscaled24BitCopyMatchesThePerPixelPath) {
     EXPECT_EQ(drawn[0][140], (uint32_t(first[2]) << 16) | (uint32_t(first[1]) << 8) | first[0]);
 }
 
+// A 24-bit picture stretched onto a 32-bit screen, whose rows go through a column table: the
+// same pixels as the per-pixel path (drawn inverted by NOTSRCCOPY) for enlargements,
+// reductions, views partly outside the picture and places partly off the screen.
+TEST(DibDraw, Stretched24BitDrawMatchesThePerPixelPath) {
+    const int width = 37, height = 23;
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> bits(size_t(stride) * height);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 13 + 5);
+    Dib dib = MakeDib(width, height, 24, {}, bits);
+    struct Case {
+        const char* name;
+        int x, y, w, h, sx, sy, sw, sh;
+    } cases[] = {
+        {"enlarged", 0, 0, 60, 40, 0, 0, width, height},
+        {"reduced", 3, 2, 20, 11, 0, 0, width, height},
+        {"a moving view", 0, 0, 64, 40, 5, 3, 30, 18},
+        {"a view past the left and bottom", 0, 0, 64, 40, -6, -4, 30, 18},
+        {"a view past the right and top", 0, 0, 64, 40, 20, 15, 30, 18},
+        {"off the screen's edges", -9, -7, 80, 52, 2, 1, 33, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> drawn[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            winhost::testing::TestMachine machine{ScreenIni(64, 40, 32)};
+            HDC dc = GetDC(nullptr);
+            StretchDIBits(dc, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, dib.bits.data(),
+                          dib.Info(), DIB_RGB_COLORS, pass == 0 ? SRCCOPY : NOTSRCCOPY);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 64; ++x) drawn[pass].push_back(ScreenPixel(x, y));
+            ReleaseDC(nullptr, dc);
+        }
+        const uint32_t before = 0;
+        int differing = 0, untouched = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            if (drawn[0][i] == before && drawn[1][i] == before)
+                ++untouched;
+            else if (drawn[0][i] != (~drawn[1][i] & 0xFFFFFF))
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_LT(untouched, int(drawn[0].size()));
+    }
+}
+
 TEST(DibDraw, StretchingRepeatsAndDropsPixels) {
     winhost::testing::TestMachine machine{ScreenIni(8, 4, 32)};
     HDC dc = GetDC(nullptr);

@@ -89,6 +89,8 @@ TEST(MachineIni, DefaultsFollowTheDrives) {
     EXPECT_EQ(m.screen.width, 640);
     EXPECT_EQ(m.screen.bitsPerPixel, 32);
     EXPECT_FALSE(m.screen.paletteDevice);
+    EXPECT_EQ(m.screen.dpi, 0);  // unknown unless described
+    EXPECT_EQ(Parse("[drive C]\npath = c\n[screen]\ndpi = 163\n").screen.dpi, 163);
 
     MachineConfig plain = Parse("[drive C]\npath = c\n");
     EXPECT_FALSE(plain.cdromExtensions);
@@ -136,6 +138,7 @@ TEST(MachineIni, MalformedTextsNameTheirLine) {
         {"[drive C]\npath = c\n[screen]\nbits = 12\n", 4, "bits: expected 8, 16, 24 or 32"},
         {"[drive C]\npath = c\n[screen]\nwidth = 0\n", 4,
          "width: expected a number from 1 to 16384"},
+        {"[drive C]\npath = c\n[screen]\ndpi = 10\n", 4, "dpi: expected a number from 20 to 2000"},
         {"[drive C]\npath = c\n[screen]\nbits = 32\npalette = yes\n", 5,
          "palette: a palette device has bits = 8"},
         {"[drive C]\npath = c\n[cdrom]\nversion = two\n", 4,

@@ -35,13 +35,20 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         const char* order;
         const char* clock;
         const char* fill;
+        const char* motion;
+        const char* monitors;
     } cases[] = {
-        {"all changed", "  uncheck 3001\n  click 3004\n  uncheck 3005\n  press 1\n", "Random",
-         "TimeAndDate", "Off"},
-        // The shuffle and the fill as the front-end gives them: left to its values.
-        {"the clock alone", "  click 3003\n  press 1\n", "<missing>", "Time", "<missing>"},
-        {"cancelled", "  click 3004\n  uncheck 3001\n  press 2\n", "<missing>", "<missing>",
-         "<missing>"},
+        {"all changed",
+         "  uncheck 3001\n  click 3004\n  click 3100\n  click 3105\n  check 3040\n  press 1\n",
+         "Random", "TimeAndDate", "Off", "Lively", "Same"},
+        {"pairs, gentle", "  click 3102\n  click 3104\n  press 1\n", "<missing>", "Off", "Pairs",
+         "Gentle", "<missing>"},
+        // The shuffle, the fill, the motion and the monitors as the front-end gives them: left
+        // to its values.
+        {"the clock alone", "  click 3003\n  press 1\n", "<missing>", "Time", "<missing>",
+         "<missing>", "<missing>"},
+        {"cancelled", "  click 3004\n  uncheck 3001\n  click 3105\n  check 3040\n  press 2\n",
+         "<missing>", "<missing>", "<missing>", "<missing>", "<missing>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +62,37 @@ TEST_F(MoreOptionsDialogTest, ItsChoicesAreWrittenOnOkAndNotOnCancel) {
         EXPECT_EQ(Option("Order"), c.order);
         EXPECT_EQ(Option("Clock"), c.clock);
         EXPECT_EQ(Option("Fill"), c.fill);
+        EXPECT_EQ(Option("Motion"), c.motion);
+        EXPECT_EQ(Option("Monitors"), c.monitors);
+    }
+}
+
+// The caption's template is kept in UTF-8 and edited in the dialog's code page: a typed one is
+// written in UTF-8, and one with characters the dialog cannot show stays as it was unless it
+// is changed.
+TEST_F(MoreOptionsDialogTest, TheCaptionTemplateIsKeptInUtf8) {
+    struct Case {
+        const char* name;
+        const char* before;   // control.ini's saver section
+        const char* answers;  // in MOREBOX
+        const char* caption;
+    } cases[] = {
+        {"typed with a middle dot", "", "  set 3010 \"{date} \xB7 {folder}\"\n  press 1\n",
+         "{date} \xC2\xB7 {folder}"},
+        {"Cyrillic left alone", "Caption={title} \xE2\x80\x94 \xD0\x9C\xD0\xBE\n", "  press 1\n",
+         "{title} \xE2\x80\x94 \xD0\x9C\xD0\xBE"},
+        {"cancelled", "", "  set 3010 \"{name}\"\n  press 2\n", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saver_test::WriteWindowsFile(
+            "control.ini", std::string("[") + saver_test::kSaverSection + "]\n" + c.before);
+        auto run = RunLumisca(machine, {"--pictures", folder.string(), "/c"},
+                              std::string("when dialog 2003\n  click 3000\n  press 2\nend\n"
+                                          "when dialog MOREBOX\n") +
+                                  c.answers + "end\n");
+        ASSERT_EQ(run.status, 1) << run.errors << run.transcript;
+        EXPECT_EQ(Option("Caption"), c.caption);
     }
 }
 

@@ -2,6 +2,10 @@
 // entry or a person gives it; the daemon's ~/.xscreensaver; window ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,9 +161,20 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--clock", "date", "--fill", "off"}, {{"Clock", "TimeAndDate"}, {"Fill", "Off"}}, ""},
         {{"--clock", "time"}, {{"Clock", "Time"}}, ""},
         {{"--fill", "blurred"}, {{"Fill", "Blurred"}}, ""},
-        {{"--fill", "pairs"}, {}, "--fill needs one of off or blurred"},
+        {{"--fill", "pairs", "--motion", "lively"}, {{"Fill", "Pairs"}, {"Motion", "Lively"}}, ""},
+        {{"--motion", "gentle"}, {{"Motion", "Gentle"}}, ""},
+        {{"--motion", "off"}, {{"Motion", "Off"}}, ""},
+        {{"--fill", "stretched"}, {}, "--fill needs one of off, blurred or pairs"},
+        {{"--motion", "fast"}, {}, "--motion needs one of off, gentle or lively"},
+        {{"--monitors", "same"}, {{"Monitors", "Same"}}, ""},
+        {{"--monitors", "different"}, {{"Monitors", "Different"}}, ""},
+        {{"--monitors", "all"}, {}, "--monitors needs one of different or same"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
+        // The caption's template is taken as typed, braces, blanks and UTF-8 included.
+        {{"--caption", "{date} \xC2\xB7 {folder}"}, {{"Caption", "{date} \xC2\xB7 {folder}"}}, ""},
+        {{"--caption", ""}, {{"Caption", ""}}, ""},
+        {{"--caption"}, {}, "--caption needs a template, such as \"{date} \xC2\xB7 {folder}\""},
     };
     for (const Case& c : cases) {
         frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(c.given);
@@ -168,4 +183,85 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
             EXPECT_EQ(line.settings, c.settings) << c.given[0];
         }
     }
+}
+
+// Every choice the daemon's settings pane offers (its XML's arg-set switches) is a command line
+// the saver takes, and the word choices are all there: a choice the pane shows but the saver
+// refused would end the hack at once.
+TEST(SaverFrontEnd, EveryChoiceOfTheDaemonsPaneIsASwitchTheSaverTakes) {
+    std::ifstream file(LUMISCA_XML);
+    ASSERT_TRUE(file) << LUMISCA_XML;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+    std::vector<std::string> offered;
+    const std::string mark = "arg-set=\"";
+    for (size_t at = xml.find(mark); at != std::string::npos; at = xml.find(mark, at + 1)) {
+        size_t from = at + mark.size();
+        offered.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    for (const char* wanted :
+         {"--fill pairs", "--fill blurred", "--fill off", "--motion off", "--motion gentle",
+          "--motion lively", "--clock time", "--order shuffle"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), wanted), offered.end()) << wanted;
+    for (const std::string& choice : offered) {
+        std::vector<std::string> words;
+        std::istringstream split(choice);
+        for (std::string word; split >> word;) words.push_back(word);
+        frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(words);
+        EXPECT_EQ(line.error, "") << choice;
+        EXPECT_FALSE(line.settings.empty() && words.size() > 1) << choice;
+    }
+}
+
+// The switch a show on several monitors starts the others with: read back as written, and
+// anything else refused, never a monitor beyond the count.
+TEST(SaverFrontEnd, MonitorShowSwitchReadsBackWhatItWrites) {
+    frontend::MonitorShow show{3, 4, 4294967295u};
+    auto read = frontend::ParseMonitorShow(frontend::DescribeMonitorShow(show));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->index, 3);
+    EXPECT_EQ(read->count, 4);
+    EXPECT_EQ(read->seed, 4294967295u);
+    for (const char* bad : {"", "1/2", "0/2/5", "2/2/5", "1/17/5", "1/2/4294967296", "1/2/x",
+                            "1//5", "1/2/5/", "-1/2/5", "1/2/ 5"})
+        EXPECT_FALSE(frontend::ParseMonitorShow(bad).has_value()) << bad;
+    frontend::SaverCommandLine line = frontend::ParseSaverCommandLine({"--monitor-show", "1/2"});
+    EXPECT_EQ(line.error, "--monitor-show needs INDEX/COUNT/SEED");
+}
+
+// Every value the daemon's settings pane puts in (its XML's args with a value for "%": the
+// picture folder, the slide time, the caption's template) is a line the front-end reads, none
+// of it passed on to the saver.
+TEST(SaverFrontEnd, EveryValueOfTheDaemonsPaneIsUnderstood) {
+    std::ifstream in(LUMISCA_XML);
+    std::string xml((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(xml.empty());
+    int seen = 0;
+    for (const std::string attribute : {" arg=\""}) {
+        for (size_t at = xml.find(attribute); at != std::string::npos;
+             at = xml.find(attribute, at + 1)) {
+            size_t start = at + attribute.size(), end = xml.find('"', start);
+            std::string value = xml.substr(start, end - start);
+            std::vector<std::string> given;
+            for (size_t from = 0; from <= value.size();) {
+                size_t blank = value.find(' ', from);
+                if (blank == std::string::npos) blank = value.size();
+                std::string word = value.substr(from, blank - from);
+                if (word == "%") word = value.rfind("--caption", 0) == 0 ? "{date} {title}" : "7";
+                if (value.rfind("--pictures", 0) == 0 && word == "7") word = "/tmp";
+                if (!word.empty()) given.push_back(word);
+                from = blank + 1;
+            }
+            frontend::SaverCommandLine line = frontend::ParseSaverCommandLine(given);
+            EXPECT_EQ(line.error, "") << value;
+            EXPECT_EQ(line.unknownSwitch, "") << value;
+            if (value.rfind("-root", 0) != 0) {
+                EXPECT_TRUE(line.programArguments.empty()) << value;
+            }
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 4);  // with the command's own -root
+    EXPECT_NE(xml.find("arg=\"--caption %\""), std::string::npos);
 }

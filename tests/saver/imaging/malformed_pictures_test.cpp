@@ -44,6 +44,9 @@ enum class Way { VerticalWipe, HorizontalWipe, FitAfterPhotoCd };
 struct Case {
     const char* file;
     bool loads;
+    // Loaded as a front-end run whose caption names the photo's own words, which are read
+    // with it; none of them is readable in these files.
+    bool wordsRead = false;
 };
 
 const Case kCases[] = {
@@ -72,6 +75,12 @@ const Case kCases[] = {
     {"avif-ispe-9000x8000.avif", false},
     // AV1 data the decoder refuses outright (libheif's glue then keeps 40 bytes of it).
     {"avif-av1-data-the-decoder-refuses.avif", false},
+    // The photo's words: EXIF values whose counts and offsets lie past the block (one of
+    // 0x7FFFFFF0 bytes, an XPTitle of 65,536, a directory that points at itself), and PNG
+    // text chunks cut short (a tEXt without its NUL, an iTXt that ends after its keyword, an
+    // XMP title never closed). The pictures load and show; their words are none.
+    {"jpeg-exif-values-past-its-block.jpg", true, true},
+    {"png-text-chunks-cut-short.png", true, true},
 };
 
 TEST(MalformedPictures, LoadOrFailAndWhatLoadsIsShownInFull) {
@@ -84,8 +93,15 @@ TEST(MalformedPictures, LoadOrFailAndWhatLoadsIsShownInFull) {
                 show.Start({});
                 theSettings->TodaysFormats = 1;  // as a front-end run gives it
                 show.machine->WriteFile("drive_c/PICTURE", Fixture(c.file));
+                if (c.wordsRead) {
+                    frontEndFolders = "C:\\";
+                    theSettings->ShowFileName = 1;
+                    lstrcpy(theSettings->more.caption, "{date} \xC2\xB7 {camera} \xC2\xB7 {title}");
+                }
                 Slide slide("C:\\PICTURE");
+                frontEndFolders = nullptr;
                 ASSERT_EQ(slide.state, c.loads ? SlideReady : SlideFailed);
+                EXPECT_EQ(slide.text.dateTaken + slide.text.camera + slide.text.title, "");
                 if (!c.loads) break;
 
                 theSettings->Transitions = way != Way::FitAfterPhotoCd;

@@ -167,6 +167,50 @@ TEST(LoadPicture, BadOrCutShortFilesFailTheSlide) {
     }
 }
 
+// A front-end run whose caption names the photo's words has them read with the picture,
+// through the library's own call, from a JPEG's EXIF, a PNG's text and a HEIC file's EXIF
+// item; a classic run, or a caption that names none, reads none.
+TEST(LoadPicture, ThePhotosWordsComeWithItWhereTheCaptionNamesThem) {
+    PictureMachine machine;
+    SettingsInPlace settings;
+    const std::string c = machine.HostPath("").string();
+    RunTool("cd '" + c +
+            "' && /usr/bin/python3 -c \"from PIL import Image; from PIL.PngImagePlugin import "
+            "PngInfo; e = Image.Exif(); e[271] = 'Apple'; e[272] = 'iPhone 12'; "
+            "e[270] = 'Fjord'; e[0x8769] = {36867: '2025:06:01 09:30:00'}; "
+            "i = Image.new('RGB', (200, 150), (40, 90, 160)); "
+            "i.save('W.JPG', quality=95, exif=e.tobytes()); p = PngInfo(); "
+            "p.add_itxt('Title', 'Strand \\u00e5'); i.save('W.PNG', pnginfo=p)\" && "
+            "heif-enc -q 60 W.JPG -o W.HEI > /dev/null 2>&1");
+    struct Case {
+        const char* file;
+        const char* caption;
+        bool frontEnd;
+        PictureText text;
+    } cases[] = {
+        {"W.JPG",
+         "{date} {camera} {title}",
+         true,
+         {"2025-06-01 09:30:00", "Apple iPhone 12", "Fjord"}},
+        {"W.HEI", "{camera}", true, {"2025-06-01 09:30:00", "Apple iPhone 12", "Fjord"}},
+        {"W.PNG", "{title}", true, {"", "", "Strand \xC3\xA5"}},
+        {"W.JPG", "{path}", true, {}},
+        {"W.JPG", "{title}", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.caption);
+        theSettings->ShowFileName = 1;
+        lstrcpy(theSettings->more.caption, c.caption);
+        frontEndFolders = c.frontEnd ? "C:\\" : nullptr;
+        std::unique_ptr<Slide> slide = machine.Load(c.file);
+        frontEndFolders = nullptr;
+        ASSERT_EQ(slide->state, SlideReady);
+        EXPECT_EQ(slide->text.dateTaken, c.text.dateTaken);
+        EXPECT_EQ(slide->text.camera, c.text.camera);
+        EXPECT_EQ(slide->text.title, c.text.title);
+    }
+}
+
 // On a Photo CD disc only Photo CD pictures are shown, as with the other formats.
 TEST(LoadPicture, PhotoDiscInTheDriveSkipsThem) {
     PictureMachine machine;

@@ -333,3 +333,51 @@ TEST_F(PictureFinderTest, VanishedPictureGivesNoFile) {
 }
 
 }  // namespace
+
+// A show on two monitors is two processes that share a seed: with Monitors=Different they
+// never show one picture at once (the shuffle gives the two of them each picture once), with
+// Same they show the same one at every step, in every order.
+TEST_F(PictureFinderTest, ShowsOnTwoMonitorsShareOutOneOrderOrFollowIt) {
+    for (int i = 1; i <= 10; ++i) File("A/" + std::to_string(i) + ".BMP");
+    struct Case {
+        const char* options;
+        bool same;
+    } cases[] = {
+        {"Random=TRUE\nOrder=Shuffle\nMonitors=Different\n", false},
+        {"Random=TRUE\nOrder=Random\nMonitors=Different\n", false},
+        {"Random=FALSE\nMonitors=Different\n", false},
+        {"Random=TRUE\nOrder=Shuffle\nMonitors=Same\n", true},
+        {"Random=TRUE\nOrder=Random\nMonitors=Same\n", true},
+    };
+    for (const Case& c : cases) {
+        Options(c.options);
+        std::vector<std::string> shown[2];
+        for (int16_t monitor = 0; monitor < 2; ++monitor) {
+            frontEndMonitor = monitor;
+            frontEndMonitorCount = 2;
+            frontEndMonitorSeed = 20270103;
+            srand(monitor + 7u);  // each process's own generator differs
+            auto finder = Finder();
+            finder->state = FinderReady;
+            finder->directories.AddDirectory("C:\\A", 10);
+            for (int i = 0; i < 15; ++i) {
+                OwnedString name;
+                ASSERT_TRUE(finder->NextPicture(name)) << c.options;
+                shown[monitor].push_back(name.Text());
+            }
+        }
+        frontEndMonitor = 0;
+        frontEndMonitorCount = 1;
+        if (c.same) {
+            EXPECT_EQ(shown[0], shown[1]) << c.options;
+            continue;
+        }
+        for (size_t i = 0; i < shown[0].size(); ++i)
+            EXPECT_NE(shown[0][i], shown[1][i]) << c.options << " step " << i;
+        // The first five steps of each cover the ten pictures once (a shuffle or the order).
+        if (std::string(c.options).find("Order=Random") != std::string::npos) continue;
+        std::set<std::string> firstRounds(shown[0].begin(), shown[0].begin() + 5);
+        firstRounds.insert(shown[1].begin(), shown[1].begin() + 5);
+        EXPECT_EQ(firstRounds.size(), 10u) << c.options;
+    }
+}
