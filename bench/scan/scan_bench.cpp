@@ -7,7 +7,8 @@
 // Where the time goes is measured piece by piece on the same tree: the walk alone
 // (NextDirectory), the counting alone (CountOrFindPicture of every folder), the catalog
 // writes alone (one WritePrivateProfileString per folder) and the directory list alone
-// (the finder's membership test and AddDirectory for every folder).
+// (the finder's membership test and AddDirectory for every folder). BM_PickInLargeFolder
+// times a pick (count, then find the picture of a number) in a folder of 20,000 pictures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -180,10 +181,12 @@ void BM_WalkAndCountBesideFind(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         long pictures = 0;
         OwnedString path("C:\\TREE");
+        SubfolderStart subfolders;
         for (DirSearch* walker = NextDirectory(nullptr, path); walker;
-             walker = NextDirectory(walker, path)) {
+             walker = NextDirectory(walker, path, &subfolders)) {
             OwnedString unused;
-            pictures += CountOrFindPicture(walker, -1, kPatterns, unused);
+            subfolders = SubfolderStart{};
+            pictures += CountOrFindPicture(walker, -1, kPatterns, unused, &subfolders);
         }
         auto t1 = std::chrono::steady_clock::now();
         const long listed = FindPictures(tree.host);
@@ -264,8 +267,80 @@ void BM_DirectoryListOnly(benchmark::State& state) {
     state.counters["folders"] = static_cast<double>(folders.size());
 }
 
+// A folder of 20,000 pictures (with WINHOST_BENCH_SMALL: 2,000) beside the tree.
+const std::filesystem::path& BigFolder() {
+    static const std::filesystem::path folder = [] {
+        const int pictures = std::getenv("WINHOST_BENCH_SMALL") ? 2000 : 20000;
+        std::filesystem::path big = TheTree().machine->driveC() / "BIG";
+        std::filesystem::create_directories(big);
+        char name[32];
+        for (int f = 0; f < pictures; ++f) {
+            std::snprintf(name, sizeof name, "P%05d.%s", f, kExtensions[f % 5]);
+            std::FILE* out = std::fopen((big / name).c_str(), "w");
+            if (!out) std::abort();
+            std::fclose(out);
+        }
+        return big;
+    }();
+    return folder;
+}
+
+// A pick in a folder of 20,000 pictures as the show makes one: the folder counted, then the
+// picture of a number found again (CountOrFindPicture twice), on numbers spread over the
+// folder's patterns. Arg(0) on a machine started afresh before every pick (the folder is
+// listed again), Arg(1) with the folder's listing kept. `find` prints the folder's pictures
+// in the same rounds. Counters: the mean and largest pick.
+void BM_PickInLargeFolder(benchmark::State& state) {
+    const std::filesystem::path& big = BigFolder();
+    const bool kept = state.range(0) == 1;
+    const long pictures = static_cast<long>(std::distance(std::filesystem::directory_iterator(big),
+                                                          std::filesystem::directory_iterator()));
+    uint32_t seed = 12345;
+    double total = 0, largest = 0, findTotal = 0;
+    long picks = 0;
+    winhost::ResetMachine();
+    bench_goals::NoWaits waits;
+    for (auto _ : state) {
+        if (!kept) {
+            state.PauseTiming();
+            winhost::ResetMachine();
+            state.ResumeTiming();
+        }
+        seed = seed * 1103515245u + 12345u;
+        auto t0 = std::chrono::steady_clock::now();
+        DirSearch root("C:\\BIG");
+        OwnedString found;
+        const int16_t count = CountOrFindPicture(&root, -1, kPatterns, found);
+        const int16_t number = static_cast<int16_t>(count > 0 ? (seed >> 8) % count : 0);
+        const int16_t reached = CountOrFindPicture(&root, number, kPatterns, found);
+        auto t1 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        const long listed = FindPictures(big);
+        auto t2 = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        if (count != pictures || listed != pictures || reached != number + 1 || !found.HasText()) {
+            state.SkipWithError("the pick did not count and find the folder's pictures");
+            break;
+        }
+        total += Ms(t1 - t0);
+        largest = std::max(largest, Ms(t1 - t0));
+        findTotal += Ms(t2 - t1);
+        ++picks;
+    }
+    const double mean = picks ? total / static_cast<double>(picks) : 0;
+    state.counters["pictures"] = static_cast<double>(pictures);
+    state.counters["pick_ms"] = mean;
+    state.counters["largest_pick_ms"] = largest;
+    state.counters["find_ms"] = picks ? findTotal / static_cast<double>(picks) : 0;
+    waits.Check(state);
+    bench_goals::AtMost(kept ? "pick in a 20,000-picture folder listed before, largest ms"
+                             : "pick in a 20,000-picture folder listed afresh, largest ms",
+                        largest, 20.0);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PickInLargeFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ScanBesideFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndCountBesideFind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);

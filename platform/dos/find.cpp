@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "drive/directory_cache.h"
 #include "drive/drive.h"
 #include "drive/drive_map.h"
+#include "drive/short_names.h"
 #include "machine/look_pace.h"
 
 namespace winhost::dos {
@@ -37,6 +39,10 @@ namespace {
 using services::FoundEntry;
 
 constexpr unsigned kPathNotFound = 3;
+
+// What the searches asked of the host, for the tests: folders opened and entries statted.
+std::atomic<uint64_t> folderOpens{0};
+std::atomic<uint64_t> entryStats{0};
 
 // What a search needs of its folder: the listing taken when the search (or the latest search
 // of the same folder) began, so that stepping through it costs no look at the host folder.
@@ -121,6 +127,31 @@ void Remember(const drive::Drive& drive, const std::vector<std::string>& compone
     if (k.byPath.size() >= kKnownFolders) k.byPath.clear();
     k.byPath[key] = KnownFolder{folder.host.string(), folder.root,  info.st_dev,
                                 info.st_ino,          info.st_mtim, info.st_ctim};
+}
+
+// A folder first met in a walk, found beneath its parent that a search resolved before: the
+// parent as it still is, and the last component its own entry there, a folder and no link
+// (spelled as an 8.3 name, the very name of the host entry), is what a resolution from the
+// root would give, for one stat of the parent and one of the folder.
+std::optional<KnownFolder> Beneath(const drive::Drive& drive, int number,
+                                   const std::vector<std::string>& components,
+                                   const std::string& key, struct stat* info) {
+    if (components.empty() || !kernel::IsValidShortName(components.back())) return std::nullopt;
+    const std::vector<std::string> above(components.begin(), components.end() - 1);
+    struct stat parentInfo;
+    auto parent = Recall(drive, KnownKey(number, above), &parentInfo);
+    if (!parent) return std::nullopt;
+    KnownFolder folder{parent->host + "/" + components.back(), parent->root};
+    if (lstat(folder.host.c_str(), info) != 0 || !S_ISDIR(info->st_mode)) return std::nullopt;
+    folder.device = info->st_dev;
+    folder.inode = info->st_ino;
+    folder.modified = info->st_mtim;
+    folder.changed = info->st_ctim;
+    KnownFolders& k = Known();
+    std::lock_guard lock(k.mutex);
+    if (k.byPath.size() >= kKnownFolders) k.byPath.clear();
+    k.byPath[key] = folder;
+    return folder;
 }
 
 // The last few folders stepped through, held open, so that the stat of each entry handed
@@ -217,11 +248,28 @@ class HostFolder : public services::SearchFolder {
         // since the listing was made has its new size and time (and one removed since is
         // passed over). The listing gives only its name and whether it is a folder.
         struct stat st;
-        if (e.facts)
+        if (e.facts) {
             st = *e.facts;
-        else if (!StatEntry(folder, e.hostName, &st))
-            return false;
+        } else {
+            entryStats.fetch_add(1, std::memory_order_relaxed);
+            if (!StatEntry(folder, e.hostName, &st)) return false;
+        }
         SetFacts(out, st, e.isDirectory);
+        out->name = e.shortName;
+        return true;
+    }
+
+    // A caller of names alone: the listing's name and entry type are what it reads, so no
+    // entry is looked at on the host (the listing is as new as the folder's change time). A
+    // link is still followed, as a search never hands out one that leads nowhere.
+    bool EntryName(size_t i, FoundEntry* out) const override {
+        const kernel::DirEntry& e = folder.listing->entries[i];
+        if (e.facts || e.isLink) return Entry(i, out);
+        NoteWork();
+        if (e.hidden) return false;
+        out->attrib = e.isDirectory ? _A_SUBDIR : _A_ARCH;
+        out->date = out->time = 0;
+        out->size = 0;
         out->name = e.shortName;
         return true;
     }
@@ -257,6 +305,7 @@ namespace services {
 std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart,
                                                      std::string* identity, unsigned* error) {
     NoteWork();  // as every search step
+    folderOpens.fetch_add(1, std::memory_order_relaxed);
     int drive;
     std::vector<std::string> components;
     if (!kernel::SplitWindowsPath(folderPart, &drive, &components)) return nullptr;
@@ -265,6 +314,7 @@ std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart
     const std::string key = KnownKey(drive, components);
     struct stat info;
     auto known = Recall(*d, key, &info);
+    if (!known) known = Beneath(*d, drive, components, key, &info);
     if (!known) {
         DWORD code = 0;
         auto folder = d->Resolve(components, &code);
@@ -286,3 +336,15 @@ std::shared_ptr<const SearchFolder> OpenSearchFolder(std::string_view folderPart
 
 }  // namespace services
 }  // namespace winhost::dos
+
+namespace winhost {
+
+uint64_t SearchFolderOpenCount() {
+    return dos::folderOpens.load(std::memory_order_relaxed);
+}
+
+uint64_t SearchEntryStatCount() {
+    return dos::entryStats.load(std::memory_order_relaxed);
+}
+
+}  // namespace winhost

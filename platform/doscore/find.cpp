@@ -126,7 +126,7 @@ unsigned Continue(_find_t* record) {
             Fill(record, e);
             return 0;
         }
-        if (s.mask == _A_VOLID) return End(record);
+        if ((s.mask & ~_A_NAMESONLY) == _A_VOLID) return End(record);
         if (here <= 2) {
             if (folder->IsRoot() || !folder->Dot(static_cast<int>(here - 1), &e)) continue;
             if (!Admitted(e.attrib, s.mask) || !MatchesFieldForm(pattern, e.name)) continue;
@@ -137,7 +137,9 @@ unsigned Continue(_find_t* record) {
         if (index >= folder->Count()) return End(record);
         if (!Admitted(folder->Kind(index), s.mask)) continue;
         if (!MatchesFieldForm(pattern, folder->Name(index))) continue;
-        if (!folder->Entry(index, &e)) continue;
+        const bool found =
+            s.mask & _A_NAMESONLY ? folder->EntryName(index, &e) : folder->Entry(index, &e);
+        if (!found) continue;
         Fill(record, e);
         return 0;
     }

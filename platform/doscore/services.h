@@ -80,6 +80,9 @@ class SearchFolder {
     virtual uint8_t Kind(size_t i) const = 0;
     // Entry i as it is now; false when it has gone or is not shown to programs.
     virtual bool Entry(size_t i, FoundEntry* out) const = 0;
+    // Entry i for a search that reads only names and the folder bit (_A_NAMESONLY): a
+    // target whose listing knows no more need read nothing else.
+    virtual bool EntryName(size_t i, FoundEntry* out) const { return Entry(i, out); }
     // "." (0) and ".." (1) of a folder that is not a root.
     virtual bool Dot(int which, FoundEntry* out) const = 0;
     // The volume label, found in the root; false when the volume has none.

@@ -96,10 +96,17 @@ std::shared_ptr<const Listing> ReadFolder(const std::string& folder, time_t modi
     }
     closedir(dir);
     std::vector<std::string> shortNames = AssignShortNames(names);
-    for (size_t i = 0; i < entries.size(); ++i) entries[i].shortName = std::move(shortNames[i]);
-    std::sort(entries.begin(), entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.shortName < b.shortName; });
-    listing->entries = std::move(entries);
+    // Sorted by 8.3 name (each name is the folder's only one) through their positions, so
+    // that the entries themselves move once.
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return shortNames[a] < shortNames[b]; });
+    listing->entries.reserve(entries.size());
+    for (size_t i : order) {
+        entries[i].shortName = std::move(shortNames[i]);
+        listing->entries.push_back(std::move(entries[i]));
+    }
     return listing;
 }
 

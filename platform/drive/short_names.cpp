@@ -83,6 +83,25 @@ std::string ShortAlias(std::string_view hostName, unsigned round) {
 
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNames) {
     std::vector<std::string> result(hostNames.size());
+    // A folder of valid 8.3 names, none the same as another but for case (a camera's, a
+    // scanner's), keeps every name: told by sorting the upper-case names, without the set.
+    bool allValid = true;
+    for (size_t i = 0; i < hostNames.size() && allValid; ++i) {
+        allValid = IsValidShortName(hostNames[i]);
+        if (allValid) result[i] = UpperShortName(hostNames[i]);
+    }
+    if (allValid) {
+        std::vector<const std::string*> uppers(result.size());
+        for (size_t i = 0; i < result.size(); ++i) uppers[i] = &result[i];
+        std::sort(uppers.begin(), uppers.end(),
+                  [](const std::string* a, const std::string* b) { return *a < *b; });
+        bool unique = std::adjacent_find(uppers.begin(), uppers.end(),
+                                         [](const std::string* a, const std::string* b) {
+                                             return *a == *b;
+                                         }) == uppers.end();
+        if (unique) return result;
+        for (std::string& name : result) name.clear();
+    }
     std::vector<size_t> order(hostNames.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),

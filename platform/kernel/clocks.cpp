@@ -19,7 +19,8 @@
 namespace {
 
 uint64_t lastRead = UINT64_MAX;
-winhost::LookPace pace;
+winhost::LookPace pace(winhost::LookPace::kClockIdleAfterLooks,
+                       winhost::LookPace::kClockIdleAfterNs);
 winhost::ResetHook forgetLastRead([] {
     lastRead = UINT64_MAX;
     pace.Forget();

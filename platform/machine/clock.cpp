@@ -42,6 +42,14 @@ uint64_t ClockNow() {
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+uint64_t ClockAt(uint64_t monotonicNs) {
+    ClockState& state = State();
+    if (state.isVirtual) return state.virtualNow;
+    const std::chrono::steady_clock::time_point at{std::chrono::nanoseconds(monotonicNs)};
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(at - state.start).count());
+}
+
 uint64_t ClockTick() {
     ClockState& state = State();
     if (state.isVirtual) {

@@ -25,13 +25,19 @@ inline void NoteWork() {
 // long before that, so it never waits.
 class LookPace {
   public:
+    LookPace() = default;
+    // A pace that takes a loop for idle after `looks` bare looks over at least `ns`.
+    constexpr LookPace(uint64_t looks, uint64_t ns) : idleAfterLooks_(looks), idleAfterNs_(ns) {}
+
     // At the start of every look on the real clock.
     void Began();
     bool Idle() const {
-        return bareLooks_ >= kIdleAfterLooks && beganNs_ - bareSinceNs_ >= kIdleAfterNs;
+        return bareLooks_ >= idleAfterLooks_ && beganNs_ - bareSinceNs_ >= idleAfterNs_;
     }
     // At the end of every look on the real clock.
     void Returned();
+    // When the last look returned, in nanoseconds of the steady clock since its epoch.
+    uint64_t ReturnedNs() const { return returnedNs_; }
     void Forget() { returned_ = false; }
 
     // A loop of bare looks spends nanoseconds between them, even in a sanitizer build; a
@@ -41,8 +47,17 @@ class LookPace {
     // best, and longer; short enough that an idle loop spins for a small share of its time.
     static constexpr uint64_t kIdleAfterLooks = 1000;
     static constexpr uint64_t kIdleAfterNs = 1000000;
+    // A read of the clock that shows the millisecond the last one showed, bare, is a loop
+    // waiting for the clock to move on: no loop reads the clock between pieces of work under
+    // 2 us long (a scan reads it per folder, a decoder not at all). A tenth of the margin
+    // above is plenty, and a busy wait of 40 ms steps (a wipe's) then spins for 0.1 ms of
+    // each instead of 1 ms.
+    static constexpr uint64_t kClockIdleAfterLooks = 100;
+    static constexpr uint64_t kClockIdleAfterNs = 100000;
 
   private:
+    uint64_t idleAfterLooks_ = kIdleAfterLooks;
+    uint64_t idleAfterNs_ = kIdleAfterNs;
     bool returned_ = false;
     uint64_t bareLooks_ = 0;  // in the present run of bare looks
     uint64_t work_ = 0;

@@ -125,6 +125,14 @@ uint64_t IdleWaits() {
     return IdleWaitCount();
 }
 
+uint64_t SearchFolderOpens() {
+    return SearchFolderOpenCount();
+}
+
+uint64_t SearchEntryStats() {
+    return SearchEntryStatCount();
+}
+
 std::string TestMachine::ReadFile(const std::filesystem::path& relative) const {
     // A test reads a file as another program sees it once this one has written its
     // profile changes out (as it does whenever it waits for input).

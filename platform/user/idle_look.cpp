@@ -30,12 +30,18 @@ ResetHook forgetLooks([] {
 }  // namespace
 
 void IdleBeforeLook() {
-    if (ClockIsVirtual()) return;  // virtual time has its own steps
+    // A look is a step of virtual time, which has no waits; the real clock needs no reading
+    // to begin one.
+    if (ClockIsVirtual()) {
+        ClockTick();
+        return;
+    }
     pace.Began();
     // Only a look that repeats an empty one in the same millisecond with nothing done
     // between waits: a loop that works between its looks runs at its own pace.
-    if (lastEmpty.valid && lastEmpty.changes == changes && lastEmpty.at == ClockNow() &&
-        pace.Idle())
+    // (The clock is read last: a loop that works never gets that far.)
+    if (lastEmpty.valid && lastEmpty.changes == changes && pace.Idle() &&
+        lastEmpty.at == ClockNow())
         WaitForNextMillisecond();
     else
         CurrentDesktop().Poll();
@@ -43,9 +49,13 @@ void IdleBeforeLook() {
 
 void NoteLookResult(bool foundSomething) {
     lastEmpty.valid = !foundSomething;
-    lastEmpty.at = ClockNow();
     lastEmpty.changes = changes;
-    if (!ClockIsVirtual()) pace.Returned();
+    if (ClockIsVirtual()) {
+        lastEmpty.at = ClockNow();
+        return;
+    }
+    pace.Returned();
+    lastEmpty.at = ClockAt(pace.ReturnedNs());  // the clock that Returned read
 }
 
 void NoteQueueChanged() {

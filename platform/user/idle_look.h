@@ -5,7 +5,8 @@
 
 namespace winhost::user {
 
-// Called as a look at the queue begins: waits when it repeats an empty look.
+// Called as a look at the queue begins: a step of virtual time, or on the real clock a wait
+// when it repeats an empty look.
 void IdleBeforeLook();
 // What the look found: nothing (for the kinds it asked about), or something.
 void NoteLookResult(bool foundSomething);

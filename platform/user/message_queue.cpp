@@ -322,7 +322,6 @@ void WaitForWork(HWND filter, UINT low, UINT high) {
 // (delivering scripted input that has come due); a real window desktop is asked for input,
 // after a wait for the next millisecond when the look repeats an empty one.
 void QueueLook() {
-    ClockTick();
     IdleBeforeLook();
 }
 

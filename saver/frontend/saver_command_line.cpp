@@ -124,6 +124,14 @@ SaverCommandLine ParseSaverCommandLine(const std::vector<std::string>& arguments
                 return line;
             }
             ++i;
+        } else if (IsSwitch(a, "--monitor-place")) {
+            // The shuffle's place the run on monitor 0 read at its start: the shows begin
+            // from it together, whatever the first of them has written since.
+            if (!hasNext) {
+                line.error = "--monitor-place needs the shuffle's place";
+                return line;
+            }
+            line.settings.emplace_back("ShufflePlace", arguments[++i]);
         } else if (IsSwitch(a, "--install-xscreensaver")) {
             line.installInDaemon = true;
         } else if (IsSwitch(a, "-window") || IsSwitch(a, "--window")) {

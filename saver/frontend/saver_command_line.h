@@ -37,7 +37,8 @@ struct SaverCommandLine {
     // --monitor-show INDEX/COUNT/SEED: a show the run on monitor 0 started for another.
     std::optional<MonitorShow> monitorShow;
     // Settings the line gives (--slide-time N, --transitions, --file-names, --fit-to-screen
-    // and their --no- forms), as keys of the saver's section and their values.
+    // and their --no- forms; --monitor-place TEXT beside --monitor-show: the shuffle's place
+    // every monitor's show starts from), as keys of the saver's section and their values.
     std::vector<std::pair<std::string, std::string>> settings;
     std::vector<std::string> programArguments;  // everything else, for the saver
     std::string error;                          // set when the line cannot be used

@@ -368,11 +368,23 @@ bool CoverEveryMonitor(const Start& start) {
         if (monitors.size() < 2) return true;
         show.count = static_cast<int>(std::min<size_t>(monitors.size(), kMostMonitors));
         show.seed = GetTickCount();
+        // Every show starts from the shuffle's place as it is now: read later, the others
+        // could find the place this one has written after its first picture, and be a
+        // picture ahead of it.
+        char place[1024] = "";  // the shuffle's place: a key and up to 32 segments
+        if (!start.section.empty()) {
+            GetPrivateProfileString(start.section.c_str(), "ShufflePlace", "", place, sizeof place,
+                                    kControlIni);
+            winhost::SetProfileValue(kControlIni, start.section, "ShufflePlace", place,
+                                     winhost::ProfileOverride::Always);
+        }
         std::vector<std::vector<std::string>> lines;
         for (int i = 1; i < show.count; ++i) {
             std::vector<std::string> line = start.arguments;
             line.push_back("--monitor-show");
             line.push_back(DescribeMonitorShow({i, show.count, show.seed}));
+            line.push_back("--monitor-place");
+            line.push_back(place);
             lines.push_back(std::move(line));
         }
         std::string problem;

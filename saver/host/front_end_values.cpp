@@ -37,6 +37,8 @@ const FrontEndValue frontEndValues[] = {
     {"Motion", "Off", false},
     // Captions name the picture by its folder and name from the picture folder down.
     {"Caption", "{path}", false},
+    // Each picture stays its SlideTime, not up to two ticks more.
+    {"KeepSlideTime", "TRUE", false},
     // The settings dialog offers those in its More Options dialog.
     {"MoreOptions", "TRUE", false},
     // No optical drive: no notice that the CD-ROM extensions are missing at every start.

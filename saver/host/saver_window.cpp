@@ -37,8 +37,10 @@ LRESULT SaverCreate(HWND window) {
     // Nothing is on screen yet: this first step can only start loading a picture.
     theScheduler = new (std::nothrow) SlideScheduler(window);
     if (theScheduler != nullptr) theScheduler->Tick(nullptr);
-    // The tick.
+    // The tick. With the slide time kept, the first step comes at once rather than a tick on.
     SetTimer(window, kTickTimer, kTickPeriod, nullptr);
+    if (theSettings != nullptr && theSettings->KeepSlideTime)
+        SetTimer(window, kSlideDueTimer, 1, nullptr);
     return 0;
 }
 
@@ -83,7 +85,8 @@ void DispatchTick(HWND window) {
     if (theScheduler != nullptr) theScheduler->Tick(window);
 }
 
-LRESULT SaverTick(HWND window) {
+LRESULT SaverTick(HWND window, WPARAM timer) {
+    if (timer == kSlideDueTimer) KillTimer(window, kSlideDueTimer);  // it fires once
     DispatchTick(window);
     inputPending = 0;
     return 0;
@@ -105,6 +108,7 @@ LRESULT SaverDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     theSettings = nullptr;
     // The tick and the sound stop.
     KillTimer(window, kTickTimer);
+    KillTimer(window, kSlideDueTimer);
     sndPlaySound(nullptr, 0);
     // What is left is the default handling's.
     return SaverBaseProc(window, message, wParam, lParam);
@@ -125,7 +129,7 @@ extern "C" LRESULT CALLBACK SCREENSAVERPROC(HWND window, UINT message, WPARAM wP
                 MotionFrame(window);
                 return 0;
             }
-            return SaverTick(window);
+            return SaverTick(window, wParam);
         default:
             return SaverBaseProc(window, message, wParam, lParam);
     }

@@ -65,19 +65,56 @@ class PixelReader {
     const uint8_t* bits = nullptr;
 };
 
-// One box blur along a line of `count` values `step` apart, through `scratch`: each value
-// becomes the mean of those within `radius`, the ends repeated beyond the line.
-void BlurLine(int32_t* line, int32_t count, int32_t step, int32_t radius, int32_t* scratch) {
-    for (int32_t i = 0; i < count; ++i) scratch[i] = line[static_cast<size_t>(i) * step];
-    auto at = [&](int32_t i) { return scratch[i < 0 ? 0 : (i >= count ? count - 1 : i)]; };
-    int64_t sum = 0;
-    for (int32_t i = -radius; i <= radius; ++i) sum += at(i);
+// The mean of a box: a sum of at most 255 * span (under 2^24), divided by the span through
+// a reciprocal that gives the exact quotient for every such sum (its error times the sum stays
+// under 2^40).
+class BoxMean {
+  public:
+    explicit BoxMean(int32_t span)
+        : span_(static_cast<uint32_t>(span)), reciprocal_((uint64_t{1} << 40) / span_ + 1) {}
+    int32_t operator()(int32_t sum) const {
+        return static_cast<int32_t>((static_cast<uint64_t>(sum) * reciprocal_) >> 40);
+    }
+
+  private:
+    uint32_t span_;
+    uint64_t reciprocal_;
+};
+
+// One box blur along `lanes` lines side by side (lane l of position i at line[i * step + l]),
+// `count` values long, through `padded` ((count + 2 * radius + 1) * lanes values): each value
+// becomes the mean of those within `radius`, the ends repeated beyond the line. The lanes
+// of one pass over a block of columns read and write whole runs of memory.
+// (kLanes, when not 0, is the number of lanes known ahead, so that the loops over them unroll.)
+template <int32_t kLanes>
+void BlurLines(int32_t* line, int32_t count, size_t step, int32_t runtimeLanes, int32_t radius,
+               int32_t* padded, int64_t* sums) {
+    const int32_t lanes = kLanes != 0 ? kLanes : runtimeLanes;
+    const int32_t length = count + 2 * radius + 1;
+    for (int32_t j = 0; j < length; ++j) {
+        int32_t i = j - radius;
+        i = i < 0 ? 0 : (i >= count ? count - 1 : i);
+        const int32_t* from = line + static_cast<size_t>(i) * step;
+        int32_t* to = padded + static_cast<size_t>(j) * lanes;
+        for (int32_t l = 0; l < lanes; ++l) to[l] = from[l];
+    }
     const int32_t span = 2 * radius + 1;
+    const BoxMean mean(span);
+    for (int32_t l = 0; l < lanes; ++l) sums[l] = 0;
+    for (int32_t j = 0; j < span; ++j)
+        for (int32_t l = 0; l < lanes; ++l) sums[l] += padded[static_cast<size_t>(j) * lanes + l];
     for (int32_t i = 0; i < count; ++i) {
-        line[static_cast<size_t>(i) * step] = static_cast<int32_t>(sum / span);
-        sum += at(i + radius + 1) - at(i - radius);
+        int32_t* out = line + static_cast<size_t>(i) * step;
+        const int32_t* entering = padded + static_cast<size_t>(i + span) * lanes;
+        const int32_t* leaving = padded + static_cast<size_t>(i) * lanes;
+        for (int32_t l = 0; l < lanes; ++l) {
+            out[l] = mean(static_cast<int32_t>(sums[l]));
+            if (i + 1 < count) sums[l] += entering[l] - leaving[l];
+        }
     }
 }
+
+constexpr int32_t kColumnLanes = 16;
 
 }  // namespace
 
@@ -92,7 +129,11 @@ bool BlurredFill::Make(const BITMAPINFO* source, const void* sourceBits, int32_t
         return false;
     const size_t count = static_cast<size_t>(width) * height;
     int32_t* planes = new (std::nothrow) int32_t[count * 3];
-    int32_t* scratch = new (std::nothrow) int32_t[width > height ? width : height];
+    // Blurred by a twentieth of the longer side.
+    const int32_t radius = (width > height ? width : height) / 40 + 1;
+    const int32_t longest = (width > height ? width : height) + 2 * radius + 1;
+    int32_t* scratch = new (std::nothrow) int32_t[static_cast<size_t>(longest) * kColumnLanes];
+    int64_t sums[kColumnLanes];
     const int32_t stride = Stride(width, 24);
     delete[] bits;
     bits = new (std::nothrow) uint8_t[static_cast<size_t>(stride) * height];
@@ -126,14 +167,22 @@ bool BlurredFill::Make(const BITMAPINFO* source, const void* sourceBits, int32_t
                 planes[c * count + static_cast<size_t>(y) * width + x] = rgb[c];
         }
 
-    // Blurred by a twentieth of the longer side, rows then columns.
-    const int32_t radius = (width > height ? width : height) / 40 + 1;
+    // Rows then columns, the columns a block at a time.
     for (int pass = 0; pass < kPasses; ++pass)
         for (int c = 0; c < 3; ++c) {
             int32_t* plane = planes + c * count;
             for (int32_t y = 0; y < height; ++y)
-                BlurLine(plane + static_cast<size_t>(y) * width, width, 1, radius, scratch);
-            for (int32_t x = 0; x < width; ++x) BlurLine(plane + x, height, width, radius, scratch);
+                BlurLines<1>(plane + static_cast<size_t>(y) * width, width, 1, 1, radius, scratch,
+                             sums);
+            for (int32_t x = 0; x < width; x += kColumnLanes) {
+                const int32_t lanes = width - x < kColumnLanes ? width - x : kColumnLanes;
+                if (lanes == kColumnLanes)
+                    BlurLines<kColumnLanes>(plane + x, height, static_cast<size_t>(width), lanes,
+                                            radius, scratch, sums);
+                else
+                    BlurLines<0>(plane + x, height, static_cast<size_t>(width), lanes, radius,
+                                 scratch, sums);
+            }
         }
 
     // Darkened to a little over half, so that the picture stands out in front of it.

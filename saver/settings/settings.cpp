@@ -153,6 +153,7 @@ Settings::Settings() {
     TodaysFormats = ReadFlag("TodaysFormats", "FALSE", work);
     LongFileNames = ReadFlag("LongFileNames", "FALSE", work);
     UnicodeCaptions = ReadFlag("UnicodeCaptions", "FALSE", work);
+    KeepSlideTime = ReadFlag("KeepSlideTime", "FALSE", work);
     more = ReadMoreOptions();
 }
 

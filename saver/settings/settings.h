@@ -89,6 +89,12 @@ class Settings {
     // those the ANSI code page cannot spell too ("UnicodeCaptions", default off: the ANSI
     // text call).
     int16_t UnicodeCaptions;
+    // The show's pace is the pictures' own: the first step comes at once, a picture loaded
+    // while none is shown comes at once, and one leaves as its time (counted from the start
+    // of its Show) is up, the next coming in the same step ("KeepSlideTime", default off:
+    // everything waits for the 300 ms tick, a picture leaves at the first tick after its
+    // time counted from the end of its Show, and the next comes a tick later).
+    int16_t KeepSlideTime;
     // The shuffle, the clock and the fill ("Order", "Clock", "Fill"), read only: the More
     // Options dialog writes them itself.
     MoreOptions more;

@@ -137,7 +137,49 @@ void SlideScheduler::Tick(HWND tickWindow) {
     const uint32_t started = MillisecondClock();
 
     // Phase 1: the slides already held.
+    const bool keepTime = settings != nullptr && settings->KeepSlideTime;
+    // Shows a ready slide (with its partner, for a pair of portraits); false when it waits
+    // for a partner instead.
+    auto showReady = [&](Slide* slide) {
+        Slide* partner = nullptr;
+        if (PairsWanted() && IsPortrait(*slide)) {
+            partner = FindPartner(slots, kSlotCount, slide);
+            if (partner == nullptr) {
+                if (slide->pairWaitStart < 0) slide->pairWaitStart = picturesShown;
+                const bool others = theFinder != nullptr && theFinder->DirectoryTotal() > 1;
+                if (others && picturesShown - slide->pairWaitStart < kPairWaitLimit)
+                    return false;  // the next portrait may be on its way
+            }
+        }
+        const uint32_t began = MillisecondClock();
+        slide->half = partner != nullptr ? 1 : 0;
+        const char* notice = ShowSlide(tickWindow, slide);
+        if (partner != nullptr) {
+            partner->half = 2;
+            ShowSlide(tickWindow, partner);
+        }
+        // Its time on screen counts from the end of Show (of both, for a pair); a kept time
+        // from its start, so that a picture comes every SlideTime however long drawing took.
+        const uint32_t shown = MillisecondClock();
+        int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
+        const uint32_t until =
+            (keepTime ? began : shown) + static_cast<uint32_t>(seconds * int32_t{1000});
+        for (Slide* s : {slide, partner}) {
+            if (s == nullptr) continue;
+            FreeTimeBlock(s->showUntil);
+            s->showUntil = NewTimeBlock(until);
+        }
+        // Kept time: a timer of its own ends it, instead of the first tick after it (a time
+        // has passed once the clock is beyond it).
+        if (keepTime && window != nullptr)
+            SetTimer(window, kSlideDueTimer, ClockHasPassed(shown, until) ? 1 : until - shown + 1,
+                     nullptr);
+        // It moves until the tick that takes it off, which comes up to a tick late.
+        if (partner == nullptr) StartMotion(tickWindow, slide, shown, until + kTickMs, notice);
+        return true;
+    };
     bool mayAct = true;
+    bool tookOff = false;
     for (int16_t index = 0; index < kSlotCount && mayAct && !inputPending; ++index) {
         Slide* slide = slots[index];
         if (slide == nullptr) continue;
@@ -145,34 +187,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
             case SlideReady: {
                 // Only one picture is on screen at a time, or one pair of portraits.
                 if (showingCount > 0) break;
-                Slide* partner = nullptr;
-                if (PairsWanted() && IsPortrait(*slide)) {
-                    partner = FindPartner(slots, kSlotCount, slide);
-                    if (partner == nullptr) {
-                        if (slide->pairWaitStart < 0) slide->pairWaitStart = picturesShown;
-                        const bool others = theFinder != nullptr && theFinder->DirectoryTotal() > 1;
-                        if (others && picturesShown - slide->pairWaitStart < kPairWaitLimit)
-                            break;  // the next portrait may be on its way
-                    }
-                }
-                slide->half = partner != nullptr ? 1 : 0;
-                const char* notice = ShowSlide(tickWindow, slide);
-                if (partner != nullptr) {
-                    partner->half = 2;
-                    ShowSlide(tickWindow, partner);
-                }
-                // Its time on screen counts from the end of Show (of both, for a pair).
-                const uint32_t shown = MillisecondClock();
-                int32_t seconds = settings != nullptr ? settings->SlideTime : 0;
-                const uint32_t until = shown + static_cast<uint32_t>(seconds * int32_t{1000});
-                for (Slide* s : {slide, partner}) {
-                    if (s == nullptr) continue;
-                    FreeTimeBlock(s->showUntil);
-                    s->showUntil = NewTimeBlock(until);
-                }
-                // It moves until the tick that takes it off, which comes up to a tick late.
-                if (partner == nullptr)
-                    StartMotion(tickWindow, slide, shown, until + kTickMs, notice);
+                if (!showReady(slide)) break;
                 mayAct = false;
                 break;
             }
@@ -186,6 +201,7 @@ void SlideScheduler::Tick(HWND tickWindow) {
                             slide->half != 0 && other->half != 0)
                             RemoveSlide(tickWindow, other);
                     mayAct = false;
+                    tookOff = true;
                 }
                 break;
             case SlideRemoved: {
@@ -202,6 +218,17 @@ void SlideScheduler::Tick(HWND tickWindow) {
             }
             default:
                 break;
+        }
+    }
+
+    // Kept time: the next picture comes in the step that took the last one off, once the
+    // erasing that the removal asked for is done (it would otherwise erase the newcomer).
+    if (keepTime && tookOff && showingCount == 0 && !inputPending) {
+        for (Slide* slide : slots) {
+            if (slide == nullptr || slide->state != SlideReady) continue;
+            if (tickWindow != nullptr) UpdateWindow(tickWindow);
+            showReady(slide);
+            break;
         }
     }
 
@@ -222,6 +249,9 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 if (keep) {
                     ++heldCount;
                     anyKept = true;
+                    // Kept time: a picture loaded while none is on screen comes at once.
+                    if (keepTime && showingCount == 0 && window != nullptr)
+                        SetTimer(window, kSlideDueTimer, 1, nullptr);
                 } else {
                     ++failedBeforeAnyShown;
                     delete slide;

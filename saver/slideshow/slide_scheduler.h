@@ -10,6 +10,9 @@
 class Slide;
 
 constexpr int kSlotCount = 4;
+// The one-shot timer that ends a picture's time when SlideTime is kept; its WM_TIMER is
+// a tick like the others.
+constexpr UINT kSlideDueTimer = 3;  // the tick is 1, a moving picture's frames 2
 constexpr int kMessageBufferSize = 300;
 
 class SlideScheduler {

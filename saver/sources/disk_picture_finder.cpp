@@ -326,9 +326,10 @@ int16_t DiskPictureFinder::ScanSlice() {
         PictureDirectory* listed = known && changedSince != 0 && ChangedSinceCatalog(path.Text())
                                        ? Listed(directories, path.Text())
                                        : nullptr;
+        SubfolderStart subfolders;
         if (path.HasText() && (!known || listed)) {
             OwnedString unused;
-            int16_t count = CountOrFindPicture(walker, -1, extensions.Text(), unused);
+            int16_t count = CountOrFindPicture(walker, -1, extensions.Text(), unused, &subfolders);
             if (count == -1) return 1;  // input arrived: resume on this directory next time
             if (listed) {
                 // Counted again: the catalog and the list take the new count.
@@ -345,7 +346,7 @@ int16_t DiskPictureFinder::ScanSlice() {
                 directories.AddDirectory(path.Text(), count);
             }
         }
-        walker = NextDirectory(walker, path);
+        walker = NextDirectory(walker, path, &subfolders);
     }
     if (!walker) {
         WritePrivateProfileString(catalogSection.Text(), "Scanned", "complete", catalogFileName);

@@ -7,6 +7,7 @@
 
 #include "common/fatal_assertion.h"
 #include "common/saver_globals.h"
+#include "sources/file_patterns.h"
 
 namespace {
 
@@ -51,18 +52,27 @@ int16_t DirSearch::FindFirst(const char* pattern, uint16_t attributes) {
     lstrcpyn(searchPattern, dirPath.HasText() ? dirPath.Text() : "", kPathSize);
     lstrcpyn(searchPattern + lstrlen(searchPattern), pattern, kPathSize - lstrlen(searchPattern));
     unsigned result = _dos_findfirst(searchPattern, attributes, &findData);
-    if (attributes == 0) return static_cast<int16_t>(result);
+    const uint16_t wanted = attributes & ~_A_NAMESONLY;
+    if (wanted == 0) return static_cast<int16_t>(result);
     // With an attribute mask DOS also returns ordinary files; pass over those and the
     // "." and ".." entries.
-    while (result == 0 && (!(findData.attrib & attributes) || findData.name[0] == '.'))
+    while (result == 0 && (!(findData.attrib & wanted) || findData.name[0] == '.'))
         result = _dos_findnext(&findData);
     return static_cast<int16_t>(result);
 }
 
+int16_t DirSearch::FindFirstOfAnyKind(const char* pattern, uint16_t attributes) {
+    char searchPattern[kPathSize];
+    lstrcpyn(searchPattern, dirPath.HasText() ? dirPath.Text() : "", kPathSize);
+    lstrcpyn(searchPattern + lstrlen(searchPattern), pattern, kPathSize - lstrlen(searchPattern));
+    return static_cast<int16_t>(_dos_findfirst(searchPattern, attributes, &findData));
+}
+
 int16_t DirSearch::FindNext(uint16_t attributes) {
     unsigned result = _dos_findnext(&findData);
-    if (attributes != 0)
-        while (result == 0 && !(findData.attrib & attributes)) result = _dos_findnext(&findData);
+    const uint16_t wanted = attributes & ~_A_NAMESONLY;
+    if (wanted != 0)
+        while (result == 0 && !(findData.attrib & wanted)) result = _dos_findnext(&findData);
     return static_cast<int16_t>(result);
 }
 
@@ -73,19 +83,27 @@ void DirSearch::GetPath(OwnedString& out) const {
     out = path;
 }
 
-DirSearch* NextDirectory(DirSearch* walker, OwnedString& path) {
+DirSearch* NextDirectory(DirSearch* walker, OwnedString& path, const SubfolderStart* start) {
     if (!walker) {
         DirSearch* root = new (std::nothrow) DirSearch(path.Text());
         if (root) root->GetPath(path);
         return root;
     }
     DirSearch* deeper = new (std::nothrow) DirSearch(walker);
-    if (deeper && deeper->FindFirst("*.*", kSubdirectory) == 0) {
+    // The walk reads the folders' names alone; the count may have found the first already.
+    bool found = false;
+    if (deeper && start && start->known) {
+        found = start->any;
+        if (found) deeper->Continue(start->first);
+    } else if (deeper) {
+        found = deeper->FindFirst("*.*", kSubdirectory | _A_NAMESONLY) == 0;
+    }
+    if (found) {
         walker = deeper;
     } else {
         delete deeper;
         // Climb until a search finds a further sibling directory, or the root is reached.
-        while (walker->BasedOn() && walker->FindNext(kSubdirectory) != 0) {
+        while (walker->BasedOn() && walker->FindNext(kSubdirectory | _A_NAMESONLY) != 0) {
             DirSearch* parent = walker->BasedOn();
             delete walker;
             walker = parent;
@@ -99,28 +117,110 @@ DirSearch* NextDirectory(DirSearch* walker, OwnedString& path) {
     return walker;
 }
 
+namespace {
+
+constexpr int kMostPatterns = kPatternListSize / 2;
+
+bool IsSeparator(char c) {
+    return c == ';' || c == ',' || c == ' ';
+}
+
+// Splits the pattern list (in place) into its patterns; their number.
+int SplitPatterns(char* list, char* patterns[kMostPatterns]) {
+    int n = 0;
+    char* cursor = list;
+    while (n < kMostPatterns) {
+        while (*cursor && IsSeparator(*cursor)) ++cursor;
+        if (!*cursor) break;
+        patterns[n++] = cursor;
+        while (*cursor && !IsSeparator(*cursor)) ++cursor;
+        if (*cursor) *cursor++ = '\0';
+    }
+    return n;
+}
+
+// Whether every pattern names files of the folder itself, whole: then one listing of the
+// folder, matched against each, counts what a search of each pattern would.
+bool CountableInOnePass(DirSearch* folder, char* patterns[], int n) {
+    // The folder the searches look at is the one a search based on `folder` would.
+    DirSearch probe(folder);
+    OwnedString path;
+    probe.GetPath(path);
+    const int folderLength = path.HasText() ? lstrlen(path.Text()) : 0;
+    // A pattern that would not fit behind the folder's path is cut short by the search.
+    if (folderLength + 3 >= kPathSize - 1) return false;
+    for (int i = 0; i < n; ++i) {
+        for (const char* c = patterns[i]; *c; ++c)
+            if (*c == '\\' || *c == '/' || *c == ':') return false;
+        if (folderLength + lstrlen(patterns[i]) >= kPathSize - 1) return false;
+    }
+    return true;
+}
+
+// Counts in one pass over the folder's files, each matched against every pattern. The pass
+// sees the subfolders too (in the listing's order, as the walk's own search would), and
+// keeps the record at the first one for the walk.
+int16_t CountInOnePass(DirSearch* directory, char* patterns[], int n, SubfolderStart* start) {
+    char fields[kMostPatterns][kFieldFormSize];
+    for (int i = 0; i < n; ++i) FieldForm(patterns[i], fields[i]);
+    DirSearch* search = new (std::nothrow) DirSearch(directory);
+    if (!search) return 0;
+    int16_t count = 0;
+    uint16_t arrived = 0;
+    bool subfolderSeen = false;
+    int16_t result = search->FindFirstOfAnyKind("*.*", kSubdirectory | _A_NAMESONLY);
+    while (result == 0 && !arrived && count < INT16_MAX) {
+        const _find_t& entry = search->FindData();
+        if (entry.attrib & kSubdirectory) {
+            if (!subfolderSeen && entry.name[0] != '.' && start) start->first = entry;
+            subfolderSeen = subfolderSeen || entry.name[0] != '.';
+            result = search->FindNext(_A_NAMESONLY);
+            continue;
+        }
+        char name[kFieldFormSize];
+        FieldForm(search->FindData().name, name);
+        for (int i = 0; i < n && count < INT16_MAX; ++i) {
+            if (!FieldsMatch(fields[i], name)) continue;
+            // Each picture counted is one look for input, as in a search of its pattern.
+            ++count;
+            arrived = LOWORD(GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON));
+            inputPending = arrived;
+            if (arrived) break;
+        }
+        if (!arrived) result = search->FindNext(_A_NAMESONLY);
+    }
+    // Only a pass that went through the whole listing knows whether there is a subfolder.
+    if (start && !arrived && (result != 0 || subfolderSeen)) {
+        start->known = true;
+        start->any = subfolderSeen;
+    }
+    delete search;
+    return arrived ? static_cast<int16_t>(-1) : count;
+}
+
+}  // namespace
+
 int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patterns,
-                           OwnedString& outPath) {
+                           OwnedString& outPath, SubfolderStart* start) {
     char copy[kPatternListSize];
     lstrcpyn(copy, patterns ? patterns : "", kPatternListSize);
-    int16_t count = 0;
-    bool found = false;
-    uint16_t arrived = 0;
-    auto isSeparator = [](char c) { return c == ';' || c == ',' || c == ' '; };
-    char* cursor = copy;
+    char* list[kMostPatterns];
+    const int n = SplitPatterns(copy, list);
     // The count is a 16-bit number: it stops at the largest one, so that a folder of more
     // matching files is counted as that many instead of wrapping round to a negative count
     // (at -1 it would read as input, and the walk would count that folder for ever).
-    while (!found && !arrived && count < INT16_MAX) {
-        while (*cursor && isSeparator(*cursor)) ++cursor;
-        if (!*cursor) break;
-        char* pattern = cursor;
-        while (*cursor && !isSeparator(*cursor)) ++cursor;
-        if (*cursor) *cursor++ = '\0';
+    if (index < 0 && CountableInOnePass(directory, list, n))
+        return CountInOnePass(directory, list, n, start);
 
+    // A find takes the patterns in turn, each in the folder's order, as the numbering of
+    // the folder's pictures does.
+    int16_t count = 0;
+    bool found = false;
+    uint16_t arrived = 0;
+    for (int p = 0; p < n && !found && !arrived && count < INT16_MAX; ++p) {
         DirSearch* search = new (std::nothrow) DirSearch(directory);
         if (!search) break;
-        int16_t result = search->FindFirst(pattern, 0);
+        int16_t result = search->FindFirst(list[p], _A_NAMESONLY);
         while (result == 0) {
             ++count;
             if (index >= 0 && count == index + 1) {
@@ -131,7 +231,7 @@ int16_t CountOrFindPicture(DirSearch* directory, int16_t index, const char* patt
             arrived = LOWORD(GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON));
             inputPending = arrived;
             if (arrived || count == INT16_MAX) break;
-            result = search->FindNext(0);
+            result = search->FindNext(_A_NAMESONLY);
         }
         delete search;
     }

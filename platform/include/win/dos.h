@@ -31,6 +31,12 @@ extern "C" {
 #define _A_VOLID 0x08
 #define _A_SUBDIR 0x10
 #define _A_ARCH 0x20
+// winhost's own bit of a search's mask (DOS never sets it on an entry and ignores it in a
+// mask): the caller reads only the entries' names and their folder bit, so the search hands
+// out what the folder's listing knows and reads no entry's own facts. Such a record's size,
+// date and time are 0 unless the medium already had them (an image's), and its read-only
+// bit is not set; a search without this bit gives the true ones.
+#define _A_NAMESONLY 0x80
 
 #pragma pack(push, 1)
 // The find record (the first 43 bytes of the disk transfer area). `reserved` holds the

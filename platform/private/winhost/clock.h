@@ -12,6 +12,10 @@ namespace winhost {
 
 // Milliseconds since the machine started, without moving virtual time.
 uint64_t ClockNow();
+// What ClockNow read at the moment `monotonicNs` (nanoseconds of the steady clock since its
+// epoch) on the real clock, so that a caller that has just read that clock need not read it
+// again; on the virtual clock, ClockNow().
+uint64_t ClockAt(uint64_t monotonicNs);
 
 // A program-visible read (GetTickCount, the queue-status query, PeekMessage): in virtual
 // time, moves the clock on by kVirtualStepMs and runs the listeners. Returns the new time.

@@ -111,6 +111,11 @@ ScreenSizeProbe SetScreenSizeProbe(ScreenSizeProbe probe);
 using ScreenDpiProbe = bool (*)(int* dpi);
 ScreenDpiProbe SetScreenDpiProbe(ScreenDpiProbe probe);
 
+// What the directory searches of this process asked of the host (the tests read them through
+// winhost::testing): folders a find-first opened, and entries whose own facts were read.
+uint64_t SearchFolderOpenCount();
+uint64_t SearchEntryStatCount();
+
 }  // namespace winhost
 
 #pragma GCC visibility pop

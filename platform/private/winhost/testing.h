@@ -43,6 +43,11 @@ void FailAllocation(int n);
 // works between its looks (a scan, a decoder's rows) leaves it where it was.
 uint64_t IdleWaits();
 
+// How many folders the directory searches of this process opened (one per find-first) and
+// how many entries' own facts (size, time) they read from the host.
+uint64_t SearchFolderOpens();
+uint64_t SearchEntryStats();
+
 // Another program that is loaded on the machine: GetModuleHandle finds it by its file name
 // ("ZIVU.EXE"), without regard to case. Its handle stays until EndRunningProgram.
 HINSTANCE DeclareRunningProgram(const std::string& fileName);

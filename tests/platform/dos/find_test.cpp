@@ -94,6 +94,37 @@ TEST(DosFind, AFileWrittenInPlaceShowsItsNewSize) {
     EXPECT_EQ(+found.size, 5u);
 }
 
+// A search for names alone (the walk's and the count's) lists the same entries as a full one
+// but reads no entry's own facts from the host; a full search after it still reads the true
+// size and time.
+TEST(DosFind, ANamesOnlySearchListsTheSameEntriesWithoutReadingThem) {
+    TestMachine machine;
+    machine.WriteFile("drive_c/N/FIVE.TXT", "12345");
+    machine.WriteFile("drive_c/N/SUB/X.TXT", "1");
+    machine.WriteFile("drive_c/N/.hidden", "1");
+    const std::filesystem::path folder = machine.driveC() / "N";
+    std::filesystem::create_symlink("NOWHERE", folder / "DANGLING");
+    std::filesystem::create_symlink("FIVE.TXT", folder / "LINKED.TXT");
+    for (unsigned mask : {0u, unsigned{_A_SUBDIR}}) {
+        const uint64_t before = winhost::testing::SearchEntryStats();
+        const Names namesOnly = FindAll("C:\\N\\*.*", mask | _A_NAMESONLY);
+        const uint64_t between = winhost::testing::SearchEntryStats();
+        EXPECT_EQ(namesOnly, FindAll("C:\\N\\*.*", mask)) << mask;
+        // Only the link that leads to a file is looked at (the dangling one is passed over
+        // before that, as by a full search).
+        EXPECT_EQ(between - before, 1u) << mask;
+        EXPECT_GT(winhost::testing::SearchEntryStats() - between, between - before) << mask;
+    }
+    _find_t found{};
+    ASSERT_EQ(_dos_findfirst("C:\\N\\SUB", _A_SUBDIR | _A_NAMESONLY, &found), 0u);
+    EXPECT_EQ(found.attrib & _A_SUBDIR, _A_SUBDIR);
+    ASSERT_EQ(_dos_findfirst("C:\\N\\FIVE.TXT", _A_NAMESONLY, &found), 0u);
+    EXPECT_EQ(found.attrib & _A_SUBDIR, 0);
+    ASSERT_EQ(_dos_findfirst("C:\\N\\FIVE.TXT", 0, &found), 0u);
+    EXPECT_EQ(+found.size, 5u);
+    EXPECT_NE(+found.wr_date, 0);
+}
+
 // Each find-first looks at the folder the path names now: one renamed away and another
 // made in its place, or a folder found under another spelling until one of the very name
 // appears beside it.

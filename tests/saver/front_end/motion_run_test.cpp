@@ -66,8 +66,10 @@ class MotionRunTest : public saver_run::SaverRunTest {
     // from its first one. `place` is the picture's place: x from left to right.
     std::vector<Frame> Frames(const std::string& options, const std::vector<std::string>& switches,
                               int left = 0, int right = kWidth, bool wiped = false) {
+        // The tick's pace (not the kept slide time), so that a black tick between two showings
+        // of the one picture tells where the first one's time ends.
         Options(std::string("SlideTime=10\nTransitions=") + (wiped ? "TRUE" : "FALSE") +
-                "\nShowFileName=FALSE\nCdromDrive=E\nFill=Off\n" + options);
+                "\nShowFileName=FALSE\nCdromDrive=E\nFill=Off\nKeepSlideTime=FALSE\n" + options);
         std::vector<std::string> args = {"--pictures",
                                          (machine->prefix() / "drive_c/FOTOS").string()};
         args.insert(args.end(), switches.begin(), switches.end());

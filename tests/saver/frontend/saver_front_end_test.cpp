@@ -169,6 +169,10 @@ TEST(SaverFrontEnd, WordSwitchesBecomeSettingsOrSayWhatTheyTake) {
         {{"--monitors", "same"}, {{"Monitors", "Same"}}, ""},
         {{"--monitors", "different"}, {{"Monitors", "Different"}}, ""},
         {{"--monitors", "all"}, {}, "--monitors needs one of different or same"},
+        // The shuffle's place monitor 0's show read at its start, for the shows it starts.
+        {{"--monitor-place", "7;30:2"}, {{"ShufflePlace", "7;30:2"}}, ""},
+        {{"--monitor-place", ""}, {{"ShufflePlace", ""}}, ""},
+        {{"--monitor-place"}, {}, "--monitor-place needs the shuffle's place"},
         {{"--order"}, {}, "--order needs one of shuffle, random or sequence"},
         {{"--clock", "Time"}, {}, "--clock needs one of off, time or date"},
         // The caption's template is taken as typed, braces, blanks and UTF-8 included.

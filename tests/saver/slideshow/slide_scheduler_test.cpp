@@ -89,6 +89,41 @@ TEST_F(SchedulerTest, APictureComesLoadsThenShowsThenLeavesWithABlackTickBetween
     EXPECT_EQ(History()["3rdLastShownFile"], "?");
 }
 
+// With the time kept (a front-end run), a picture's own one-shot timer ends it as its time is
+// up, and the next picture comes in that same step: no tick's lateness, no black tick.
+TEST_F(SchedulerTest, AKeptSlideTimeEndsOnItsOwnTimerAndTheNextComesInTheSameStep) {
+    std::string a = Picture("A.BMP"), b = Picture("B.BMP");
+    theSettings = new Settings;
+    theSettings->SlideTime = 2;
+    theSettings->KeepSlideTime = 1;
+    Start({a, b});
+    theScheduler->Tick(nullptr);  // loads A
+    TickAfter(kTick);             // shows A
+    ASSERT_EQ(ShowingSlide(), SlotSlide(0));
+    const uint32_t leaves = *SlotSlide(0)->showUntil;
+    TickAfter(kTick);  // B is decoded ahead
+    ASSERT_NE(SlotSlide(1), nullptr);
+
+    // The due timer, among whatever other timers the window has.
+    auto dueTimerFired = [this] {
+        MSG message;
+        bool due = false;
+        while (PeekMessage(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD))
+            due = due || message.wParam == kSlideDueTimer;
+        return due;
+    };
+    Advance(leaves - 20 - MillisecondClock());
+    EXPECT_FALSE(dueTimerFired());
+    theScheduler->Tick(window);
+    EXPECT_EQ(ShowingSlide(), SlotSlide(0)) << "left before its time";
+    Advance(leaves - MillisecondClock());
+    ASSERT_TRUE(dueTimerFired());
+    theScheduler->Tick(window);  // the due timer's step
+    EXPECT_EQ(SlotSlide(0)->state, SlideRemoved);
+    EXPECT_EQ(ShowingSlide(), SlotSlide(1));
+    EXPECT_EQ(theScheduler->showingCount, 1);
+}
+
 TEST_F(SchedulerTest, SlideTimeZeroLeavesAtTheFirstTickTheClockMoved) {
     theSettings = new Settings;
     theSettings->SlideTime = 0;
