@@ -2,12 +2,12 @@
 # The Win32 programs end to end under Wine on a private X server: ULMSAVE's Save As and its
 # error messages, ZEBINFO's exports and a handful of its operations through zebinfo.exe
 # against a stand-in client, and lumisca's three start modes with pictures from a folder
-# and from a CD-ROM drive of the Wine prefix.
+# and from a CD-ROM drive of the Wine prefix, and its preview in another program's window.
 #
 #   scripts/wine-e2e.sh <windows-i686 build> [<windows-x86_64 build> [<Linux build>]]
 #
-# The 64-bit build, when given, runs ULMSAVE and ZEBINFO again (the Save As structure has
-# another size there); the Linux build, when given, shows the same picture on winhost to
+# The 64-bit build, when given, runs ULMSAVE, ZEBINFO and the preview again (the Save As
+# structure has another size there); the Linux build, when given, shows the same picture on winhost to
 # compare with the Wine screen. Everything happens in Wine prefixes under $TMPDIR; each
 # check prints one line, and the last line counts them.
 set -uo pipefail
@@ -20,6 +20,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
 export TMPDIR=$work
 passed=0
 failed=0
+# What runs a program as another user (ulmsave_run); empty for this run's own user.
+as_user=()
+# That user's folders, outside $work (which only this run's user may enter).
+user_homes=()
 
 export WINEDEBUG=-all
 # No Mono or Gecko installers: the programs need neither.
@@ -50,7 +54,7 @@ cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
     for small in "$work"/small-*; do mountpoint -q "$small" 2>/dev/null && umount "$small"; done
     kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "${user_homes[@]}"
 }
 trap cleanup EXIT
 
@@ -125,7 +129,7 @@ ulmsave_run() {
     local build=$1 answer=$2
     shift 2
     message_box=""
-    wine "$programs/ULMSAVE.EXE" "$@" >/dev/null 2>&1 &
+    "${as_user[@]}" wine "$programs/ULMSAVE.EXE" "$@" >/dev/null 2>&1 &
     local pid=$! dialog
     if ! dialog=$(find_window '^Save As$'); then
         kill "$pid" 2>/dev/null
@@ -178,6 +182,12 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
     check "$name ULMSAVE: the copy holds the document" \
         cmp -s "$drive_c/docs/letter.ulm" <(printf 'ULMAR document\r\n')
 
+    # A name the ANSI code page cannot spell, typed into the dialog: saved under that name.
+    printf 'ULMAR document\r\n' > "$drive_c/spool/job7.tmp"
+    ulmsave_run "$build" 'C:\docs\Письмо 🌍.ulm' '/SC:\docs' '/TC:\spool\job7.tmp'
+    check "$name ULMSAVE: a Cyrillic and emoji name typed in Save As is saved under that name ($status $message_box)" \
+        test "$status" = 0 -a -f "$drive_c/docs/Письмо 🌍.ulm" -a ! -e "$drive_c/spool/job7.tmp"
+
     printf 'second\r\n' > "$drive_c/spool/job2.tmp"
     ulmsave_run "$build" "" '/SC:\docs' '/TC:\spool\job2.tmp'
     check "$name ULMSAVE: Cancel exits 0 and keeps the driver's file" \
@@ -214,6 +224,7 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
         test "$(cat "$drive_c/docs/kept.ulm")" = "$(printf 'the old version\r\n')" -a \
         "$(ls "$drive_c/docs" | grep -ci '\.tmp$')" = 0
     chmod 644 "$drive_c/docs/kept.ulm"
+    ulmsave_unprivileged_checks "$build" "$name"
 
     # A full disk: a 64 KiB drive E: holding a 20,000-byte old version, a 60,000-byte
     # document to save over it.
@@ -235,6 +246,54 @@ ulmsave_checks() {  # ulmsave_checks <build> <name>
     else
         echo "skipped: $name ULMSAVE on a full disk (no tmpfs can be mounted here: not root)"
     fi
+}
+
+# The read-only target again as an ordinary user, whose rights the file system checks (root's
+# it does not): as nobody, in a Wine prefix of its own, when this run is root.
+ulmsave_unprivileged_checks() {  # ulmsave_unprivileged_checks <build> <name>
+    local build=$1 name=$2
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "skipped: $name ULMSAVE as another user (this run is already unprivileged: the check above is it)"
+        return
+    fi
+    if ! command -v setpriv >/dev/null; then
+        echo "skipped: $name ULMSAVE as another user (no setpriv to become nobody)"
+        return
+    fi
+    # A folder of the user's own where it may enter, with a copy of the programs.
+    local home saved_prefix=$WINEPREFIX
+    home=$(mktemp -d /tmp/wine-e2e-user.XXXXXX)
+    user_homes+=("$home")
+    chmod 755 "$home"
+    mkdir -p "$home/tmp"
+    cp -r "$programs" "$home/programs"
+    local programs="$home/programs"
+    chown -R 65534:65534 "$home"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home"
+        TMPDIR="$home/tmp" WINEPREFIX="$home/prefix")
+    "${as_user[@]}" wineboot -i >/dev/null 2>&1
+    local user_c="$home/prefix/drive_c"
+    mkdir -p "$user_c/spool" "$user_c/docs"
+    printf 'fifth\r\n' > "$user_c/spool/job6.tmp"
+    # The user's own file made read-only, and root's file the user may not write.
+    printf 'the old version\r\n' > "$user_c/docs/mine.ulm"
+    printf 'the old version\r\n' > "$user_c/docs/roots.ulm"
+    chown -R 65534:65534 "$user_c/spool" "$user_c/docs" "$user_c/docs/mine.ulm"
+    chown 0:0 "$user_c/docs/roots.ulm"
+    chmod 444 "$user_c/docs/mine.ulm"
+    chmod 644 "$user_c/docs/roots.ulm"
+    local target
+    for target in mine roots; do
+        ulmsave_run "$build" "C:\\docs\\$target.ulm" '/SC:\docs' '/TC:\spool\job6.tmp'
+        check "$name ULMSAVE as nobody: the read-only $target.ulm is not replaced, the message box shows ($status $message_box)" \
+            test "$status" = 255 -a "$message_box" = "Driver Error" -a -f "$user_c/spool/job6.tmp"
+        check "$name ULMSAVE as nobody: $target.ulm keeps its old version, no temporary beside it" \
+            test "$(cat "$user_c/docs/$target.ulm")" = "$(printf 'the old version\r\n')" -a \
+            "$(ls "$user_c/docs" | grep -ci '\.tmp$')" = 0
+    done
+    "${as_user[@]}" wineserver -k 2>/dev/null
+    as_user=()
+    export WINEPREFIX=$saved_prefix
 }
 
 # ---- ZEBINFO -------------------------------------------------------------------------------
@@ -464,6 +523,23 @@ saver_checks() {  # saver_checks <build> <name>
     check "$name lumisca: no optical drive, no CD-ROM notice ($most yellow pixels), the picture shows" \
         test "$shown" = yes -a "$most" -lt 50
 
+    # Folders and files whose names the ANSI code page cannot spell (Cyrillic, emoji): the
+    # saver reaches them by the short names the volume gives them.
+    rm -f "$drive_c/PICS/RED.BMP"
+    mkdir -p "$drive_c/PICS/Фото 2024"
+    picture "$drive_c/PICS/Фото 2024/Красный.bmp" '#c03020'
+    rm -f "$settings/lumisca.ini"
+    saver_options $'CdromDrive=X\r\n'
+    saver_show_in "$name lumisca /s from a folder with a Cyrillic name" '#c03020'
+    check "$name lumisca: the complete catalog of drive C keeps the time it was made" \
+        grep -q '^ScannedTime=' "$settings/lumisca.ini"
+    # A folder made after drive C was catalogued whole is found on the next start.
+    sleep 2
+    mkdir -p "$drive_c/PICS/Trip 🌍"
+    picture "$drive_c/PICS/Trip 🌍/Синий 🌊.bmp" '#2040c0'
+    saver_show_in "$name lumisca /s from a folder with an emoji name, made after the catalog" '#2040c0'
+    rm -rf "$drive_c/PICS/Фото 2024" "$drive_c/PICS/Trip 🌍"
+
     # A folder of camera photos: 4000 x 3000 JPEGs of some megabytes (a plain upper half
     # over noise), read through PICLIB and fitted to the screen. The time to the first one
     # is printed.
@@ -568,11 +644,40 @@ saver_checks() {  # saver_checks <build> <name>
     wait_end "$pid"
     check "$name lumisca /c: Browse beside Default Disk opens the folder picker" test -n "$picker"
 
-    # "/p HWND": no preview is drawn; the saver ends at once, showing nothing.
+    # "/p" with a number that is no window: nothing to draw into, the saver ends at once.
     timeout 30 wine "$build_copy/lumisca.scr" /p 1234 >/dev/null 2>&1
     status=$?
-    check "$name lumisca /p HWND: ends at once with status 0 and no window" \
+    check "$name lumisca /p with no window: ends at once with status 0 and no window" \
         test "$status" = 0 -a -z "$(xdotool search --onlyvisible --name 'Tavex' 2>/dev/null)"
+}
+
+# "/p HWND" with a real window: a host standing in for the Display settings gives the saver
+# its grey "monitor" window, reads it while the show runs, then destroys it.
+preview_checks() {  # preview_checks <build> <name>
+    local build=$1 name=$2
+    unpack "$build"
+    new_prefix "preview-$name"
+    cp "$programs/lumisca.scr" "$programs/PCDLIB.DLL" "$programs/PICLIB.DLL" "$drive_c/windows/"
+    # Screen-sized pictures (red over blue, and the other way round), wiped in at the
+    # show's 25 steps a second, one after another every second.
+    mkdir -p "$drive_c/PICS"
+    convert -size 800x300 xc:'#c03020' xc:'#2040c0' -append -type TrueColor "BMP3:$drive_c/PICS/ONE.BMP"
+    convert -size 800x300 xc:'#2040c0' xc:'#c03020' -append -type TrueColor "BMP3:$drive_c/PICS/TWO.BMP"
+    printf '[Screen Saver.Tavex Lumisca]\r\nSlideTime=1\r\nTransitions=TRUE\r\nShowFileName=FALSE\r\nShowDescription=FALSE\r\nFitToScreen=FALSE\r\nCdromDrive=X\r\n' \
+        > "$drive_c/windows/control.ini"
+    local probe
+    probe=$(wine "$build/tests/platform/win32/win16_preview_probe.exe" 'C:\windows\lumisca.scr' 8 \
+        2>/dev/null | tr -d '\r')
+    value() { sed -n "s/.*\b$1=\(-\?[0-9]*\).*/\1/p" <<<"$probe"; }
+    local colours changes fastest visible ended
+    colours=$(value colours) changes=$(value changes) fastest=$(value fastest)
+    visible=$(value visible) ended=$(value ended_ms)
+    check "$name lumisca /p HWND: the show is drawn, scaled, in the given window ($probe)" \
+        test "${colours:-0}" -ge 2 -a "${changes:-0}" -ge 3
+    check "$name lumisca /p HWND: no window of the saver covers the screen" test "${visible:-1}" = 0
+    check "$name lumisca /p HWND: the saver ends within two seconds of the window ($ended ms)" \
+        test "${ended:--1}" -ge 0 -a "${ended:--1}" -le 2000
+    echo "figure: $name preview frame rate under Wine: $fastest frames in its fastest second (the show wipes in 25 steps a second)"
 }
 
 saver_show_in() {
@@ -612,12 +717,14 @@ compare_with_winhost() {  # compare_with_winhost <linux build> <colour>
 ulmsave_checks "$build32" i686
 zebinfo_checks "$build32" i686
 saver_checks "$build32" i686
+preview_checks "$build32" i686
 [ -n "$linux_build" ] && compare_with_winhost "$linux_build" '#c03020'
 if [ -n "$build64" ]; then
     # On 64-bit Windows the Save As structure has another size: the dialog must open there
     # too, and the library's ordinals must be the same.
     ulmsave_checks "$build64" x86_64
     zebinfo_checks "$build64" x86_64
+    preview_checks "$build64" x86_64
 fi
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

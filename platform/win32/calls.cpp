@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "save_dialog.h"
+
 namespace {
 
 // The 32-bit system's size of every field up to lpTemplateName, which programs of that
@@ -31,6 +33,7 @@ void WINAPI win16_FatalExit(int code) {
 }
 
 BOOL WINAPI win16_GetSaveFileName(LPOPENFILENAMEA ofn) {
+    if (win16::CanSaveThroughWide(ofn)) return win16::SaveThroughWide(ofn);
     return WithPlatformSize(ofn, GetSaveFileNameA);
 }
 

@@ -1,11 +1,13 @@
 // The winhost calls the saver's show makes, on the Win32 target: text in UTF-8 through the
-// system's wide-character calls, and the lines a run says on standard error. A Windows run
-// has no host front-end, so no file has a host name apart from its Windows one.
+// system's wide-character calls, a file's long name through the wide call, and the lines a
+// run says on standard error.
 #include <winhost/host_run.h>
 #include <winhost/host_text.h>
 
 #include <cstdio>
 #include <string>
+
+#include "wide_names.h"
 
 namespace winhost {
 namespace {
@@ -28,8 +30,29 @@ void SayOnStandardError(std::string_view line) {
     std::fflush(stderr);
 }
 
-std::optional<std::string> HostNameOnDrive(const char*) {
-    return std::nullopt;
+// A file's long name, reached through the wide call (its 8.3 path, or a stand-in the layer
+// gave, spelled in the ANSI code page), from the drive's root with "/" between folders.
+std::optional<std::string> HostNameOnDrive(const char* windowsPath) {
+    if (windowsPath == nullptr || windowsPath[0] == '\0' || windowsPath[1] != ':' ||
+        windowsPath[2] != '\\')
+        return std::nullopt;
+    std::wstring path = win16::WideName(windowsPath);
+    DWORD length = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (length == 0) return std::nullopt;
+    std::wstring longPath(length, L'\0');
+    length = GetLongPathNameW(path.c_str(), longPath.data(), length);
+    if (length < 3 || length >= longPath.size()) return std::nullopt;
+    longPath.resize(length);
+    std::wstring fromRoot = longPath.substr(3);
+    for (wchar_t& c : fromRoot)
+        if (c == L'\\') c = L'/';
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, fromRoot.c_str(), static_cast<int>(fromRoot.size()),
+                                    nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_UTF8, 0, fromRoot.c_str(), static_cast<int>(fromRoot.size()),
+                            utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
 }
 
 int HostTextWidth(HDC dc, std::string_view utf8) {

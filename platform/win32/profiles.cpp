@@ -155,4 +155,19 @@ BOOL WINAPI win16_WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     return win16_WritePrivateProfileString(section, key, value, "WIN.INI");
 }
 
+// The system's OpenFile below, not this one.
+#undef OpenFile
+
+HFILE WINAPI win16_OpenFile(LPCSTR name, LPOFSTRUCT where, UINT style) {
+    // A program that reads its own profile file whole, by the bare name its profile calls
+    // use, reads the user's copy the profile calls write, when there is one.
+    constexpr UINT kChanging = OF_CREATE | OF_DELETE | OF_WRITE | OF_READWRITE | OF_PARSE;
+    if (name != nullptr && IsBareName(name) && (style & kChanging) == 0) {
+        std::string user = UserFile(name, false);
+        if (user != name && GetFileAttributesA(user.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return OpenFile(user.c_str(), where, style);
+    }
+    return OpenFile(name, where, style);
+}
+
 }  // extern "C"

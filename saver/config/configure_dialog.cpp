@@ -51,20 +51,63 @@ void EnableItem(HWND dialog, int id, BOOL enable) {
     EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
-// The texts of one list box.
+// With long file names the directory lists show each folder by its long name while the
+// catalog keeps its 8.3 key: an entry's item data is 1 + the key's place here (0: the
+// entry's text is its key).
+std::vector<std::string>& DirectoryKeys() {
+    static std::vector<std::string> keys;
+    return keys;
+}
+
+// The key as the list shows it: the long name of the folder on the catalog's drive (a
+// section named by its root, "C:\\"), else the key itself.
+std::string ShownDirectory(const char* key) {
+    const char* section = CurrentTitle().HasText() ? CurrentTitle().Text() : "";
+    if (!theSettings->LongFileNames || section[0] == '\0' || section[1] != ':' ||
+        section[2] != '\\' || section[3] != '\0')
+        return key;
+    std::string path = std::string(section, 2) + key;
+    char longPath[kTextBufferSize];
+    DWORD length = GetLongPathName(path.c_str(), longPath, sizeof longPath);
+    if (length <= 2 || length >= sizeof longPath) return key;
+    return longPath + 2;
+}
+
+// Adds a directory to a list, shown by its long name and keeping its key.
+LRESULT AddDirectory(HWND dialog, int id, const char* shown, const std::string& key) {
+    LRESULT added =
+        SendDlgItemMessage(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown));
+    if (added >= 0 && key != shown) {
+        DirectoryKeys().push_back(key);
+        SendDlgItemMessage(dialog, id, LB_SETITEMDATA, static_cast<WPARAM>(added),
+                           static_cast<LPARAM>(DirectoryKeys().size()));
+    }
+    return added;
+}
+
+// The text of an entry, and its key.
+bool EntryOf(HWND dialog, int id, LRESULT index, std::string* text, std::string* key) {
+    LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return false;
+    text->assign(static_cast<size_t>(length) + 1, '\0');
+    SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(text->data()));
+    text->resize(static_cast<size_t>(length));
+    LRESULT place = SendDlgItemMessage(dialog, id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const bool kept = place > 0 && static_cast<size_t>(place) <= DirectoryKeys().size();
+    *key = kept ? DirectoryKeys()[static_cast<size_t>(place) - 1] : *text;
+    return true;
+}
+
+// The keys of one list box.
 std::vector<std::string> ListTexts(HWND dialog, int id) {
-    std::vector<std::string> texts;
+    std::vector<std::string> keys;
     LRESULT count = SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        if (length < 0) continue;
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i),
-                           reinterpret_cast<LPARAM>(text.data()));
-        text.resize(static_cast<size_t>(length));
-        texts.push_back(std::move(text));
+        std::string text, key;
+        if (EntryOf(dialog, id, i, &text, &key)) keys.push_back(std::move(key));
     }
-    return texts;
+    return keys;
 }
 
 // Writes the included and excluded lists into the current title's catalog.
@@ -91,12 +134,10 @@ void FillDirectoryLists(HWND dialog) {
         GetPrivateProfileString(CurrentTitle().Text(), nullptr, "", names,
                                 theSettings->CatalogKeyBytes - 1, catalogFileName);
         for (const char* name = names; *name; name += lstrlen(name) + 1) {
-            if (name[0] == '\\')
-                SendDlgItemMessage(dialog, ID_INCLUDED, LB_ADDSTRING, 0,
-                                   reinterpret_cast<LPARAM>(name));
-            else if (name[0] == '!')
-                SendDlgItemMessage(dialog, ID_EXCLUDED, LB_ADDSTRING, 0,
-                                   reinterpret_cast<LPARAM>(name + 1));
+            const char* key = name[0] == '!' ? name + 1 : name;
+            if (name[0] != '\\' && name[0] != '!') continue;
+            AddDirectory(dialog, name[0] == '!' ? ID_EXCLUDED : ID_INCLUDED,
+                         ShownDirectory(key).c_str(), key);
         }
         GlobalUnlock(block);
     }
@@ -134,14 +175,12 @@ void FillDiskTitles(HWND dialog) {
 void MoveSelected(HWND dialog, int from, int to) {
     LRESULT selected = SendDlgItemMessage(dialog, from, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR) return;
-    LRESULT length =
-        SendDlgItemMessage(dialog, from, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
-    if (length < 0 || length >= kTextBufferSize) return;
-    SendDlgItemMessage(dialog, from, LB_GETTEXT, static_cast<WPARAM>(selected),
-                       reinterpret_cast<LPARAM>(textBuffer));
+    std::string text, key;
+    if (!EntryOf(dialog, from, selected, &text, &key) ||
+        text.size() >= static_cast<size_t>(kTextBufferSize))
+        return;
     SendDlgItemMessage(dialog, from, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
-    LRESULT added =
-        SendDlgItemMessage(dialog, to, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(textBuffer));
+    LRESULT added = AddDirectory(dialog, to, text.c_str(), key);
     SendDlgItemMessage(dialog, to, LB_SETCURSEL, static_cast<WPARAM>(added), 0);
     SetFocus(GetDlgItem(dialog, from));
     listsChanged = 1;

@@ -18,6 +18,8 @@ const FrontEndValue frontEndValues[] = {
     {"TodaysFormats", "TRUE", false},
     // Captions name a picture by its own long name, not the 8.3 path it was found by.
     {"LongFileNames", "TRUE", false},
+    // ... in every character of it, Cyrillic, Greek or emoji, whatever the ANSI code page.
+    {"UnicodeCaptions", "TRUE", false},
     // The show as the menu entry and the daemon's pane promise it: fades and wipes, captions,
     // pictures fitted to the screen.
     {"Transitions", "TRUE", false},

@@ -8,9 +8,9 @@
 #include "password/password.h"
 #include "resources/lumisca_ids.h"
 
-namespace {
+const char saverClassName[] = "WindowsScreenSaverClass";
 
-const char kSaverClassName[] = "WindowsScreenSaverClass";
+namespace {
 
 // The pen extension's registration entry, when the system has one.
 typedef BOOL(WINAPI* RegisterPenAppProc)(UINT flags, BOOL registering);
@@ -43,6 +43,7 @@ int RunMessageLoop() {
 HWND saverWindow = nullptr;
 HHOOK nextHelpHook = nullptr;
 HWND configureOwner = nullptr;
+HWND previewParent = nullptr;
 
 int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /*showCommand*/) {
     // The Photo CD loader's abort callback is made once, bound to this instance.
@@ -101,10 +102,13 @@ BOOL OpenSaverWindow(HINSTANCE instance, HINSTANCE previous) {
     windowClass.hCursor = nullptr;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszMenuName = nullptr;
-    windowClass.lpszClassName = kSaverClassName;
+    windowClass.lpszClassName = saverClassName;
     if (!RegisterClass(&windowClass)) return FALSE;
 
-    saverWindow = CreateWindowEx(WS_EX_TOPMOST, kSaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+    // For a preview the window stays hidden: what it draws is shown in the preview's window.
+    const bool preview = previewParent != nullptr;
+    saverWindow = CreateWindowEx(preview ? 0 : WS_EX_TOPMOST, saverClassName, "",
+                                 preview ? WS_POPUP : WS_POPUP | WS_VISIBLE, 0, 0,
                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                  nullptr, nullptr, instance, nullptr);
     return saverWindow != nullptr ? TRUE : FALSE;

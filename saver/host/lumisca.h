@@ -10,6 +10,13 @@ int LumiscaMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int s
 // The full-screen window; 0 while the configuration dialog runs.
 extern HWND saverWindow;
 
+// The saver window's class name.
+extern const char saverClassName[];
+
+// The window a preview of the show is drawn into ("/p HWND" on Win32), whose program draws
+// the hidden saver window there; 0 for the show on the screen.
+extern HWND previewParent;
+
 // Registers the window class and opens the full-screen window; FALSE when a previous
 // instance runs or the class or window cannot be made.
 BOOL OpenSaverWindow(HINSTANCE instance, HINSTANCE previous);

@@ -1,8 +1,7 @@
 // The program's entry point on Win32, where the system starts a saver three ways: "/s" to
 // save the screen, "/c:HWND" (or "/c") for the settings, owned by that window, and
-// "/p HWND" to draw a preview into the Display settings' small window. The saver has no
-// preview: it draws nothing there and ends at once, rather than taking "/p" for a request
-// for its settings dialog.
+// "/p HWND" to draw a preview into the Display settings' small window: the show runs in
+// a hidden window whose drawing the layer shows scaled in that one, until it goes.
 #include <win/windows.h>
 
 #include <cstdint>
@@ -64,7 +63,14 @@ extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR comm
                               int showCommand) {
     const char* line = commandLine != nullptr ? commandLine : "";
     GiveFrontEndValues(instance);
-    if (StartsWithSwitch(line, 'p')) return 0;
+    if (StartsWithSwitch(line, 'p')) {
+        // Without a window to draw into there is nothing to show.
+        HWND parent = WindowNamed(line + (line[2] == ':' ? 3 : 2));
+        if (parent == nullptr || !win16_PreviewInto(parent, saverClassName)) return 0;
+        previewParent = parent;
+        char show[] = "/s";
+        return LumiscaMain(instance, previous, show, showCommand);
+    }
     if (StartsWithSwitch(line, 'c')) {
         // "/c:HWND": the Display settings' window, which the dialog is modal to.
         if (line[2] == ':') configureOwner = WindowNamed(line + 3);

@@ -152,6 +152,7 @@ Settings::Settings() {
     RescanChangedFolders = ReadFlag("RescanChangedFolders", "FALSE", work);
     TodaysFormats = ReadFlag("TodaysFormats", "FALSE", work);
     LongFileNames = ReadFlag("LongFileNames", "FALSE", work);
+    UnicodeCaptions = ReadFlag("UnicodeCaptions", "FALSE", work);
     KeepSlideTime = ReadFlag("KeepSlideTime", "FALSE", work);
     more = ReadMoreOptions();
 }

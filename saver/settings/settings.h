@@ -85,6 +85,10 @@ class Settings {
     // The text line names a picture by its long host name ("LongFileNames", default off:
     // the full 8.3 path).
     int16_t LongFileNames;
+    // That long name is drawn through the host's wide text calls, every character of it,
+    // those the ANSI code page cannot spell too ("UnicodeCaptions", default off: the ANSI
+    // text call).
+    int16_t UnicodeCaptions;
     // The show's pace is the pictures' own: the first step comes at once, a picture loaded
     // while none is shown comes at once, and one leaves as its time (counted from the start
     // of its Show) is up, the next coming in the same step ("KeepSlideTime", default off:

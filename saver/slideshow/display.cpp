@@ -3,8 +3,13 @@
 // directly. It is placed centred, through the fit-to-screen table, or wiped in.
 #include "slideshow/display.h"
 
+#include <winhost/host_run.h>
+#include <winhost/host_text.h>
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "common/saver_globals.h"
 #include "imaging/blurred_fill.h"
@@ -133,6 +138,20 @@ POINT TextLinePlace(const Slide& slide) {
     return {0, 0};
 }
 
+// The long name drawn through the host's wide text calls: the drive and the file's host name
+// from its root, shortened in the middle to fit the screen. False when the file has no
+// host name.
+bool DrawUnicodeCaption(const Slide& slide, HDC dc) {
+    std::optional<std::string> name = winhost::HostNameOnDrive(slide.fileName);
+    if (!name || slide.fileName[0] == '\0' || slide.fileName[1] != ':') return false;
+    std::string shown = std::string(slide.fileName, 2) + "\\" + *name;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    POINT at = TextLinePlace(slide);
+    int indent = winhost::HostTextWidth(dc, "  ");
+    return winhost::DrawHostText(dc, at.x + indent, at.y, shown,
+                                 theScheduler->screenWidth - at.x - 2 * indent);
+}
+
 void DrawTextLine(Slide& slide, HDC dc) {
     Settings* settings = theSettings;
     if (!(settings->ShowFileName || settings->ShowDescription) || slide.fileName == nullptr) {
@@ -152,6 +171,9 @@ void DrawTextLine(Slide& slide, HDC dc) {
     const bool description =
         settings->ShowDescription && (settings->photoCdPicture || settings->multimediaDiscInDrive);
     if (!description && frontEndFolders != nullptr && DrawHostCaption(slide, dc)) return;
+    if (!description && settings->LongFileNames && settings->UnicodeCaptions &&
+        DrawUnicodeCaption(slide, dc))
+        return;
     if (description) {
         const char* base = slide.fileName;
         for (const char* c = slide.fileName; *c != '\0'; ++c)

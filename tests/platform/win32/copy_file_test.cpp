@@ -8,6 +8,7 @@
 #include <win/windows.h>
 
 #include "test_folder.h"
+#include "wide_names.h"
 
 namespace {
 
@@ -90,4 +91,32 @@ TEST(CopyingAFile, ATargetInUseStaysAsItWas) {
     CloseHandle(held);
     EXPECT_EQ(Contents(target), "the old version");
     EXPECT_EQ(Names(folder), (std::set<std::string>{"HELD.ULM", "JOB.TMP"}));
+}
+
+// A name no ANSI code page spells (Cyrillic and an emoji), given to the program as the Save As
+// dialog's stand-in: the copy reaches the file by its real name, and the stand-in names no
+// file of its own.
+TEST(CopyingAFile, ReachesANameAnsiCannotSpellThroughItsStandIn) {
+    TestFolder from, to;
+    std::string source = from.Write("JOB.TMP", "the new document");
+    const std::wstring real =
+        win16::WideOf(to.Path().c_str()) + L"\u041f\u0438\u0441\u044c\u043c\u043e \U0001F30D.ulm";
+    std::string ansi;
+    ASSERT_FALSE(win16::SpellAnsi(real, &ansi));
+    const std::string standIn = win16::StandInFor(real);
+    EXPECT_TRUE(win16::SpellAnsi(win16::WideOf(standIn.c_str()), &ansi)) << standIn;
+    EXPECT_EQ(standIn.substr(standIn.size() - 4), ".ULM");
+    EXPECT_NE(win16::StandInFor(real + L"x"), standIn);
+
+    ASSERT_TRUE(CopyFile(source.c_str(), standIn.c_str(), FALSE)) << GetLastError();
+    HANDLE file = CreateFileW(real.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[64];
+    DWORD got = 0;
+    ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(buffer, got), "the new document");
+    EXPECT_EQ(GetFileAttributesA(standIn.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(real.c_str());
 }

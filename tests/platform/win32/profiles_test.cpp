@@ -104,3 +104,26 @@ TEST_F(ProfileFiles, APathNamesItsOwnFile) {
     ASSERT_TRUE(win16_UserProfilePath(file.c_str(), path, sizeof path));
     EXPECT_EQ(file, path);
 }
+
+// A program that reads its profile file whole (the saver's catalog) opens it by the bare
+// name: the Windows directory's file until the user has a copy, then the user's.
+TEST_F(ProfileFiles, OpenFileReadsTheUsersCopyOnceThereIsOne) {
+    auto firstLine = [this]() {
+        OFSTRUCT where;
+        HFILE opened = OpenFile(name, &where, OF_READ);
+        if (opened == HFILE_ERROR) return std::string("<none>");
+        char text[16] = {};
+        _lread(opened, text, 5);
+        _lclose(opened);
+        return std::string(text);
+    };
+    EXPECT_EQ(firstLine(), "[app]");
+    ASSERT_TRUE(WritePrivateProfileString("mine", "k", "v", name));
+    EXPECT_EQ(firstLine(), "[mine");
+    // Writing opens go to the file named, as before.
+    OFSTRUCT where;
+    HFILE made = OpenFile(name, &where, OF_CREATE | OF_WRITE);
+    ASSERT_NE(made, HFILE_ERROR);
+    _lclose(made);
+    DeleteFileA(where.szPathName);
+}

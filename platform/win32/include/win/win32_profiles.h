@@ -25,6 +25,10 @@ BOOL WINAPI win16_WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 // file nor the Windows directory's holds one. Kept for the life of the process, never written.
 void win16_SetProfileDefault(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value);
 
+// OpenFile, which opens a profile file named without a folder from the user's folder when
+// the user has a copy of it there (reading it whole, as the profile calls see it).
+HFILE WINAPI win16_OpenFile(LPCSTR name, LPOFSTRUCT where, UINT style);
+
 // The file the user's settings of `file` are kept in (the path as given when it names a
 // folder); FALSE when it does not fit `size`.
 BOOL win16_UserProfilePath(LPCSTR file, LPSTR into, DWORD size);
@@ -40,6 +44,7 @@ BOOL win16_UserProfilePath(LPCSTR file, LPSTR into, DWORD size);
 #undef GetProfileString
 #undef GetProfileInt
 #undef WriteProfileString
+#undef OpenFile
 #define GetPrivateProfileString win16_GetPrivateProfileString
 #define GetPrivateProfileInt win16_GetPrivateProfileInt
 #define GetPrivateProfileSection win16_GetPrivateProfileSection
@@ -47,3 +52,4 @@ BOOL win16_UserProfilePath(LPCSTR file, LPSTR into, DWORD size);
 #define GetProfileString win16_GetProfileString
 #define GetProfileInt win16_GetProfileInt
 #define WriteProfileString win16_WriteProfileString
+#define OpenFile win16_OpenFile
