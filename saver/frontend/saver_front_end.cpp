@@ -402,6 +402,7 @@ bool CoverEveryMonitor(const Start& start) {
 
 int StartSaver(const Start& start, char* programPath) {
     std::vector<std::string> arguments = SaverArguments(start);
+    previewShow = start.line.preview;
     if (start.frontEnd) {
         frontEndNotice = start.notice.empty() ? nullptr : start.notice.c_str();
         frontEndFolders = start.folderNames.c_str();

@@ -615,6 +615,35 @@ TEST_F(FrontEndRunTest, EachHackIsItsOwnInstance) {
     for (int pid : {first, second, preview}) test_support::StopProgram(pid);
 }
 
+// A preview (the settings pane's small window) shows the pictures without moving the
+// person's place: no last shown file and no shuffle place are written, where the show on
+// the screen writes both.
+TEST_F(FrontEndRunTest, APreviewLeavesThePersonsPlaceInTheShow) {
+    gdi_test::VirtualDisplay display("800x600x24");
+    if (display.Name().empty()) GTEST_SKIP() << "needs Xvfb";
+    Picture("home/Fotos/A.BMP", 200, 150);
+    Picture("home/Fotos/B.BMP", 200, 150);
+    OnTheComputer();
+    const std::string pictures = "--pictures=" + (home / "Fotos").string();
+    for (const char* mode : {"-window", "--root"}) {
+        SCOPED_TRACE(mode);
+        const bool preview = std::string(mode) == "-window";
+        Options("SlideTime=1\nLastShownFile=P:\\OLD.BMP\nShufflePlace=7\n");
+        test_support::ProgramLaunch launch;
+        launch.command = {LUMISCA_PROGRAM, mode, pictures};
+        launch.prefix = machine->prefix();
+        launch.runDir = machine->prefix() / (preview ? "preview" : "show");
+        InAWindow(launch, display.Name());
+        int pid = test_support::StartProgram(launch);
+        ASSERT_GT(pid, 0);
+        sleep(4);
+        EXPECT_TRUE(StillRunning(pid)) << "the run ended";
+        test_support::StopProgram(pid);
+        EXPECT_EQ(Option("LastShownFile") == "P:\\OLD.BMP", preview) << Option("LastShownFile");
+        EXPECT_EQ(Option("ShufflePlace") == "7", preview) << Option("ShufflePlace");
+    }
+}
+
 // Switches hold for their run only: the run after one with every setting switch shows the
 // settings as the person left them.
 TEST_F(FrontEndRunTest, SwitchesAreNotWrittenIntoTheSettings) {
