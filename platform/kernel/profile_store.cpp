@@ -13,7 +13,9 @@
 //                                             journal record is one write() of a regular file,
 //                                             which a killed process either made or did not
 //   a write whose call returned survives a    the record is in the journal (page cache) before
-//   kill                                      the call returns; every reader applies it
+//   kill                                      the call returns; every reader applies it. A
+//                                             program with a message loop: once its loop turns,
+//                                             at the latest kHoldTime after the write
 //   a power loss loses at most the last       the write-behind rewrite, fsynced with its folder,
 //   second                                    comes at most kWriteBehind after a change (a
 //                                             thread of its own waits for it); a record cut
@@ -87,8 +89,11 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr auto kWriteBehind = std::chrono::seconds(1);
 constexpr uint64_t kJournalLimit = 256 * 1024;
-constexpr size_t kHoldBytes = 64 * 1024;
-constexpr auto kHoldTime = std::chrono::milliseconds(20);
+// Held writes wait at most as long as a journalled change waits for its rewrite, so a kill
+// loses no more than a power loss would; and no more bytes than a journal takes before the
+// file is rewritten.
+constexpr size_t kHoldBytes = kJournalLimit;
+constexpr auto kHoldTime = kWriteBehind;
 constexpr int64_t kRacyMarginNs = 20'000'000;  // well past any file system's clock tick
 constexpr size_t kRemembered = 8;
 // How long a reader waits for a journal's lock before it reads without it, and a writer

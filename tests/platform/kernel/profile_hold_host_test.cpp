@@ -127,13 +127,13 @@ TEST(ProfileHold, HeldWritesAreJournalledWithinABound) {
     LookAtTheQueue();
     const uint64_t before = ProfileJournalAppends();
     const std::string big(1000, 'x');
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
         std::string key = "big" + std::to_string(i);
         ASSERT_TRUE(WritePrivateProfileString("S", key.c_str(), big.c_str(), "held.ini"));
     }
     const uint64_t bySize = ProfileJournalAppends() - before;
-    EXPECT_GE(bySize, 2u);  // 200 KB held in pieces of about 64 KB
-    EXPECT_LE(bySize, 4u);
+    EXPECT_GE(bySize, 2u);  // 600 KB held in pieces of about 256 KB
+    EXPECT_LE(bySize, 3u);
 
     ASSERT_TRUE(WritePrivateProfileString("S", "late", "1", "held.ini"));
     auto start = std::chrono::steady_clock::now();
