@@ -171,6 +171,7 @@ struct Profile {
     bool pending = false;     // journalled changes of this process not yet in the file
     SteadyClock::time_point due;
     std::string held;  // journal records of writes not yet journalled (`text` has them)
+    std::filesystem::path heldHost;  // the name the first of them was written by
     SteadyClock::time_point heldDue;
     bool valid = false;
 };
@@ -697,10 +698,14 @@ bool ReadProfile(const std::filesystem::path& host,
 }
 
 bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change, DWORD* error) {
-    std::filesystem::path target = WriteTarget(host);
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    Profile& p = Find(store, target);
+    // The writes of one hold go where its first one went, the name's links followed then.
+    Profile* holding = nullptr;
+    if (store.anyHeld.load(std::memory_order_relaxed))
+        for (Profile& q : store.recent)
+            if (!q.held.empty() && q.heldHost == host) holding = &q;
+    Profile& p = holding ? *holding : Find(store, WriteTarget(host));
     CommitOthers(store, &p);
     auto hold = [&] {
         if (p.valid) ApplyJournalEntry(change, &p.text);
@@ -728,6 +733,7 @@ bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change,
     }
     if (file.exists && store.hasMessageLoop.load(std::memory_order_relaxed)) {
         p.heldDue = SteadyClock::now() + kHoldTime;
+        p.heldHost = host;
         store.anyHeld = true;
         StartFlusher(store);
         HookExit(store);
