@@ -2,6 +2,7 @@
 // the first directory; a directory is a count and 12-byte entries (tag, type, count,
 // value). Every read is checked against the block's end.
 #include "exif_tags.h"
+#include "tiff_block.h"
 
 namespace pic {
 namespace {
@@ -9,30 +10,11 @@ namespace {
 constexpr uint16_t kOrientationTag = 274;
 constexpr uint16_t kShortType = 3;
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    bool little;
-
-    bool U16(size_t at, uint16_t& value) const {
-        if (at > size || size - at < 2) return false;
-        value = little ? uint16_t(data[at] | data[at + 1] << 8)
-                       : uint16_t(data[at] << 8 | data[at + 1]);
-        return true;
-    }
-    bool U32(size_t at, uint32_t& value) const {
-        uint16_t a = 0, b = 0;
-        if (!U16(at, a) || !U16(at + 2, b)) return false;
-        value = little ? (uint32_t(b) << 16 | a) : (uint32_t(a) << 16 | b);
-        return true;
-    }
-};
-
 }  // namespace
 
 uint16_t OrientationInTiffBlock(const uint8_t* block, size_t size) {
     if (!block || size < 8) return 1;
-    Reader r{block, size, block[0] == 'I'};
+    TiffBlock r{block, size, block[0] == 'I'};
     if (!((block[0] == 'I' && block[1] == 'I') || (block[0] == 'M' && block[1] == 'M'))) return 1;
     uint16_t magic = 0, count = 0;
     uint32_t directory = 0;

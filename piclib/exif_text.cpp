@@ -5,6 +5,7 @@
 #include <string>
 
 #include "photo_text.h"
+#include "tiff_block.h"
 
 namespace pic {
 namespace {
@@ -15,23 +16,7 @@ constexpr uint16_t kByteType = 1, kAsciiType = 2, kLongType = 4, kUndefinedType 
 // Directories with more entries than this are damaged (a camera writes a few dozen).
 constexpr uint16_t kMostEntries = 1000;
 
-struct Block {
-    const uint8_t* data;
-    size_t size;
-    bool little;
-
-    bool U16(size_t at, uint16_t& value) const {
-        if (at > size || size - at < 2) return false;
-        value = little ? uint16_t(data[at] | data[at + 1] << 8)
-                       : uint16_t(data[at] << 8 | data[at + 1]);
-        return true;
-    }
-    bool U32(size_t at, uint32_t& value) const {
-        uint16_t a = 0, b = 0;
-        if (!U16(at, a) || !U16(at + 2, b)) return false;
-        value = little ? (uint32_t(b) << 16 | a) : (uint32_t(a) << 16 | b);
-        return true;
-    }
+struct Block : TiffBlock {
     // The bytes of an entry's value: inside the entry when they fit in four, else at the
     // offset it holds. False when they run past the block.
     bool Value(size_t entry, uint32_t count, std::string_view& bytes) const {
@@ -143,7 +128,7 @@ void ReadExifText(const uint8_t* data, size_t size, ExifText& text) {
     }
     if (!data || size < 8) return;
     if (!((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M'))) return;
-    Block block{data, size, data[0] == 'I'};
+    Block block{{data, size, data[0] == 'I'}};
     uint16_t magic = 0;
     uint32_t first = 0;
     if (!block.U16(2, magic) || magic != 42 || !block.U32(4, first)) return;

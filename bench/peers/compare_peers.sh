@@ -32,9 +32,10 @@ servers=()
 trap 'for p in "${servers[@]}"; do kill $p 2> /dev/null; done' EXIT
 # Starts an X server of the size given (two monitors side by side when asked), sets DISPLAY.
 # Every start of a peer has a server of its own: a hack leaves its last picture on the root.
+# -noreset: the monitors xrandr describes last only while the server does not reset.
 start_x() {
   local size=${1:-1920x1080} monitors=${2:-1}
-  exec 3< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -ac +extension GLX \
+  exec 3< <(Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -ac -noreset +extension GLX \
               2> "$work/xvfb.log" & echo $! > "$work/xvfb.pid"; wait)
   local display
   read -r -t 10 display <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }

@@ -230,46 +230,27 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void Add(DialogTemplate& dialog, const char* cls, const char* text, int id, DWORD style, int x,
-         int y, int cx, int cy) {
-    DialogItemTemplate item;
-    item.className = cls;
-    item.text = text;
-    item.id = static_cast<uint32_t>(id & 0xFFFF);
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    dialog.items.push_back(item);
-}
-
 DialogTemplate FileTemplate(const std::string& title) {
-    DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    dialog.cx = 264;
-    dialog.cy = 134;
-    dialog.caption = title;
-    dialog.pointSize = 8;
-    dialog.faceName = "MS Sans Serif";
-    Add(dialog, "STATIC", "File &Name:", -1, SS_LEFT, 6, 6, 76, 9);
-    Add(dialog, "EDIT", "", kNameEdit, WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 6, 16,
-        90, 12);
-    Add(dialog, "LISTBOX", "", kFileList,
-        WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 6, 32, 90, 68);
-    Add(dialog, "STATIC", "&Directories:", -1, SS_LEFT | WS_GROUP, 110, 6, 92, 9);
-    Add(dialog, "STATIC", "", kFolderText, SS_LEFT | SS_NOPREFIX, 110, 18, 92, 9);
-    Add(dialog, "LISTBOX", "", kFolderList,
-        WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 110, 32, 92, 68);
-    Add(dialog, "STATIC", "List Files of &Type:", -1, SS_LEFT | WS_GROUP, 6, 104, 90, 9);
-    Add(dialog, "COMBOBOX", "", kTypeCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 6, 114, 90,
-        36);
-    Add(dialog, "STATIC", "Dri&ves:", -1, SS_LEFT | WS_GROUP, 110, 104, 92, 9);
-    Add(dialog, "COMBOBOX", "", kDriveCombo, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP,
-        110, 114, 92, 68);
-    Add(dialog, "BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 208, 6, 50, 14);
-    Add(dialog, "BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 208, 24, 50,
-        14);
+    DialogTemplate dialog = LayerDialogTemplate(title, 264, 134);
+    AddDialogItem(dialog, "STATIC", "File &Name:", -1, SS_LEFT, 6, 6, 76, 9);
+    AddDialogItem(dialog, "EDIT", "", kNameEdit, WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
+                  6, 16, 90, 12);
+    AddDialogItem(dialog, "LISTBOX", "", kFileList,
+                  WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 6, 32, 90, 68);
+    AddDialogItem(dialog, "STATIC", "&Directories:", -1, SS_LEFT | WS_GROUP, 110, 6, 92, 9);
+    AddDialogItem(dialog, "STATIC", "", kFolderText, SS_LEFT | SS_NOPREFIX, 110, 18, 92, 9);
+    AddDialogItem(dialog, "LISTBOX", "", kFolderList,
+                  WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 110, 32, 92, 68);
+    AddDialogItem(dialog, "STATIC", "List Files of &Type:", -1, SS_LEFT | WS_GROUP, 6, 104, 90, 9);
+    AddDialogItem(dialog, "COMBOBOX", "", kTypeCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 6,
+                  114, 90, 36);
+    AddDialogItem(dialog, "STATIC", "Dri&ves:", -1, SS_LEFT | WS_GROUP, 110, 104, 92, 9);
+    AddDialogItem(dialog, "COMBOBOX", "", kDriveCombo,
+                  CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 110, 114, 92, 68);
+    AddDialogItem(dialog, "BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 208, 6,
+                  50, 14);
+    AddDialogItem(dialog, "BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 208,
+                  24, 50, 14);
     return dialog;
 }
 

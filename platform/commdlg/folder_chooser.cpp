@@ -167,38 +167,20 @@ INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-void Add(DialogTemplate& dialog, const char* cls, const char* text, int id, DWORD style, int x,
-         int y, int cx, int cy) {
-    DialogItemTemplate item;
-    item.className = cls;
-    item.text = text;
-    item.id = static_cast<uint32_t>(id & 0xFFFF);
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    dialog.items.push_back(item);
-}
-
 DialogTemplate ChooserTemplate(const std::string& title) {
-    DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    dialog.cx = 236;
-    dialog.cy = 162;
-    dialog.caption = title;
-    dialog.pointSize = 8;
-    dialog.faceName = "MS Sans Serif";
-    Add(dialog, "STATIC", "&Folder:", -1, SS_LEFT, 6, 6, 160, 9);
-    Add(dialog, "STATIC", "", kChosenText, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 6, 16, 166, 9);
-    Add(dialog, "LISTBOX", "", kFolderList, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6, 28,
-        166, 84);
-    Add(dialog, "STATIC", "&Places:", -1, SS_LEFT | WS_GROUP, 6, 116, 160, 9);
-    Add(dialog, "LISTBOX", "", kPlaceList, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6, 126,
-        166, 30);
-    Add(dialog, "BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 180, 6, 50, 14);
-    Add(dialog, "BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 180, 24, 50,
-        14);
+    DialogTemplate dialog = LayerDialogTemplate(title, 236, 162);
+    AddDialogItem(dialog, "STATIC", "&Folder:", -1, SS_LEFT, 6, 6, 160, 9);
+    AddDialogItem(dialog, "STATIC", "", kChosenText, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 6, 16, 166,
+                  9);
+    AddDialogItem(dialog, "LISTBOX", "", kFolderList,
+                  WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6, 28, 166, 84);
+    AddDialogItem(dialog, "STATIC", "&Places:", -1, SS_LEFT | WS_GROUP, 6, 116, 160, 9);
+    AddDialogItem(dialog, "LISTBOX", "", kPlaceList,
+                  WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6, 126, 166, 30);
+    AddDialogItem(dialog, "BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 180, 6,
+                  50, 14);
+    AddDialogItem(dialog, "BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 180,
+                  24, 50, 14);
     return dialog;
 }
 
