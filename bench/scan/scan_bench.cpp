@@ -1,12 +1,15 @@
 // The picture finder's walk of a disk that was never catalogued: StartScan and ScanSlice
-// until the catalog reads "complete", over a generated tree of 100,000 pictures in 5,000
-// folders (with WINHOST_BENCH_SMALL: 1,000 in 50), side by side in the same iteration with
-// `find` printing the same picture files of the same host folder. Counters: the
+// until the catalog reads "complete", then the turn of the message loop that follows a
+// slice (which journals the catalog writes the slice held), over a generated tree of 100,000
+// pictures in 5,000 folders (with WINHOST_BENCH_SMALL: 1,000 in 50), side by side in the same
+// iteration with `find` printing the same picture files of the same host folder. Counters: the
 // milliseconds of each per iteration and "ratio", the best scan over the best find.
 //
 // Where the time goes is measured piece by piece on the same tree: the walk alone
 // (NextDirectory), the counting alone (CountOrFindPicture of every folder), the catalog
-// writes alone (one WritePrivateProfileString per folder) and the directory list alone
+// writes alone (one WritePrivateProfileString per folder; Arg(0) in a process that never
+// looked at its queue, each write journalled, Arg(1) held to the loop's turn as in a run)
+// and the directory list alone
 // (the finder's membership test and AddDirectory for every folder). BM_PickInLargeFolder
 // times a pick (count, then find the picture of a number) in a folder of 20,000 pictures.
 #include <benchmark/benchmark.h>
@@ -123,6 +126,8 @@ void BM_ScanBesideFind(benchmark::State& state) {
         auto* finder = new DiskPictureFinder;
         if (finder->state == FinderUnscanned) finder->StartScan(), ++slices;
         while (finder->state == FinderScanning) finder->ScanSlice(), ++slices;
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);  // the loop's turn after the slice
         const long found = static_cast<long>(finder->DirectoryTotal());
         delete finder;
         delete theSettings;
@@ -242,14 +247,21 @@ void BM_CountOnly(benchmark::State& state) {
 void BM_CatalogWritesOnly(benchmark::State& state) {
     TheTree();
     std::vector<std::string> folders = WalkedFolders();
+    const bool messageLoop = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         RemoveCatalog();
+        winhost::ResetMachine();  // a new run: no look at the queue yet
         state.ResumeTiming();
         WritePrivateProfileString("C:\\TREE", "Scanned", "partial", catalogFileName);
+        if (messageLoop) GetQueueStatus(QS_ALLINPUT);  // as the walk does after each file
         for (const std::string& folder : folders)
             WritePrivateProfileString("C:\\TREE", folder.c_str() + 2, "20", catalogFileName);
         WritePrivateProfileString("C:\\TREE", "Scanned", "complete", catalogFileName);
+        if (messageLoop) {
+            MSG msg;
+            PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);  // the turn journals what was held
+        }
     }
     state.counters["keys"] = static_cast<double>(folders.size());
 }
@@ -345,5 +357,5 @@ BENCHMARK(BM_ScanBesideFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndCountBesideFind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogWritesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogWritesOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryListOnly)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,9 @@
 //                                             journal record is one write() of a regular file,
 //                                             which a killed process either made or did not
 //   a write whose call returned survives a    the record is in the journal (page cache) before
-//   kill                                      the call returns; every reader applies it
+//   kill                                      the call returns; every reader applies it. A
+//                                             program with a message loop: once its loop turns,
+//                                             at the latest kHoldTime after the write
 //   a power loss loses at most the last       the write-behind rewrite, fsynced with its folder,
 //   second                                    comes at most kWriteBehind after a change (a
 //                                             thread of its own waits for it); a record cut
@@ -30,6 +32,15 @@
 //   a full disk loses no acknowledged write   a write returns true only once its whole record
 //                                             is in the journal; a rewrite the disk refused
 //                                             keeps the journal, which every reader applies
+//
+// A program with a message loop (one that has looked at its queue) holds its consecutive
+// writes to one file in memory and appends them to the journal with one write() under one
+// lock: when it next looks for input and finds none or waits, reads or writes another file,
+// uses the flush form, starts another program, exits, or when kHoldBytes or kHoldTime
+// passes (the flusher thread sees to the time). Its own reads see them at once. A kill
+// loses at most the writes still held, never more, and tears nothing: the append is whole
+// records, and a cut one fails its check. A program that never looks at its queue has no
+// turn of a loop to commit at, so each of its writes is journalled before the call returns.
 //
 // A file deleted while writes to it wait in its journal takes them with it: the journal of a
 // file that is not there is dropped, never applied to an empty text. A journal begun while
@@ -78,6 +89,11 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr auto kWriteBehind = std::chrono::seconds(1);
 constexpr uint64_t kJournalLimit = 256 * 1024;
+// Held writes wait at most as long as a journalled change waits for its rewrite, so a kill
+// loses no more than a power loss would; and no more bytes than a journal takes before the
+// file is rewritten.
+constexpr size_t kHoldBytes = kJournalLimit;
+constexpr auto kHoldTime = kWriteBehind;
 constexpr int64_t kRacyMarginNs = 20'000'000;  // well past any file system's clock tick
 constexpr size_t kRemembered = 8;
 // How long a reader waits for a journal's lock before it reads without it, and a writer
@@ -154,6 +170,9 @@ struct Profile {
     int fd = -1;              // the journal, open while this process uses it
     bool pending = false;     // journalled changes of this process not yet in the file
     SteadyClock::time_point due;
+    std::string held;  // journal records of writes not yet journalled (`text` has them)
+    std::filesystem::path heldHost;  // the name the first of them was written by
+    SteadyClock::time_point heldDue;
     bool valid = false;
 };
 
@@ -164,6 +183,9 @@ struct Store {
     bool flusherRunning = false;
     bool exitHooked = false;
     std::atomic<bool> anyPending{false};
+    std::atomic<bool> anyHeld{false};
+    std::atomic<bool> hasMessageLoop{false};
+    std::atomic<uint64_t> journalAppends{0};
 };
 
 Store& TheStore() {
@@ -272,6 +294,9 @@ bool Sync(Profile& p, int locked, DWORD* error) {
             return false;
         bool fileKnown = p.valid && file == p.file && !IsRacy(p);
         if (fileKnown && journal == p.journalStamp) return true;
+        // The text holds this process's held writes on top: start again from the file, and
+        // put them back on top of what is there now.
+        if (!p.held.empty()) p.valid = false;
 
         int fd = locked;
         if (fd < 0 && journal.exists) {
@@ -364,6 +389,7 @@ bool Sync(Profile& p, int locked, DWORD* error) {
             p.journalTag = 0;
         }
         p.journalStamp = journal;
+        if (!p.held.empty()) ApplyJournalRecords(p.held, &p.text);
         p.valid = true;
         if (fd >= 0 && fd != locked) Unlock(fd);
         if (fd < 0 && attempt < 8) {
@@ -417,8 +443,105 @@ bool Rewrite(Profile& p, DWORD* error) {
 }
 
 void StartFlusher(Store& store);
+void FlushAtExit();
+
+// Notes that `p` holds journalled changes of this process: the flusher rewrites the file
+// within kWriteBehind, the exit at the latest.
+void HookExit(Store& store) {
+    if (store.exitHooked) return;
+    store.exitHooked = true;
+    std::atexit(FlushAtExit);
+    AtProcessEnd(FlushAtExit);  // ExitProcess runs no exit handlers
+}
+
+void MarkPending(Store& store, Profile& p) {
+    if (p.pending) return;
+    p.pending = true;
+    p.due = SteadyClock::now() + kWriteBehind;
+    store.anyPending = true;
+    StartFlusher(store);
+    HookExit(store);
+    store.wake.notify_all();
+}
+
+void NoteHeld(Store& store) {
+    bool any = false;
+    for (const Profile& q : store.recent) any = any || !q.held.empty();
+    store.anyHeld = any;
+}
+
+// Appends the writes `p` holds to its journal: one write() under one lock. On failure they
+// stay held (and read) and are tried again at the next commit.
+bool CommitHeld(Store& store, Profile& p, DWORD* error) {
+    if (p.held.empty()) return true;
+    Stamp file;
+    if (!StampPath(p.target, &file, error)) return false;
+    int fd = LockJournal(p, true, true, ModeFor(file), error);
+    if (fd < 0) return false;
+    auto fail = [&](DWORD code) {
+        *error = code;
+        p.valid = false;
+        Unlock(fd);
+        return false;
+    };
+    if (!Sync(p, fd, error)) return fail(*error);
+    if (!p.file.exists) {
+        // Held only over a file that existed: deleted since, it takes them with it, as it
+        // takes what waits in its journal.
+        p.held.clear();
+        p.valid = false;
+        NoteHeld(store);
+        Unlock(fd);
+        return true;
+    }
+    std::string record;
+    uint64_t tag = p.journalTag;
+    if (p.journalEnd < kJournalHeadSize) {
+        static thread_local std::mt19937_64 random{std::random_device{}()};
+        do tag = random();
+        while (tag == 0);
+        record = JournalHead(tag, false);
+    }
+    if (static_cast<uint64_t>(p.journalStamp.size) != p.journalEnd &&
+        ::ftruncate(fd, static_cast<off_t>(p.journalEnd)) != 0)
+        return fail(WindowsErrorFromErrno(errno));
+    record += p.held;
+    ssize_t put;
+    while ((put = ::write(fd, record.data(), record.size())) < 0 && errno == EINTR) {
+    }
+    if (put != static_cast<ssize_t>(record.size())) {
+        DWORD writeError = put < 0 ? WindowsErrorFromErrno(errno) : ERROR_DISK_FULL;
+        (void)!::ftruncate(fd, static_cast<off_t>(p.journalEnd));
+        return fail(writeError);
+    }
+    store.journalAppends.fetch_add(1, std::memory_order_relaxed);
+    p.journalEnd += record.size();
+    p.journalTag = tag;
+    p.held.clear();
+    NoteHeld(store);
+    struct stat held;
+    if (::fstat(fd, &held) == 0) p.journalStamp = StampOf(held);
+    MarkPending(store, p);
+    if (p.journalEnd >= kJournalLimit) {
+        DWORD ignored = NO_ERROR;  // journalled; a failed rewrite is tried later
+        if (!Rewrite(p, &ignored)) Unlock(fd);
+        return true;
+    }
+    Unlock(fd);
+    return true;
+}
+
+// Commits what every profile but `except` holds.
+void CommitOthers(Store& store, const Profile* except) {
+    if (!store.anyHeld.load(std::memory_order_relaxed)) return;
+    for (Profile& q : store.recent) {
+        DWORD ignored = NO_ERROR;  // kept held on failure
+        if (&q != except && !q.held.empty()) CommitHeld(store, q, &ignored);
+    }
+}
 
 bool FlushLocked(Profile& p, DWORD* error) {
+    if (!CommitHeld(TheStore(), p, error)) return false;
     struct stat journal;
     if (!p.pending && ::stat(p.journal.c_str(), &journal) != 0) return true;  // nothing held
     int fd = LockJournal(p, true, false, 0, error);
@@ -455,7 +578,7 @@ Profile& Find(Store& store, const std::filesystem::path& target) {
     if (store.recent.size() >= kRemembered) {
         Profile& last = store.recent.back();
         DWORD ignored = NO_ERROR;
-        if (last.pending) FlushLocked(last, &ignored);  // its journal keeps it otherwise
+        if (last.pending || !last.held.empty()) FlushLocked(last, &ignored);  // kept otherwise
         CloseJournal(&last.fd);
         store.recent.pop_back();
     }
@@ -470,6 +593,10 @@ void FlushAll(Store& store, bool dueOnly) {
     auto now = SteadyClock::now();
     bool left = false;
     for (Profile& p : store.recent) {
+        if (!p.held.empty() && (!dueOnly || p.heldDue <= now)) {
+            DWORD error = NO_ERROR;
+            if (!CommitHeld(store, p, &error)) p.heldDue = now + kWriteBehind;
+        }
         if (!p.pending) continue;
         if (dueOnly && p.due > now) {
             left = true;
@@ -482,6 +609,7 @@ void FlushAll(Store& store, bool dueOnly) {
         }
     }
     store.anyPending = left;
+    NoteHeld(store);
 }
 
 void FlusherLoop() {
@@ -490,12 +618,15 @@ void FlusherLoop() {
     for (;;) {
         if (!store.flusherRunning) return;  // a forked child's copy
         SteadyClock::time_point due = SteadyClock::time_point::max();
-        for (const Profile& p : store.recent)
+        for (const Profile& p : store.recent) {
             if (p.pending && p.due < due) due = p.due;
+            if (!p.held.empty() && p.heldDue < due) due = p.heldDue;
+        }
         if (due == SteadyClock::time_point::max()) {
             store.wake.wait(lock);
         } else if (store.wake.wait_until(lock, due) == std::cv_status::timeout) {
             FlushAll(store, true);
+            NoteHeld(store);
         }
     }
 }
@@ -524,8 +655,12 @@ void AfterForkChild() {
     for (Profile& p : store.recent) {
         CloseJournal(&p.fd);
         p.pending = false;
+        if (!p.held.empty()) p.valid = false;
+        p.held.clear();
     }
     store.anyPending = false;
+    store.anyHeld = false;
+    store.hasMessageLoop = false;  // the child's own looks turn holding on
     store.flusherRunning = false;
     store.mutex.unlock();
 }
@@ -541,6 +676,8 @@ ResetHook flushAndForget([] {
     for (Profile& p : store.recent) CloseJournal(&p.fd);
     store.recent.clear();
     store.anyPending = false;
+    store.anyHeld = false;
+    store.hasMessageLoop = false;  // a new run
 });
 
 }  // namespace
@@ -551,6 +688,7 @@ bool ReadProfile(const std::filesystem::path& host,
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
     Profile& p = Find(store, target);
+    CommitOthers(store, &p);
     if (!Sync(p, -1, error)) {
         p.valid = false;
         return false;
@@ -560,10 +698,27 @@ bool ReadProfile(const std::filesystem::path& host,
 }
 
 bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change, DWORD* error) {
-    std::filesystem::path target = WriteTarget(host);
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    Profile& p = Find(store, target);
+    // The writes of one hold go where its first one went, the name's links followed then.
+    Profile* holding = nullptr;
+    if (store.anyHeld.load(std::memory_order_relaxed))
+        for (Profile& q : store.recent)
+            if (!q.held.empty() && q.heldHost == host) holding = &q;
+    Profile& p = holding ? *holding : Find(store, WriteTarget(host));
+    CommitOthers(store, &p);
+    auto hold = [&] {
+        if (p.valid) ApplyJournalEntry(change, &p.text);
+        // Kept even when this process's text already reads so: another one may change the
+        // key before the commit, and a write acknowledged must come after it.
+        AppendJournalRecord(change, &p.held);
+        if (p.held.size() >= kHoldBytes || SteadyClock::now() >= p.heldDue) {
+            DWORD ignored = NO_ERROR;  // kept held on failure, tried again at the next commit
+            CommitHeld(store, p, &ignored);
+        }
+        return true;
+    };
+    if (!p.held.empty()) return hold();  // the checks below were made for the first of them
 
     Stamp file;
     if (!StampPath(p.target, &file, error)) return false;
@@ -575,6 +730,15 @@ bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change,
     if (file.exists && !(file.mode & S_IWUSR)) {
         *error = ERROR_ACCESS_DENIED;
         return false;
+    }
+    if (file.exists && store.hasMessageLoop.load(std::memory_order_relaxed)) {
+        p.heldDue = SteadyClock::now() + kHoldTime;
+        p.heldHost = host;
+        store.anyHeld = true;
+        StartFlusher(store);
+        HookExit(store);
+        store.wake.notify_all();
+        return hold();
     }
     mode_t mode = ModeFor(file);
     int fd = LockJournal(p, true, true, mode, error);
@@ -636,18 +800,8 @@ bool WriteProfile(const std::filesystem::path& host, const JournalEntry& change,
     struct stat held;
     if (::fstat(fd, &held) == 0) p.journalStamp = StampOf(held);
 
-    if (!p.pending) {
-        p.pending = true;
-        p.due = SteadyClock::now() + kWriteBehind;
-        store.anyPending = true;
-        StartFlusher(store);
-        if (!store.exitHooked) {
-            store.exitHooked = true;
-            std::atexit(FlushAtExit);
-            AtProcessEnd(FlushAtExit);  // ExitProcess runs no exit handlers
-        }
-        store.wake.notify_all();
-    }
+    store.journalAppends.fetch_add(1, std::memory_order_relaxed);
+    MarkPending(store, p);
     // A file that does not exist yet is made at once: other names of it (another case, the
     // 8.3 alias) find it only once it is there.
     if (p.journalEnd >= kJournalLimit || !p.file.exists) {
@@ -669,8 +823,12 @@ bool FlushProfile(const std::filesystem::path& host, DWORD* error) {
 
 void FoldProfileJournal(const std::filesystem::path& host) {
     std::filesystem::path target = WriteTarget(host);
-    // Every write journals before its call returns, this process's own as well: no journal
-    // beside the file, nothing to fold.
+    Store& store = TheStore();
+    if (store.anyHeld.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(store.mutex);
+        CommitOthers(store, nullptr);
+    }
+    // Held writes are journalled now: no journal beside the file, nothing to fold.
     struct stat journal;
     std::filesystem::path journalPath =
         target.parent_path() / ("." + target.filename().string() + ".journal");
@@ -681,9 +839,28 @@ void FoldProfileJournal(const std::filesystem::path& host) {
 
 void FlushProfiles() {
     Store& store = TheStore();
-    if (!store.anyPending.load(std::memory_order_relaxed)) return;
+    if (!store.anyPending.load(std::memory_order_relaxed) &&
+        !store.anyHeld.load(std::memory_order_relaxed))
+        return;
     std::lock_guard lock(store.mutex);
     FlushAll(store, false);
+}
+
+void CommitHeldProfiles() {
+    Store& store = TheStore();
+    if (!store.anyHeld.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(store.mutex);
+    CommitOthers(store, nullptr);
+}
+
+void NoteMessageLoop() {
+    Store& store = TheStore();
+    if (!store.hasMessageLoop.load(std::memory_order_relaxed))
+        store.hasMessageLoop.store(true, std::memory_order_relaxed);
+}
+
+uint64_t JournalAppendCount() {
+    return TheStore().journalAppends.load(std::memory_order_relaxed);
 }
 
 namespace {

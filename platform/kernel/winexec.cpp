@@ -26,6 +26,7 @@
 #include <winhost/clock.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
+#include <winhost/profiles.h>
 #include <winhost/started_programs.h>
 #include <winhost/transcript.h>
 
@@ -332,6 +333,7 @@ extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) {
     for (auto& text : env) envPointers.push_back(text.data());
     envPointers.push_back(nullptr);
 
+    FlushProfiles();  // the program started reads what this one has written
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

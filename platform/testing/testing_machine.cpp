@@ -2,6 +2,7 @@
 #include <winhost/desktop.h>
 #include <winhost/machine.h>
 #include <winhost/process_end.h>
+#include <winhost/profiles.h>
 #include <winhost/testing.h>
 
 #include "kernel/allocation_failure.h"
@@ -131,6 +132,10 @@ uint64_t SearchFolderOpens() {
 
 uint64_t SearchEntryStats() {
     return SearchEntryStatCount();
+}
+
+uint64_t ProfileJournalAppends() {
+    return JournalAppendCount();
 }
 
 std::string TestMachine::ReadFile(const std::filesystem::path& relative) const {

@@ -322,6 +322,7 @@ void WaitForWork(HWND filter, UINT low, UINT high) {
 // (delivering scripted input that has come due); a real window desktop is asked for input,
 // after a wait for the next millisecond when the look repeats an empty one.
 void QueueLook() {
+    NoteMessageLoop();  // its writes can wait for the loop's next turn
     IdleBeforeLook();
 }
 
@@ -384,6 +385,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT low, UINT high) {
     if (window && window != reinterpret_cast<HWND>(-1) && !W(window)) return -1;
     for (;;) {
         if (Fetch(msg, window, low, high, true)) {
+            winhost::CommitHeldProfiles();  // a turn of the loop: other programs see them
             Taken(*msg);
             CallGetMessageHook(msg, true);
             return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -406,6 +408,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT low, UINT high, UINT remov
         winhost::FlushProfiles();  // nothing to do for the program: as good a moment as a wait
         return FALSE;
     }
+    winhost::CommitHeldProfiles();
     Taken(*msg);
     CallGetMessageHook(msg, (remove & PM_REMOVE) != 0);
     return TRUE;

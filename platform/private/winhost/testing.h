@@ -48,6 +48,10 @@ uint64_t IdleWaits();
 uint64_t SearchFolderOpens();
 uint64_t SearchEntryStats();
 
+// How many appends to profile journals this process made: a program's writes held between
+// two turns of its message loop take one.
+uint64_t ProfileJournalAppends();
+
 // Another program that is loaded on the machine: GetModuleHandle finds it by its file name
 // ("ZIVU.EXE"), without regard to case. Its handle stays until EndRunningProgram.
 HINSTANCE DeclareRunningProgram(const std::string& fileName);

@@ -1,5 +1,8 @@
 #include "sources/disk_picture_finder.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -7,9 +10,11 @@
 #include <vector>
 
 #include <winhost/clock.h>
+#include <winhost/testing.h>
 
 #include "common/saver_globals.h"
 #include "settings/settings.h"
+#include "sources/disk_catalog.h"
 #include "sources_fixture.h"
 
 namespace {
@@ -93,6 +98,39 @@ TEST_F(PictureFinderTest, AFirstScanOnTheRealClockMakesNoWait) {
     EXPECT_EQ(finder->DirectoryTotal(), 2000u);
     EXPECT_NE(Catalog().find("\\PICS\\F19=100"), std::string::npos) << Catalog();
     EXPECT_EQ(winhost::testing::IdleWaits(), before);
+}
+
+// The catalog writes of a slice are journalled together when the program's loop next
+// turns: one append for the slice, read by another process only then.
+TEST_F(PictureFinderTest, TheCatalogWritesOfASliceAreOneJournalAppend) {
+    char name[32];
+    for (int folder = 0; folder < 20; ++folder) {
+        std::snprintf(name, sizeof name, "PICS/F%02d/P.GIF", folder);
+        File(name);
+    }
+    winhost::ClockSetVirtual(false);
+    auto finder = Finder();
+    finder->ProbeNextSource();
+    finder->StartScan();  // "Scanned=partial" makes the catalog at once, then the one slice
+    ASSERT_EQ(finder->state, FinderReady);
+    auto anotherProcessReads = [](const char* key) {
+        pid_t child = fork();
+        if (child == 0) {
+            char value[16];
+            GetPrivateProfileString("C:\\", key, "?", value, sizeof value, catalogFileName);
+            _exit(value[0] == '1' ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const uint64_t appends = winhost::testing::ProfileJournalAppends();
+    EXPECT_FALSE(anotherProcessReads("\\PICS\\F19"));
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);  // the loop's next turn
+    EXPECT_EQ(winhost::testing::ProfileJournalAppends(), appends + 1);
+    EXPECT_TRUE(anotherProcessReads("\\PICS\\F00"));
+    EXPECT_TRUE(anotherProcessReads("\\PICS\\F19"));
 }
 
 TEST_F(PictureFinderTest, PartialCatalogWalksAgainAndSkipsListedFolders) {
