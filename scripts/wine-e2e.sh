@@ -538,6 +538,17 @@ saver_checks() {  # saver_checks <build> <name>
     mkdir -p "$drive_c/PICS/Trip 🌍"
     picture "$drive_c/PICS/Trip 🌍/Синий 🌊.bmp" '#2040c0'
     saver_show_in "$name lumisca /s from a folder with an emoji name, made after the catalog" '#2040c0'
+    # The settings list those folders by their long names in every character, and no two
+    # of the dialog's controls (More Options among them) overlap.
+    local listed
+    listed=$(wine "$build/tests/platform/win32/win16_dialog_probe.exe" 'C:\windows\lumisca.scr' \
+        'Tavex Screen Saver v3.1' 511 2>/dev/null | tr -d '\r')
+    check "$name lumisca /c: the catalog list shows a Cyrillic folder by its name ($(grep '^items=' <<<"$listed"))" \
+        grep -q '^items=.*\\PICS\\Фото 2024' <<<"$listed"
+    check "$name lumisca /c: the catalog list shows the emoji folder by its name" \
+        grep -q '^items=.*\\PICS\\Trip 🌍' <<<"$listed"
+    check "$name lumisca /c: no two controls of the settings dialog overlap ($(head -1 <<<"$listed"))" \
+        grep -q '^dialog=1 controls=[0-9]* overlaps= none$' <<<"$listed"
     rm -rf "$drive_c/PICS/Фото 2024" "$drive_c/PICS/Trip 🌍"
 
     # A folder of camera photos: 4000 x 3000 JPEGs of some megabytes (a plain upper half
@@ -665,6 +676,15 @@ preview_checks() {  # preview_checks <build> <name>
     convert -size 800x300 xc:'#2040c0' xc:'#c03020' -append -type TrueColor "BMP3:$drive_c/PICS/TWO.BMP"
     printf '[Screen Saver.Tavex Lumisca]\r\nSlideTime=1\r\nTransitions=TRUE\r\nShowFileName=FALSE\r\nShowDescription=FALSE\r\nFitToScreen=FALSE\r\nCdromDrive=X\r\n' \
         > "$drive_c/windows/control.ini"
+    # The person's place in the show, which a preview leaves as it is.
+    local settings
+    settings=$(ls -d "$drive_c"/users/*/AppData/Roaming 2>/dev/null | grep -v /Public/ | head -1)/lumisca
+    mkdir -p "$settings"
+    printf '[Screen Saver.Tavex Lumisca]\r\nLastShownFile=C:\\PICS\\OLD.BMP\r\nShufflePlace=1 2 3\r\n' \
+        > "$settings/control.ini"
+    place() { grep -i '^\(LastShownFile\|2ndLastShownFile\|3rdLastShownFile\|ShufflePlace\)=' "$settings/control.ini" | tr -d '\r'; }
+    local place_before
+    place_before=$(place)
     local probe
     probe=$(wine "$build/tests/platform/win32/win16_preview_probe.exe" 'C:\windows\lumisca.scr' 8 \
         2>/dev/null | tr -d '\r')
@@ -677,6 +697,8 @@ preview_checks() {  # preview_checks <build> <name>
     check "$name lumisca /p HWND: no window of the saver covers the screen" test "${visible:-1}" = 0
     check "$name lumisca /p HWND: the saver ends within two seconds of the window ($ended ms)" \
         test "${ended:--1}" -ge 0 -a "${ended:--1}" -le 2000
+    check "$name lumisca /p HWND: the person's place in the show is left as it was ($(place | tr '\n' ' '))" \
+        test "$(place)" = "$place_before"
     echo "figure: $name preview frame rate under Wine: $fastest frames in its fastest second (the show wipes in 25 steps a second)"
 }
 

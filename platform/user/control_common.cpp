@@ -111,6 +111,20 @@ void ShowHostText(HWND control) {
     InvalidateRect(control, nullptr, TRUE);
 }
 
+}  // namespace winhost::controls
+
+namespace winhost {
+
+LRESULT AddHostListItem(HWND list, std::string_view utf8) {
+    controls::ShowHostText(list);
+    const std::string text(utf8);
+    return SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+}  // namespace winhost
+
+namespace winhost::controls {
+
 int ControlText(HWND control, HDC dc, const std::string& text, RECT rect, UINT format,
                 COLORREF colour) {
     HFONT font = FontOf(control);

@@ -1,6 +1,6 @@
 // The winhost calls the saver's show makes, on the Win32 target: text in UTF-8 through the
-// system's wide-character calls, a file's long name through the wide call, and the lines a
-// run says on standard error.
+// system's wide-character calls (drawn, or a list box's item), a file's long name through
+// the wide call, and the lines a run says on standard error.
 #include <winhost/host_run.h>
 #include <winhost/host_text.h>
 
@@ -67,6 +67,11 @@ bool DrawHostText(HDC dc, int x, int y, std::string_view utf8, int maxWidth) {
     RECT area{x, y, maxWidth > 0 ? x + maxWidth : x + 32767, y + 32767};
     UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | (maxWidth > 0 ? DT_PATH_ELLIPSIS : 0);
     return DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area, format) != 0;
+}
+
+LRESULT AddHostListItem(HWND list, std::string_view utf8) {
+    std::wstring wide = Wide(utf8);
+    return SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 }  // namespace winhost

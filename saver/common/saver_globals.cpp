@@ -12,3 +12,4 @@ const char* frontEndPictureFolder = nullptr;
 int16_t frontEndMonitor = 0;
 int16_t frontEndMonitorCount = 1;
 uint32_t frontEndMonitorSeed = 0;
+bool previewShow = false;

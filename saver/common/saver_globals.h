@@ -37,3 +37,8 @@ extern const char* frontEndPictureFolder;
 extern int16_t frontEndMonitor;
 extern int16_t frontEndMonitorCount;
 extern uint32_t frontEndMonitorSeed;
+
+// Set by a start that draws a preview (the Display settings' small window, a settings pane):
+// the show then moves none of the person's place in it, writing no last shown files and no
+// shuffle place, so that the next real show goes on where the last one stopped.
+extern bool previewShow;

@@ -2,10 +2,14 @@
 // directory lists, and the sound-track, picture-category and password sub-dialogs. It works
 // on its own Settings object, which writes control.ini when the dialog closes and something
 // changed.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <win/windows.h>
+#include <winhost/host_run.h>
+#include <winhost/host_text.h>
 
 #include "config/configure_dialog.h"
 #include "config/folder_picker.h"
@@ -51,51 +55,64 @@ void EnableItem(HWND dialog, int id, BOOL enable) {
     EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
-// With long file names the directory lists show each folder by its long name while the
-// catalog keeps its 8.3 key: an entry's item data is 1 + the key's place here (0: the
-// entry's text is its key).
-std::vector<std::string>& DirectoryKeys() {
-    static std::vector<std::string> keys;
-    return keys;
+// With long file names the directory lists show each folder by its long name, in every
+// character of it, while the catalog keeps its 8.3 key: an entry's item data is 1 + its
+// place here (0: the entry's text is its key).
+struct ShownDirectoryEntry {
+    std::string shown;  // as the list shows it, UTF-8 with long file names
+    std::string key;
+};
+
+std::vector<ShownDirectoryEntry>& DirectoryEntries() {
+    static std::vector<ShownDirectoryEntry> entries;
+    return entries;
 }
 
 // The key as the list shows it: the long name of the folder on the catalog's drive (a
-// section named by its root, "C:\\"), else the key itself.
+// section named by its root, "C:\\"), from the host in UTF-8, else the key itself.
 std::string ShownDirectory(const char* key) {
     const char* section = CurrentTitle().HasText() ? CurrentTitle().Text() : "";
     if (!theSettings->LongFileNames || section[0] == '\0' || section[1] != ':' ||
         section[2] != '\\' || section[3] != '\0')
         return key;
     std::string path = std::string(section, 2) + key;
-    char longPath[kTextBufferSize];
-    DWORD length = GetLongPathName(path.c_str(), longPath, sizeof longPath);
-    if (length <= 2 || length >= sizeof longPath) return key;
-    return longPath + 2;
+    std::optional<std::string> name = winhost::HostNameOnDrive(path.c_str());
+    if (!name) return key;
+    std::string shown = "\\" + *name;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
 }
 
-// Adds a directory to a list, shown by its long name and keeping its key.
+// Adds a directory to a list, shown by its long name (through the host's call, which keeps
+// every character) and keeping its key.
 LRESULT AddDirectory(HWND dialog, int id, const char* shown, const std::string& key) {
-    LRESULT added =
-        SendDlgItemMessage(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown));
-    if (added >= 0 && key != shown) {
-        DirectoryKeys().push_back(key);
+    if (!theSettings->LongFileNames)
+        return SendDlgItemMessage(dialog, id, LB_ADDSTRING, 0,
+                                  reinterpret_cast<LPARAM>(key.c_str()));
+    LRESULT added = winhost::AddHostListItem(GetDlgItem(dialog, id), shown);
+    if (added >= 0) {
+        DirectoryEntries().push_back({shown, key});
         SendDlgItemMessage(dialog, id, LB_SETITEMDATA, static_cast<WPARAM>(added),
-                           static_cast<LPARAM>(DirectoryKeys().size()));
+                           static_cast<LPARAM>(DirectoryEntries().size()));
     }
     return added;
 }
 
 // The text of an entry, and its key.
 bool EntryOf(HWND dialog, int id, LRESULT index, std::string* text, std::string* key) {
+    LRESULT place = SendDlgItemMessage(dialog, id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (place > 0 && static_cast<size_t>(place) <= DirectoryEntries().size()) {
+        *text = DirectoryEntries()[static_cast<size_t>(place) - 1].shown;
+        *key = DirectoryEntries()[static_cast<size_t>(place) - 1].key;
+        return true;
+    }
     LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0) return false;
     text->assign(static_cast<size_t>(length) + 1, '\0');
     SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(index),
                        reinterpret_cast<LPARAM>(text->data()));
     text->resize(static_cast<size_t>(length));
-    LRESULT place = SendDlgItemMessage(dialog, id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    const bool kept = place > 0 && static_cast<size_t>(place) <= DirectoryKeys().size();
-    *key = kept ? DirectoryKeys()[static_cast<size_t>(place) - 1] : *text;
+    *key = *text;
     return true;
 }
 

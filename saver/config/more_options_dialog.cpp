@@ -115,9 +115,17 @@ INT_PTR CALLBACK MoreOptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPA
 
 void OfferMoreOptions(HWND dialog) {
     if (theSettings == nullptr || !theSettings->more.offered) return;
-    // Left of Cancel, on the row of OK and Cancel, in the dialog's own units and font.
-    RECT place = {3, 248, 70, 260};
+    // Left of Cancel, on the row of OK and Cancel wherever the dialog's layout puts that
+    // row (the Windows build's is lower), in the dialog's own units and font.
+    RECT place = {3, 0, 70, 0};
     MapDialogRect(dialog, &place);
+    RECT cancel{};
+    GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+    POINT corners[2] = {{cancel.left, cancel.top}, {cancel.right, cancel.bottom}};
+    MapWindowPoints(nullptr, dialog, corners, 2);
+    place.top = corners[0].y;
+    place.bottom = corners[1].y;
+    if (place.right > corners[0].x - 2) place.right = corners[0].x - 2;
     HWND button = CreateWindow(
         "BUTTON", "&More Options...", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left, place.top,
         place.right - place.left, place.bottom - place.top, dialog,

@@ -402,6 +402,9 @@ bool CoverEveryMonitor(const Start& start) {
 
 int StartSaver(const Start& start, char* programPath) {
     std::vector<std::string> arguments = SaverArguments(start);
+    // A preview drawn into a settings pane's window ("/p ID"); a show in a window of its own
+    // ("-window") is a show.
+    previewShow = start.line.preview && !start.line.ownWindow;
     if (start.frontEnd) {
         frontEndNotice = start.notice.empty() ? nullptr : start.notice.c_str();
         frontEndFolders = start.folderNames.c_str();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/saver_globals.h"
 #include "host/front_end_values.h"
 #include "host/lumisca.h"
 #include "resources/lumisca_ids.h"
@@ -68,6 +69,7 @@ extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR comm
         HWND parent = WindowNamed(line + (line[2] == ':' ? 3 : 2));
         if (parent == nullptr || !win16_PreviewInto(parent, saverClassName)) return 0;
         previewParent = parent;
+        previewShow = true;
         char show[] = "/s";
         return LumiscaMain(instance, previous, show, showCommand);
     }

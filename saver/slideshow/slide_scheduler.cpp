@@ -94,7 +94,7 @@ SlideScheduler::~SlideScheduler() {
         Slide* slide = slots[index];
         if (slide == nullptr) continue;
         // The slide on screen, or one taken off but not yet retired.
-        if (slide->state != SlideReady && slide->fileName != nullptr) {
+        if (slide->state != SlideReady && slide->fileName != nullptr && !previewShow) {
             WritePrivateProfileString(saverSection, "LastShownFile", slide->fileName, kControlIni);
         }
         FreeSlot(index);
@@ -114,7 +114,7 @@ const char* SlideScheduler::ShowSlide(HWND tickWindow, Slide* slide) {
         frontEndNoticeDrawn = true;
         notice = frontEndNotice;
     }
-    if (theFinder != nullptr) theFinder->PictureShown(slide->fileName);
+    if (theFinder != nullptr && !previewShow) theFinder->PictureShown(slide->fileName);
     clockUnderPainted = true;
     return notice;
 }
@@ -208,8 +208,10 @@ void SlideScheduler::Tick(HWND tickWindow) {
                 char previous[kHistoryBufferSize];
                 GetPrivateProfileString(saverSection, "2ndLastShownFile", "?", previous,
                                         kHistoryBufferSize, kControlIni);
-                WritePrivateProfileString(saverSection, "3rdLastShownFile", previous, kControlIni);
-                if (slide->fileName != nullptr) {
+                if (!previewShow)
+                    WritePrivateProfileString(saverSection, "3rdLastShownFile", previous,
+                                              kControlIni);
+                if (slide->fileName != nullptr && !previewShow) {
                     WritePrivateProfileString(saverSection, "2ndLastShownFile", slide->fileName,
                                               kControlIni);
                 }

@@ -16,6 +16,9 @@ int HostTextWidth(HDC dc, std::string_view utf8);
 // left as it is); wider than `maxWidth` (when above 0), it is shortened in the middle with
 // "…". False for a handle that names no device context.
 bool DrawHostText(HDC dc, int x, int y, std::string_view utf8, int maxWidth);
+// Adds the text to a list box as an item shown in full Unicode, where an item given through
+// the ANSI call keeps only what the code page spells. The item's index, or LB_ERR.
+LRESULT AddHostListItem(HWND list, std::string_view utf8);
 
 }  // namespace winhost
 

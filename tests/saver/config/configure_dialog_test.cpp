@@ -118,25 +118,31 @@ TEST_F(ConfigureDialogTest, ExclusionIsSavedWhenTheTitleChanges) {
     EXPECT_EQ(Catalog(), "[A_DISC]\nScanned=complete\n\\=4\n!\\PICS\\TRIP=7\n[B_DISC]\n\\X=1\n");
 }
 
-// With long file names the lists show a folder by its long name; the catalog keeps the 8.3
-// key it was found by. Without them the key is shown, as before.
+// With long file names the lists show a folder by its long name, in every character of it
+// (a Cyrillic one too, where the ANSI code page has none); the catalog keeps the 8.3 key it
+// was found by. Without them the key is shown, as before.
 TEST_F(ConfigureDialogTest, LongFileNamesShowTheFolderByItsLongNameAndKeepItsKey) {
-    machine.WriteFile("drive_c/PICS/Trip to Rome/ONE.BMP", "BM");
-    // The folder's 8.3 name, as the finder sees it.
-    struct find_t found = {};
-    ASSERT_EQ(_dos_findfirst("C:\\PICS\\*.*", _A_SUBDIR, &found), 0u);
-    while (found.name[0] == '.') ASSERT_EQ(_dos_findnext(&found), 0u);
-    const std::string key = std::string("\\PICS\\") + found.name;
-    for (const char* longNames : {"TRUE", "FALSE"}) {
-        SCOPED_TRACE(longNames);
-        WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection +
-                                            "]\nLongFileNames=" + longNames + "\n");
-        WriteWindowsFile("lumisca.ini", "[C:\\]\nScanned=complete\n" + key + "=3\n");
-        const std::string shown = std::string(longNames) == "TRUE" ? "\\PICS\\Trip to Rome" : key;
-        auto run = Configure("when dialog 2003\n  select 511 \"" + shown +
-                             "\"\n  click 2007\n  press 1\nend\n");
-        ASSERT_EQ(run.status, 1) << run.errors << run.transcript;
-        EXPECT_EQ(Catalog(), "[C:\\]\nScanned=complete\n!" + key + "=3\n");
+    for (const char* folder : {"PICS", "FOTO"}) {
+        const std::string name = std::string(folder) == "PICS" ? "Trip to Rome" : "Фото 2024";
+        machine.WriteFile(std::string("drive_c/") + folder + "/" + name + "/ONE.BMP", "BM");
+        // The folder's 8.3 name, as the finder sees it.
+        struct find_t found = {};
+        const std::string pattern = std::string("C:\\") + folder + "\\*.*";
+        ASSERT_EQ(_dos_findfirst(pattern.c_str(), _A_SUBDIR, &found), 0u);
+        while (found.name[0] == '.') ASSERT_EQ(_dos_findnext(&found), 0u);
+        const std::string key = std::string("\\") + folder + "\\" + found.name;
+        for (const char* longNames : {"TRUE", "FALSE"}) {
+            SCOPED_TRACE(name + " " + longNames);
+            WriteWindowsFile("control.ini", std::string("[") + saver_test::kSaverSection +
+                                                "]\nLongFileNames=" + longNames + "\n");
+            WriteWindowsFile("lumisca.ini", "[C:\\]\nScanned=complete\n" + key + "=3\n");
+            const std::string shown =
+                std::string(longNames) == "TRUE" ? std::string("\\") + folder + "\\" + name : key;
+            auto run = Configure("when dialog 2003\n  select 511 \"" + shown +
+                                 "\"\n  click 2007\n  press 1\nend\n");
+            ASSERT_EQ(run.status, 1) << run.errors << run.transcript;
+            EXPECT_EQ(Catalog(), "[C:\\]\nScanned=complete\n!" + key + "=3\n");
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -613,6 +614,58 @@ TEST_F(FrontEndRunTest, EachHackIsItsOwnInstance) {
     EXPECT_EQ(own.status, 0) << own.errors;
     EXPECT_EQ(own.transcript.find("window create"), std::string::npos) << "a second saver ran";
     for (int pid : {first, second, preview}) test_support::StopProgram(pid);
+}
+
+// The root window of an X display, as `xwininfo` names it ("0x2b4"); empty when unknown.
+std::string RootWindowOf(const std::string& display) {
+    std::string id;
+    const std::string command = "xwininfo -root -display " + display + " 2>/dev/null";
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, out))
+            if (const char* at = std::strstr(line, "Window id: ")) {
+                id = std::string(at + 11);
+                id = id.substr(0, id.find(' '));
+            }
+        pclose(out);
+    }
+    return id;
+}
+
+// A preview ("/p ID", the settings pane's small window) shows the pictures without moving
+// the person's place: no last shown file and no shuffle place are written, where the show
+// on the screen writes both.
+TEST_F(FrontEndRunTest, APreviewLeavesThePersonsPlaceInTheShow) {
+    gdi_test::VirtualDisplay display("800x600x24");
+    if (display.Name().empty()) GTEST_SKIP() << "needs Xvfb";
+    const std::string root = RootWindowOf(display.Name());
+    if (root.empty()) GTEST_SKIP() << "needs xwininfo";
+    Picture("home/Fotos/A.BMP", 200, 150);
+    Picture("home/Fotos/B.BMP", 200, 150);
+    OnTheComputer();
+    const std::string pictures = "--pictures=" + (home / "Fotos").string();
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "/p" : "--root");
+        Options("SlideTime=1\nLastShownFile=P:\\OLD.BMP\nShufflePlace=7\n");
+        test_support::ProgramLaunch launch;
+        launch.command = {LUMISCA_PROGRAM, pictures};
+        if (preview) {
+            launch.command.push_back("/p");
+            launch.command.push_back(root);
+        } else {
+            launch.command.push_back("--root");
+        }
+        launch.prefix = machine->prefix();
+        launch.runDir = machine->prefix() / (preview ? "preview" : "show");
+        InAWindow(launch, display.Name());
+        int pid = test_support::StartProgram(launch);
+        ASSERT_GT(pid, 0);
+        sleep(4);
+        EXPECT_TRUE(StillRunning(pid)) << "the run ended";
+        test_support::StopProgram(pid);
+        EXPECT_EQ(Option("LastShownFile") == "P:\\OLD.BMP", preview) << Option("LastShownFile");
+        EXPECT_EQ(Option("ShufflePlace") == "7", preview) << Option("ShufflePlace");
+    }
 }
 
 // Switches hold for their run only: the run after one with every setting switch shows the
