@@ -73,8 +73,8 @@ TEST_F(FilemgrTest, ACountInOnePassCountsWhatEachPatternsSearchFinds) {
     auto searched = [](const char* pattern) {
         long n = 0;
         _find_t found{};
-        const std::string spec = std::string("C:\\PICS\\") + pattern;
-        for (unsigned r = _dos_findfirst(spec.c_str(), 0, &found); r == 0;
+        const std::string path = std::string("C:\\PICS\\") + pattern;
+        for (unsigned r = _dos_findfirst(path.c_str(), 0, &found); r == 0;
              r = _dos_findnext(&found))
             ++n;
         return n;
