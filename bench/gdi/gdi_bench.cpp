@@ -33,6 +33,17 @@ void Megapixels(benchmark::State& state, int64_t pixelsPerIteration) {
         double(state.iterations()) * pixelsPerIteration / 1e6, benchmark::Counter::kIsRate);
 }
 
+// A draw's best time beside the best time of a plain loop doing the same copy, their ratio,
+// and the goal that the draw takes at most twice the loop's time.
+void ReportDrawBesideLoop(benchmark::State& state, double bestDraw, double bestLoop,
+                          const char* goal) {
+    state.counters["draw_ms"] = bestDraw;
+    state.counters["loop_ms"] = bestLoop;
+    const double ratio = bestLoop > 0 ? bestDraw / bestLoop : 0;
+    state.counters["ratio"] = ratio;
+    bench_goals::AtMost(goal, ratio, 2.0);
+}
+
 // An 8-bit picture of random pixels on a palette screen of its size. colourUse:
 // DIB_PAL_COLORS through a realised 254-entry palette, as the saver draws, or DIB_RGB_COLORS,
 // each colour matched against the system palette.
@@ -162,11 +173,8 @@ void BM_Unscaled24BitDraw(benchmark::State& state) {
         bestLoop = std::min(bestLoop, std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
     ReleaseDC(nullptr, dc);
-    state.counters["draw_ms"] = bestDraw;
-    state.counters["loop_ms"] = bestLoop;
-    const double ratio = bestLoop > 0 ? bestDraw / bestLoop : 0;
-    state.counters["ratio"] = ratio;
-    bench_goals::AtMost("1:1 24-bit draw, its time over a plain 24-to-32 loop's", ratio, 2.0);
+    ReportDrawBesideLoop(state, bestDraw, bestLoop,
+                         "1:1 24-bit draw, its time over a plain 24-to-32 loop's");
     Megapixels(state, int64_t(width) * height);
 }
 
@@ -220,12 +228,9 @@ void BM_Stretched24BitMotionFrame(benchmark::State& state) {
         bestLoop = std::min(bestLoop, std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
     ReleaseDC(nullptr, dc);
-    state.counters["draw_ms"] = bestDraw;
-    state.counters["loop_ms"] = bestLoop;
-    const double ratio = bestLoop > 0 ? bestDraw / bestLoop : 0;
-    state.counters["ratio"] = ratio;
-    bench_goals::AtMost(
-        "motion frame (stretched 24-bit draw), its time over a plain nearest loop's", ratio, 2.0);
+    ReportDrawBesideLoop(state, bestDraw, bestLoop,
+                         "motion frame (stretched 24-bit draw), its time over a plain nearest "
+                         "loop's");
     Megapixels(state, int64_t(width) * height);
 }
 
